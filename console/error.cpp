@@ -1,0 +1,38 @@
+#include "console/error.hpp"
+
+namespace fieldedit {
+namespace {
+const char* currentRoutine = nullptr;
+}
+
+const char* ErrorMessage(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::IllegalFunctionCall:
+      return "Illegal function call";
+    case ErrorKind::SubscriptOutOfRange:
+      return "Subscript out of range";
+  }
+  return "Illegal function call";
+}
+
+namespace {
+std::string ReportLine(ErrorKind kind, const std::string& where) {
+  std::string line = ErrorMessage(kind);
+  line.append(" in ").append(where);
+  return line;
+}
+}  // namespace
+
+ConsoleError::ConsoleError(ErrorKind kind, std::string where)
+    : std::runtime_error(ReportLine(kind, where)),
+      kind_(kind),
+      where_(std::move(where)) {}
+
+void Refuse(ErrorKind kind) {
+  throw ConsoleError(kind, currentRoutine ? currentRoutine : "main program");
+}
+
+RoutineScope::RoutineScope(const char* name) : previous_(currentRoutine) { currentRoutine = name; }
+RoutineScope::~RoutineScope() { currentRoutine = previous_; }
+
+}  // namespace fieldedit

@@ -1,0 +1,46 @@
+#pragma once
+// The error stop: a refused operation throws ConsoleError; the program's entry
+// point turns it into the report on screen (see ReportErrorStop).
+#include <stdexcept>
+#include <string>
+
+namespace fieldedit {
+
+enum class ErrorKind {
+  IllegalFunctionCall,  // an argument out of range
+  SubscriptOutOfRange,  // a table created with upper < lower, or indexed outside its bounds
+};
+
+// The message shown for an error kind: "Illegal function call", "Subscript out of range".
+const char* ErrorMessage(ErrorKind kind);
+
+class ConsoleError : public std::runtime_error {
+ public:
+  ConsoleError(ErrorKind kind, std::string where);
+  ErrorKind Kind() const { return kind_; }
+  // The name of the routine that was running when the operation was refused
+  // (the innermost RoutineScope), or "main program" outside every routine.
+  const std::string& Where() const { return where_; }
+
+ private:
+  ErrorKind kind_;
+  std::string where_;
+};
+
+// Throws ConsoleError for the routine now running.
+[[noreturn]] void Refuse(ErrorKind kind);
+
+// Names the routine that refusals inside its lifetime report as their place.
+// Scopes nest; the innermost wins. One thread, as the whole library assumes.
+class RoutineScope {
+ public:
+  explicit RoutineScope(const char* name);
+  ~RoutineScope();
+  RoutineScope(const RoutineScope&) = delete;
+  RoutineScope& operator=(const RoutineScope&) = delete;
+
+ private:
+  const char* previous_;
+};
+
+}  // namespace fieldedit

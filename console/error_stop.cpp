@@ -1,0 +1,15 @@
+#include "console/error_stop.hpp"
+
+namespace fieldedit {
+
+int ReportErrorStop(Console& console, const ConsoleError& error) {
+  if (console.Screen().cursorCol != 1) console.WriteLine("");
+  console.WriteLine(error.what());
+  console.WriteLine("");
+  console.Write("Press any key to return to system");
+  console.DiscardTypeAhead();
+  console.WaitKey();
+  return kErrorStopStatus;
+}
+
+}  // namespace fieldedit

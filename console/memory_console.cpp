@@ -1,0 +1,51 @@
+#include "console/memory_console.hpp"
+
+#include <stdexcept>
+
+#include "console/cp437.hpp"
+#include "console/keys.hpp"
+
+namespace fieldedit {
+namespace {
+constexpr int kFallbackLimit = 10000;
+}
+
+MemoryConsole::MemoryConsole() : console_(*this), fallback_(ExtendedKey(scan::kCtrlF1 + 9)) {}
+
+void MemoryConsole::PushKey(const KeyReport& report) { keys_.push_back(report); }
+
+void MemoryConsole::PushKeys(std::initializer_list<KeyReport> reports) {
+  for (const auto& report : reports) PushKey(report);
+}
+
+void MemoryConsole::PushText(const Text& text) {
+  for (const char ch : text) PushKey(KeyReport(1, ch));
+}
+
+std::string MemoryConsole::RowText(int row) const {
+  std::string line;
+  for (int col = 1; col <= kCols; ++col) line += Cp437Utf8(console_.Screen().At(row, col).code);
+  return line;
+}
+
+std::string MemoryConsole::ScreenText() const {
+  std::string text;
+  for (int row = 1; row <= kRows; ++row) text += RowText(row) + "\n";
+  return text;
+}
+
+void MemoryConsole::Present(const ScreenState&) { ++presents_; }
+
+KeyReport MemoryConsole::ReadKey(bool wait) {
+  if (!keys_.empty()) {
+    KeyReport report = keys_.front();
+    keys_.pop_front();
+    return report;
+  }
+  if (!wait) return KeyReport();
+  if (++fallbacksGiven_ > kFallbackLimit)
+    throw std::runtime_error("MemoryConsole: the key script ran out and the routine keeps waiting for keys");
+  return fallback_;
+}
+
+}  // namespace fieldedit

@@ -1,0 +1,48 @@
+#pragma once
+// An in-memory console for tests and headless use: key reports come from a
+// script, the screen stays in the model. When the script runs out, waiting for
+// a key returns the fallback key (Ctrl F10 unless set), so a routine under test
+// can never hang; after many fallbacks it throws instead.
+#include <deque>
+#include <initializer_list>
+#include <string>
+
+#include "console/console.hpp"
+
+namespace fieldedit {
+
+class MemoryConsole : public ConsoleBackend {
+ public:
+  MemoryConsole();
+
+  Console& console() { return console_; }
+
+  void PushKey(const KeyReport& report);
+  void PushKeys(std::initializer_list<KeyReport> reports);
+  // One report per character of the text.
+  void PushText(const Text& text);
+  void SetFallbackKey(const KeyReport& report) { fallback_ = report; }
+  std::size_t PendingKeys() const { return keys_.size(); }
+
+  int BeepCount() const { return beeps_; }
+  int PresentCount() const { return presents_; }
+
+  // Row 1..25 as UTF-8 glyphs, and the whole screen as 25 such lines.
+  std::string RowText(int row) const;
+  std::string ScreenText() const;
+
+  void Present(const ScreenState& screen) override;
+  void Bell() override { ++beeps_; }
+  KeyReport ReadKey(bool wait) override;
+  void DiscardTypeAhead() override { keys_.clear(); }
+
+ private:
+  Console console_;
+  std::deque<KeyReport> keys_;
+  KeyReport fallback_;
+  int fallbacksGiven_ = 0;
+  int beeps_ = 0;
+  int presents_ = 0;
+};
+
+}  // namespace fieldedit

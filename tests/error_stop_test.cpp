@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "console/error_stop.hpp"
+#include "console/keys.hpp"
+#include "memory_fixture.hpp"
+
+namespace fieldedit::testing {
+namespace {
+
+using ErrorStopTest = MemoryScreenTest;
+
+TEST_F(ErrorStopTest, ShowsReportDiscardsTypeAheadAndWaitsForOneKey) {
+  con().SetColours(0, 7);
+  con().ClearScreen();
+  con().Locate(5, 20);
+  con().Write("partial");
+  mem_.PushKeys({CharKey('a'), CharKey('b')});  // typed before the stop: discarded
+  mem_.SetFallbackKey(CharKey('z'));
+  const int status = ReportErrorStop(con(), ConsoleError(ErrorKind::IllegalFunctionCall, "DoubleFrame"));
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(Chars(6, 1, 36), "Illegal function call in DoubleFrame");
+  EXPECT_EQ(Chars(7, 1, 5), "     ");
+  EXPECT_EQ(Chars(8, 1, 33), "Press any key to return to system") << Dump();
+  EXPECT_EQ(mem_.PendingKeys(), 0u);
+}
+
+TEST_F(ErrorStopTest, StartsOnTheCursorRowWhenAlreadyInColumnOne) {
+  con().Locate(3, 1);
+  mem_.PushKey(CharKey('q'));
+  ReportErrorStop(con(), ConsoleError(ErrorKind::SubscriptOutOfRange, "PopUpWindow"));
+  EXPECT_EQ(Chars(3, 1, 37), "Subscript out of range in PopUpWindow");
+}
+
+}  // namespace
+}  // namespace fieldedit::testing

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "console/error.hpp"
+#include "console/table.hpp"
+#include "console/text.hpp"
+
+namespace fieldedit {
+namespace {
+
+struct TextCase {
+  const char* name;
+  std::function<Text()> call;
+  Text want;  // ignored when refused
+  bool refused;
+};
+
+class TextOperations : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextOperations, ResultOrRefusal) {
+  const TextCase& c = GetParam();
+  if (c.refused) {
+    try {
+      c.call();
+      FAIL() << c.name << " was accepted";
+    } catch (const ConsoleError& e) {
+      EXPECT_STREQ(ErrorMessage(e.Kind()), "Illegal function call") << c.name;
+    }
+  } else {
+    EXPECT_EQ(c.call(), c.want) << c.name;
+  }
+}
+
+const Text kNulTab("\0\t", 2);
+
+Text Overwritten(Text text, int p, int n, const Text& source) {
+  OverwriteText(text, p, n, source);
+  return text;
+}
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, TextOperations,
+    ::testing::Values(
+        TextCase{"spaces 0", [] { return Spaces(0); }, "", false},
+        TextCase{"spaces 3", [] { return Spaces(3); }, "   ", false},
+        TextCase{"spaces -1", [] { return Spaces(-1); }, "", true},
+        TextCase{"repeat 205", [] { return RepeatChar(2, 205); }, "\xCD\xCD", false},
+        TextCase{"repeat code 256", [] { return RepeatChar(1, 256); }, "", true},
+        TextCase{"left 2", [] { return TextLeft("abc", 2); }, "ab", false},
+        TextCase{"left past length", [] { return TextLeft("abc", 9); }, "abc", false},
+        TextCase{"left -1", [] { return TextLeft("abc", -1); }, "", true},
+        TextCase{"right 2", [] { return TextRight("abc", 2); }, "bc", false},
+        TextCase{"right past length", [] { return TextRight("abc", 4); }, "abc", false},
+        TextCase{"right -1", [] { return TextRight("abc", -1); }, "", true},
+        TextCase{"mid 2,1", [] { return TextMid("abc", 2, 1); }, "b", false},
+        TextCase{"mid past end", [] { return TextMid("abc", 4, 1); }, "", false},
+        TextCase{"mid p 0", [] { return TextMid("abc", 0, 1); }, "", true},
+        TextCase{"mid n -1", [] { return TextMid("abc", 1, -1); }, "", true},
+        TextCase{"overwrite keeps length",
+                 [] { return Overwritten("abcde", 4, 9, "XYZ"); },
+                 "abcXY", false},
+        TextCase{"overwrite at n",
+                 [] { return Overwritten("abcde", 1, 1, "XYZ"); },
+                 "Xbcde", false},
+        TextCase{"overwrite past end",
+                 [] { return Overwritten("abc", 4, 1, "X"); },
+                 "", true},
+        TextCase{"overwrite p 0",
+                 [] { return Overwritten("abc", 0, 1, "X"); },
+                 "", true},
+        TextCase{"first code of empty", [] { return Text(1, static_cast<char>(FirstCode(""))); }, "", true},
+        TextCase{"char of 255", [] { return CharOf(255); }, "\xFF", false},
+        TextCase{"char of -1", [] { return CharOf(-1); }, "", true},
+        TextCase{"trim keeps nul and tab", [] { return TrimBoth("  " + kNulTab + "  "); }, kNulTab, false},
+        TextCase{"trim leading only", [] { return TrimLeading("  a  "); }, "a  ", false},
+        TextCase{"trim trailing only", [] { return TrimTrailing("  a  "); }, "  a", false},
+        TextCase{"fit pads", [] { return FitText("ab", 4); }, "ab  ", false},
+        TextCase{"fit cuts", [] { return FitText("abcdef", 4); }, "abcd", false}),
+    [](const auto& param) {
+      std::string name = param.param.name;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+void ExpectSubscriptOutOfRange(const std::function<void()>& call) {
+  try {
+    call();
+    FAIL() << "accepted";
+  } catch (const ConsoleError& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::SubscriptOutOfRange);
+    EXPECT_STREQ(ErrorMessage(e.Kind()), "Subscript out of range");
+  }
+}
+
+TEST(Table, BoundsAreInclusiveAndChecked) {
+  Table<Text> table(0, 8);
+  EXPECT_EQ(table(0), "");
+  table(8) = "x";
+  ExpectSubscriptOutOfRange([&] { table(9); });
+  ExpectSubscriptOutOfRange([&] { table(-1); });
+}
+
+TEST(Table, UpperBelowLowerIsRefusedButEqualIsOne) {
+  ExpectSubscriptOutOfRange([] { Table<Int> t(5, 4); });
+  Table<Int> single(5, 5);
+  EXPECT_EQ(single(5), 0);
+}
+
+TEST(Table, RecreateDiscardsOldContents) {
+  Table<Int> table(1, 3);
+  table(2) = 7;
+  table.Create(1, 3);
+  EXPECT_EQ(table(2), 0);
+}
+
+TEST(Table, DiscardedTableHoldsNothing) {
+  Table<Text> table(0, 3);
+  table.Discard();
+  EXPECT_FALSE(table.Exists());
+  ExpectSubscriptOutOfRange([&] { table(1); });
+  table.Discard();  // discarding a missing table does nothing
+  EXPECT_FALSE(table.Exists());
+}
+
+TEST(Table2, IndexedByItsOwnBounds) {
+  Table2<Int> cells(8, 21, 10, 70);
+  cells(21, 70) = 5;
+  EXPECT_EQ(cells(21, 70), 5);
+  ExpectSubscriptOutOfRange([&] { cells(7, 10); });
+  ExpectSubscriptOutOfRange([&] { cells(8, 71); });
+  ExpectSubscriptOutOfRange([] { Table2<Int> t(3, 2, 1, 1); });
+  ExpectSubscriptOutOfRange([] { Table2<Int> t(1, 1, 3, 2); });
+}
+
+TEST(RoutineScope, NamesTheInnermostRoutine) {
+  RoutineScope outer("PopUpWindow");
+  {
+    RoutineScope inner("DoubleFrame");
+    try {
+      Spaces(-1);
+    } catch (const ConsoleError& e) {
+      EXPECT_EQ(e.Where(), "DoubleFrame");
+    }
+  }
+  try {
+    Spaces(-1);
+  } catch (const ConsoleError& e) {
+    EXPECT_EQ(e.Where(), "PopUpWindow");
+    EXPECT_STREQ(e.what(), "Illegal function call in PopUpWindow");
+  }
+}
+
+}  // namespace
+}  // namespace fieldedit
