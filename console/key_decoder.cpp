@@ -1,0 +1,321 @@
+#include "console/key_decoder.hpp"
+
+#include <array>
+#include <vector>
+
+#include "console/cp437.hpp"
+#include "console/keys.hpp"
+
+namespace fieldedit {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::size_t kMaxSequence = 64;
+
+enum Modifier : int { kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8 };
+
+// Keys with PC scan codes for plain, Shift, Ctrl and Alt.
+enum class Named { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, None };
+
+struct ScanCodes {
+  int plain, shift, ctrl, alt;
+};
+
+constexpr std::array<ScanCodes, 22> kScanCodes = {{
+    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153},   {75, 75, 115, 155},
+    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160},   {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},    {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},    {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112},   {68, 93, 103, 113},
+    {133, 135, 137, 139}, {134, 136, 138, 140},
+}};
+
+std::optional<KeyReport> Report(Named key, int modifiers) {
+  if (key == Named::None) return std::nullopt;
+  const ScanCodes& codes = kScanCodes[static_cast<std::size_t>(key)];
+  int scan = codes.plain;
+  if (modifiers & (kAlt | kMeta))
+    scan = codes.alt;
+  else if (modifiers & kCtrl)
+    scan = codes.ctrl;
+  else if (modifiers & kShift)
+    scan = codes.shift;
+  return ExtendedKey(scan);
+}
+
+// CSI n ~ numbers (VT220, xterm, Linux console, rxvt, PuTTY). rxvt's shifted
+// F3..F10 are 25..34, where xterm sends F13 and up.
+std::pair<Named, int> TildeKey(int number) {
+  switch (number) {
+    case 1: case 7: return {Named::Home, 0};
+    case 2: return {Named::Ins, 0};
+    case 3: return {Named::Del, 0};
+    case 4: case 8: return {Named::End, 0};
+    case 5: return {Named::PgUp, 0};
+    case 6: return {Named::PgDn, 0};
+    case 11: return {Named::F1, 0};
+    case 12: return {Named::F2, 0};
+    case 13: return {Named::F3, 0};
+    case 14: return {Named::F4, 0};
+    case 15: return {Named::F5, 0};
+    case 17: return {Named::F6, 0};
+    case 18: return {Named::F7, 0};
+    case 19: return {Named::F8, 0};
+    case 20: return {Named::F9, 0};
+    case 21: return {Named::F10, 0};
+    case 23: return {Named::F11, 0};
+    case 24: return {Named::F12, 0};
+    case 25: return {Named::F3, kShift};
+    case 26: return {Named::F4, kShift};
+    case 28: return {Named::F5, kShift};
+    case 29: return {Named::F6, kShift};
+    case 31: return {Named::F7, kShift};
+    case 32: return {Named::F8, kShift};
+    case 33: return {Named::F9, kShift};
+    case 34: return {Named::F10, kShift};
+    default: return {Named::None, 0};
+  }
+}
+
+Named LetterKey(char final) {
+  switch (final) {
+    case 'A': case 'a': return Named::Up;
+    case 'B': case 'b': return Named::Down;
+    case 'C': case 'c': return Named::Right;
+    case 'D': case 'd': return Named::Left;
+    case 'H': return Named::Home;
+    case 'F': return Named::End;
+    case 'P': return Named::F1;
+    case 'Q': return Named::F2;
+    case 'R': return Named::F3;
+    case 'S': return Named::F4;
+    default: return Named::None;
+  }
+}
+
+// The report for a character with modifiers, as the kitty protocol and
+// xterm's modifyOtherKeys send it.
+std::optional<KeyReport> CharacterReport(int code, int modifiers) {
+  const bool alt = modifiers & (kAlt | kMeta), ctrl = modifiers & kCtrl, shift = modifiers & kShift;
+  switch (code) {
+    case 27: return CharKey(27);
+    case 13: return alt ? ExtendedKey(28) : CharKey(13);
+    case 9: return shift ? ExtendedKey(scan::kShiftTab) : CharKey(9);
+    case 8: case 127: return alt ? ExtendedKey(14) : CharKey(8);
+    default: break;
+  }
+  if (code < 32 || code > 126) return std::nullopt;
+  const char ch = static_cast<char>(code);
+  if (alt) {
+    if (const int s = AltLetterScan(ch)) return ExtendedKey(s);
+    if (ch >= '1' && ch <= '9') return ExtendedKey(scan::kAlt1 + ch - '1');
+    if (ch == '0') return ExtendedKey(scan::kAlt1 + 9);
+    if (ch == '-') return ExtendedKey(130);
+    if (ch == '=') return ExtendedKey(131);
+    return std::nullopt;
+  }
+  if (ctrl) {
+    if (ch >= 'a' && ch <= 'z') return CharKey(ch - 'a' + 1);
+    if (ch >= 'A' && ch <= 'Z') return CharKey(ch - 'A' + 1);
+    if (ch >= '[' && ch <= '_') return CharKey(ch - '[' + 27);
+    if (ch == ' ' || ch == '@' || ch == '2') return ExtendedKey(3);
+    return std::nullopt;
+  }
+  if (shift && ch >= 'a' && ch <= 'z') return CharKey(ch - 'a' + 'A');
+  return CharKey(code);
+}
+
+// Numbers of a parameter string "1;5" or "97;5:1"; sub-parameters after a
+// colon are ignored. Missing numbers are 0.
+std::vector<int> Parameters(std::string_view params) {
+  std::vector<int> out{0};
+  bool inSub = false;
+  for (const char ch : params) {
+    if (ch == ';') {
+      out.push_back(0);
+      inSub = false;
+    } else if (ch == ':') {
+      inSub = true;
+    } else if (ch >= '0' && ch <= '9' && !inSub) {
+      out.back() = std::min(out.back() * 10 + (ch - '0'), 100000);
+    }
+  }
+  return out;
+}
+
+int ModifiersOf(const std::vector<int>& p, std::size_t index) {
+  return index < p.size() && p[index] > 1 ? p[index] - 1 : 0;
+}
+
+std::optional<KeyReport> DecodeCsi(std::string_view params, char final) {
+  if (!params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '<' || params[0] == '='))
+    return std::nullopt;  // replies to queries, never keys
+  const std::vector<int> p = Parameters(params);
+  switch (final) {
+    case '~': {
+      if (p[0] == 27 && p.size() >= 3) return CharacterReport(p[2], ModifiersOf(p, 1));
+      const auto [key, extra] = TildeKey(p[0]);
+      return Report(key, ModifiersOf(p, 1) | extra);
+    }
+    case '^': return Report(TildeKey(p[0]).first, kCtrl);   // rxvt Ctrl
+    case '$': return Report(TildeKey(p[0]).first, kShift);  // rxvt Shift
+    case '@': return Report(TildeKey(p[0]).first, kCtrl);   // rxvt Ctrl Shift
+    case 'u': return CharacterReport(p[0], ModifiersOf(p, 1));
+    case 'Z': return ExtendedKey(scan::kShiftTab);
+    case 'a': case 'b': case 'c': case 'd': return Report(LetterKey(final), kShift);  // rxvt Shift arrows
+    default: return Report(LetterKey(final), ModifiersOf(p, 1));
+  }
+}
+
+std::optional<KeyReport> DecodeSs3(std::string_view params, char final) {
+  const int modifiers = params.empty() ? 0 : ModifiersOf(Parameters(params), 0) ;
+  if (final >= 'a' && final <= 'd') return Report(LetterKey(static_cast<char>(final - 'a' + 'A')), kCtrl);  // rxvt
+  if (final == 'M') return CharKey(13);  // keypad Enter
+  static constexpr std::string_view kKeypad = "*+,-./0123456789";  // SS3 j..y in keypad application mode
+  if (final >= 'j' && final <= 'y') return CharKey(kKeypad[static_cast<std::size_t>(final - 'j')]);
+  return Report(LetterKey(final), modifiers);
+}
+
+// Applies Alt to a report, for rxvt's ESC-prefixed sequences.
+std::optional<KeyReport> WithAlt(const std::optional<KeyReport>& report) {
+  if (!report || report->size() != 2) return report;
+  const int s = static_cast<unsigned char>((*report)[1]);
+  for (const ScanCodes& codes : kScanCodes)
+    if (codes.plain == s || codes.shift == s || codes.ctrl == s) return ExtendedKey(codes.alt);
+  return report;
+}
+
+}  // namespace
+
+std::optional<KeyReport> KeyDecoder::Next(bool endOfBurst) {
+  while (!buffer_.empty()) {
+    std::optional<KeyReport> out;
+    std::size_t used = 1;
+    const auto byte = static_cast<unsigned char>(buffer_[0]);
+    if (byte == 0x1b) {
+      if (ParseEscape(endOfBurst, out, used) == Parse::NeedMore) return std::nullopt;
+    } else if (byte >= 0x80) {
+      if (ParseUtf8(out, used) == Parse::NeedMore) {
+        if (!endOfBurst) return std::nullopt;
+        used = 1;
+      }
+    } else if (byte == 0x7f || byte == 0x08) {
+      out = CharKey(8);
+    } else if (byte == 0) {
+      out = ExtendedKey(3);  // Ctrl @, Ctrl Space
+    } else {
+      out = CharKey(byte);
+    }
+    buffer_.erase(0, used);
+    if (out) return out;
+  }
+  return std::nullopt;
+}
+
+KeyDecoder::Parse KeyDecoder::ParseUtf8(std::optional<KeyReport>& out, std::size_t& used) const {
+  const auto lead = static_cast<unsigned char>(buffer_[0]);
+  if (!utf8_) {
+    if (const std::uint8_t code = UnicodeToCp437High(lead)) out = CharKey(code);
+    return Parse::Done;
+  }
+  std::size_t length = 0;
+  char32_t cp = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    cp = lead & 0x07;
+  } else {
+    return Parse::Done;  // a stray continuation byte: no key
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= buffer_.size()) return Parse::NeedMore;
+    const auto next = static_cast<unsigned char>(buffer_[i]);
+    if ((next & 0xC0) != 0x80) {
+      used = i;  // malformed: drop what came so far
+      return Parse::Done;
+    }
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  used = length;
+  if (const std::uint8_t code = UnicodeToCp437High(cp)) out = CharKey(code);
+  return Parse::Done;
+}
+
+KeyDecoder::Parse KeyDecoder::ParseEscape(bool endOfBurst, std::optional<KeyReport>& out, std::size_t& used) const {
+  const std::string_view b = buffer_;
+  if (b.size() == 1) {
+    if (!endOfBurst) return Parse::NeedMore;
+    out = CharKey(27);
+    return Parse::Done;
+  }
+  const char second = b[1];
+  if (second == '[' || second == 'O') {
+    // Linux console F1..F5: ESC [ [ A..E
+    if (second == '[' && b.size() >= 3 && b[2] == '[') {
+      if (b.size() < 4) {
+        if (endOfBurst) used = b.size();
+        return endOfBurst ? Parse::Done : Parse::NeedMore;
+      }
+      used = 4;
+      if (b[3] >= 'A' && b[3] <= 'E') out = ExtendedKey(scan::kF1 + (b[3] - 'A'));
+      return Parse::Done;
+    }
+    std::size_t i = 2;
+    while (i < b.size() && i < kMaxSequence) {
+      const auto ch = static_cast<unsigned char>(b[i]);
+      const bool parameter = ch >= 0x30 && ch <= 0x3f;
+      const bool intermediate = ch >= 0x20 && ch <= 0x2f && ch != '$';
+      if (parameter || intermediate) {
+        ++i;
+        continue;
+      }
+      if ((ch >= 0x40 && ch <= 0x7e) || ch == '$') {
+        used = i + 1;
+        const std::string_view params = b.substr(2, i - 2);
+        out = second == '[' ? DecodeCsi(params, static_cast<char>(ch)) : DecodeSs3(params, static_cast<char>(ch));
+        return Parse::Done;
+      }
+      used = i;  // a byte that cannot be in a sequence ends it, unread
+      return Parse::Done;
+    }
+    if (i >= kMaxSequence) {
+      used = i;
+      return Parse::Done;
+    }
+    if (endOfBurst) {
+      used = b.size();
+      return Parse::Done;
+    }
+    return Parse::NeedMore;
+  }
+  if (second == kEsc) {
+    // rxvt sends Alt with a key as ESC and the key's own sequence.
+    if (b.size() == 2) {
+      if (!endOfBurst) return Parse::NeedMore;
+      out = CharKey(27);
+      return Parse::Done;
+    }
+    if (b[2] == '[' || b[2] == 'O') {
+      KeyDecoder inner(utf8_);
+      inner.Feed(b.substr(1));
+      std::optional<KeyReport> innerOut;
+      std::size_t innerUsed = 1;
+      if (inner.ParseEscape(endOfBurst, innerOut, innerUsed) == Parse::NeedMore) return Parse::NeedMore;
+      used = innerUsed + 1;
+      out = WithAlt(innerOut);
+      return Parse::Done;
+    }
+    out = CharKey(27);  // Esc, then the second ESC starts afresh
+    return Parse::Done;
+  }
+  used = 2;
+  out = CharacterReport(static_cast<unsigned char>(second), kAlt);
+  return Parse::Done;
+}
+
+}  // namespace fieldedit

@@ -1,0 +1,206 @@
+#include "console/renderer.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/cp437.hpp"
+
+namespace fieldedit {
+namespace {
+
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr unsigned kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+std::string Csi(int n, char final) {
+  std::string s = "\x1b[";
+  if (n != 1) AppendNumber(s, n);
+  s += final;
+  return s;
+}
+
+std::string CursorPosition(int row, int col) {
+  std::string s = "\x1b[";
+  if (row != 1 || col != 1) AppendNumber(s, row);
+  if (col != 1) {
+    s += ';';
+    AppendNumber(s, col);
+  }
+  s += 'H';
+  return s;
+}
+
+std::size_t RowOffset(int row) { return static_cast<std::size_t>((row - 1) * kCols); }
+
+}  // namespace
+
+Renderer::Renderer(RenderOptions options) : options_(options) { shown_.fill(Cell{}); }
+
+void Renderer::Invalidate() {
+  repaint_ = true;
+  row_ = col_ = 0;
+  attr_ = visible_ = shape_ = -1;
+}
+
+bool Renderer::Ascii(std::uint8_t code) const { return code >= 32 && code < 127; }
+
+void Renderer::Render(const ScreenState& screen, std::string& out) {
+  // Until the program first clears the screen the terminal keeps what it
+  // showed; only cells the program wrote are drawn.
+  if ((!drawn_ && screen.clearCount > clearsSeen_) || (drawn_ && repaint_)) FullPaint(screen, out);
+  clearsSeen_ = screen.clearCount;
+  for (int row = 1; row <= kRows; ++row) {
+    const auto offset = RowOffset(row);
+    if (!rowUnknown_[static_cast<std::size_t>(row - 1)] &&
+        std::memcmp(&screen.cells[offset], &shown_[offset], sizeof(Cell) * kCols) == 0)
+      continue;
+    DrawRow(screen, row, out);
+  }
+  RenderCursor(screen, out);
+}
+
+void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
+  // Erase in the most common blank colour, so only the other cells are sent.
+  std::array<int, 256> blanks{};
+  for (const Cell& cell : screen.cells)
+    if (cell.code == ' ' || cell.code == 0) ++blanks[cell.attr];
+  const auto common = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+  SetAttr(common, out);
+  out += "\x1b[H\x1b[2J";
+  row_ = col_ = 1;
+  shown_.fill(Cell{' ', common});
+  rowUnknown_.fill(!options_.backgroundErase);
+  drawn_ = true;
+  repaint_ = false;
+}
+
+void Renderer::DrawRow(const ScreenState& screen, int row, std::string& out) {
+  const auto offset = RowOffset(row);
+  const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
+  for (int col = 1; col <= kCols; ++col) {
+    const Cell& cell = screen.cells[offset + static_cast<std::size_t>(col - 1)];
+    Cell& shown = shown_[offset + static_cast<std::size_t>(col - 1)];
+    if (!unknown && cell == shown) continue;
+    MoveTo(row, col, screen, out);
+    SetAttr(cell.attr, out);
+    PutGlyph(cell.code, out);
+    shown = cell;
+  }
+  rowUnknown_[static_cast<std::size_t>(row - 1)] = false;
+}
+
+void Renderer::PutGlyph(std::uint8_t code, std::string& out) {
+  if (options_.utf8)
+    out += Cp437Utf8(code);
+  else
+    out += Cp437Ascii(code);
+  // Past column 80 the terminal's cursor waits at the row's end; where it goes
+  // next differs between terminals, so treat it as unknown.
+  col_ = col_ >= kCols ? 0 : col_ + 1;
+  if (col_ == 0) row_ = 0;
+}
+
+void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& out) {
+  if (row_ == row && col_ == col) return;
+  std::string best = CursorPosition(row, col);
+  auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (row_ == row && col_ > 0) {
+    if (col < col_) {
+      const int k = col_ - col;
+      if (k <= 3) consider(std::string(static_cast<std::size_t>(k), '\b'));
+      consider(Csi(k, 'D'));
+      if (col == 1) consider("\r");
+    } else {
+      const int k = col - col_;
+      consider(Csi(k, 'C'));
+      // Rewriting cells the terminal already shows in the current colours
+      // moves the cursor too, and can be shorter than a sequence.
+      const auto from = RowOffset(row) + static_cast<std::size_t>(col_ - 1);
+      bool reusable = k <= 3;
+      for (std::size_t i = from; reusable && i < from + static_cast<std::size_t>(k); ++i)
+        reusable = shown_[i] == screen.cells[i] && shown_[i].attr == attr_ && Ascii(shown_[i].code);
+      if (reusable) {
+        std::string cells;
+        for (std::size_t i = from; i < from + static_cast<std::size_t>(k); ++i) cells += static_cast<char>(shown_[i].code);
+        consider(cells);
+      }
+    }
+    consider(Csi(col, 'G'));
+  } else if (row_ > 0 && col_ > 0) {
+    if (col == col_) {
+      consider(Csi(row, 'd'));
+      consider(row > row_ ? Csi(row - row_, 'B') : Csi(row_ - row, 'A'));
+      if (row == row_ + 1) consider("\n");
+    }
+    if (col == 1 && row == row_ + 1) consider("\r\n");
+  }
+  out += best;
+  row_ = row;
+  col_ = col;
+}
+
+void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
+  if (attr_ == attr) return;
+  const int fg = attr & 15, bg = (attr >> 4) & 7;
+  const bool blink = attr & 128;
+  const bool full = attr_ < 0;
+  const int oldFg = attr_ & 15, oldBg = (attr_ >> 4) & 7;
+  const bool oldBlink = attr_ & 128;
+  std::string params;
+  auto add = [&params](const std::string& p) {
+    if (!params.empty()) params += ';';
+    params += p;
+  };
+  if (full) add("0");
+  if (full || fg != oldFg) {
+    if (options_.trueColour) {
+      const unsigned rgb = kVga[fg];
+      add("38;2;" + std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255));
+    } else if (options_.boldForBright) {
+      const bool wasBright = !full && oldFg >= 8;
+      if (fg >= 8 && !wasBright) add("1");
+      if (fg < 8 && wasBright) add("22");
+      add(std::to_string(30 + kAnsiOfPc[fg & 7]));
+    } else {
+      add(std::to_string((fg >= 8 ? 90 : 30) + kAnsiOfPc[fg & 7]));
+    }
+  }
+  if (full || bg != oldBg) {
+    if (options_.trueColour) {
+      const unsigned rgb = kVga[bg];
+      add("48;2;" + std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255));
+    } else {
+      add(std::to_string(40 + kAnsiOfPc[bg]));
+    }
+  }
+  if (blink && (full || !oldBlink)) add("5");
+  if (!blink && !full && oldBlink) add("25");
+  out += "\x1b[" + params + "m";
+  attr_ = attr;
+}
+
+void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {
+  if (!screen.cursorVisible) {
+    if (visible_ != 0) out += "\x1b[?25l";
+    visible_ = 0;
+    return;
+  }
+  MoveTo(screen.cursorRow, std::min(screen.cursorCol, kCols), screen, out);
+  // A cursor covering half the cell or more shows as a steady block, a thinner
+  // one as a steady underline.
+  const int height = screen.cursorLast - screen.cursorFirst + 1;
+  const int shape = height >= 4 || height <= 0 ? 2 : 4;
+  if (shape_ != shape) {
+    out += "\x1b[" + std::to_string(shape) + " q";
+    shape_ = shape;
+  }
+  if (visible_ != 1) out += "\x1b[?25h";
+  visible_ = 1;
+}
+
+}  // namespace fieldedit

@@ -1,0 +1,53 @@
+#pragma once
+// Renders the console model to terminal bytes by difference: it keeps what
+// the terminal shows and sends only changed cells, with the cheapest cursor
+// movement and only the attribute changes needed. Pure: produces bytes.
+#include <array>
+#include <string>
+
+#include "console/console.hpp"
+
+namespace fieldedit {
+
+struct RenderOptions {
+  bool utf8 = true;        // glyphs as UTF-8; otherwise ASCII stand-ins
+  bool trueColour = false; // exact VGA palette in 24-bit SGR
+  bool backgroundErase = true;  // erasing fills with the current background (bce)
+  bool boldForBright = false;   // bright foregrounds as bold (the Linux console)
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RenderOptions options = {});
+
+  // Appends the bytes that make the terminal show the screen.
+  void Render(const ScreenState& screen, std::string& out);
+  // The terminal's content is unknown (after a resize or a suspend): the
+  // next render repaints every cell.
+  void Invalidate();
+  // What the terminal is known to show, for tests.
+  const std::array<Cell, kRows * kCols>& Shown() const { return shown_; }
+  bool Drawn() const { return drawn_; }
+
+ private:
+  void FullPaint(const ScreenState& screen, std::string& out);
+  void DrawRow(const ScreenState& screen, int row, std::string& out);
+  void MoveTo(int row, int col, const ScreenState& screen, std::string& out);
+  void SetAttr(std::uint8_t attr, std::string& out);
+  void PutGlyph(std::uint8_t code, std::string& out);
+  void RenderCursor(const ScreenState& screen, std::string& out);
+  bool Ascii(std::uint8_t code) const;
+
+  RenderOptions options_;
+  std::array<Cell, kRows * kCols> shown_{};
+  std::array<bool, kRows> rowUnknown_{};
+  unsigned clearsSeen_ = 0;
+  bool drawn_ = false;     // the screen has been cleared once: we own it
+  bool repaint_ = false;   // content unknown: repaint all at the next render
+  int row_ = 0, col_ = 0;  // terminal cursor; 0 when unknown
+  int attr_ = -1;          // attribute the terminal draws in; -1 unknown
+  int visible_ = -1;       // cursor visibility shown; -1 unknown
+  int shape_ = -1;         // DECSCUSR shape shown; -1 unknown
+};
+
+}  // namespace fieldedit

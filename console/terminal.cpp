@@ -1,0 +1,366 @@
+#include "console/terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/key_decoder.hpp"
+#include "console/renderer.hpp"
+
+namespace fieldedit {
+namespace {
+
+// What the signal handlers need, kept where they can reach it with
+// async-signal-safe calls only.
+struct SignalShared {
+  volatile sig_atomic_t active = 0;  // the terminal is in our mode
+  int inputFd = -1;
+  int outputFd = -1;
+  int wakeFd = -1;  // write end of the self-pipe that wakes the key wait
+  termios saved{};
+  char restore[160] = {};
+  std::size_t restoreLength = 0;
+};
+SignalShared shared;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kWakeSignals[] = {SIGWINCH, SIGCONT};
+struct sigaction previousActions[NSIG];
+
+void RestoreFromSignal() {
+  if (!shared.active) return;
+  shared.active = 0;
+  [[maybe_unused]] const ssize_t n = write(shared.outputFd, shared.restore, shared.restoreLength);
+  tcsetattr(shared.inputFd, TCSANOW, &shared.saved);
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, nullptr);
+}
+
+void SetDefault(int sig) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+void Wake(char why) {
+  if (shared.wakeFd >= 0) [[maybe_unused]] const ssize_t n = write(shared.wakeFd, &why, 1);
+}
+
+extern "C" void OnEndingSignal(int sig) {
+  const int savedErrno = errno;
+  RestoreFromSignal();
+  SetDefault(sig);
+  raise(sig);  // delivered with the default action once this handler returns
+  errno = savedErrno;
+}
+
+extern "C" void OnStop(int) {
+  const int savedErrno = errno;
+  RestoreFromSignal();
+  SetDefault(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  Install(SIGTSTP, OnStop);
+  Wake('c');
+  errno = savedErrno;
+}
+
+extern "C" void OnWakeSignal(int sig) {
+  const int savedErrno = errno;
+  Wake(sig == SIGWINCH ? 'w' : 'c');
+  errno = savedErrno;
+}
+
+bool LocaleIsUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string v(value);
+    for (char& ch : v) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+std::string EnvOr(const char* name, const char* fallback = "") {
+  const char* value = std::getenv(name);
+  return value ? value : fallback;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, 1000);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the terminal is gone: nothing more to show
+    }
+  }
+}
+
+}  // namespace
+
+TerminalOptions TerminalOptions::FromEnvironment() {
+  TerminalOptions options;
+  const std::string term = EnvOr("TERM");
+  const std::string colorTerm = EnvOr("COLORTERM");
+  options.utf8 = LocaleIsUtf8();
+  options.trueColour = colorTerm == "truecolor" || colorTerm == "24bit";
+  options.boldForBright = term == "linux";
+  // GNU screen erases in the default colours unless told otherwise; tmux,
+  // also when it calls itself screen, erases in the current ones.
+  options.backgroundErase = term.rfind("screen", 0) != 0 || !EnvOr("TMUX").empty();
+  const std::string program = EnvOr("TERM_PROGRAM");
+  options.kittyKeyboard = term == "xterm-kitty" || !EnvOr("KITTY_WINDOW_ID").empty() || program == "WezTerm" ||
+                          program == "ghostty" || term == "xterm-ghostty" || term == "foot";
+  return options;
+}
+
+struct TerminalConsole::Impl {
+  Impl(int in, int outFd, TerminalOptions opts)
+      : inputFd(in), outputFd(outFd), options(opts), decoder(opts.utf8),
+        renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.boldForBright}) {}
+
+  void EnsureSetUp();
+  void EnterOurMode();
+  void UpdateRestoreBytes();
+  void Restore();
+  void CheckSize();
+  void Resume();
+  void ShowNotice(int cols, int rows);
+  void Draw();
+  bool TakeInput();
+  void DrainWakes();
+
+  int inputFd, outputFd;
+  TerminalOptions options;
+  KeyDecoder decoder;
+  Renderer renderer;
+  bool setUp = false;
+  bool tooSmall = false;
+  bool restoreDrawn = false;
+  const ScreenState* lastScreen = nullptr;
+  int wakePipe[2] = {-1, -1};
+  std::chrono::steady_clock::time_point partialSince{};
+  std::string out;
+};
+
+void TerminalConsole::Impl::EnsureSetUp() {
+  if (setUp) return;
+  setUp = true;
+  tcgetattr(inputFd, &shared.saved);
+  shared.inputFd = inputFd;
+  shared.outputFd = outputFd;
+  if (pipe(wakePipe) == 0) {
+    for (const int fd : wakePipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    shared.wakeFd = wakePipe[1];
+  }
+  UpdateRestoreBytes();
+  for (const int sig : kEndingSignals) sigaction(sig, nullptr, &previousActions[sig]);
+  for (const int sig : kWakeSignals) sigaction(sig, nullptr, &previousActions[sig]);
+  sigaction(SIGTSTP, nullptr, &previousActions[SIGTSTP]);
+  for (const int sig : kEndingSignals) Install(sig, OnEndingSignal);
+  for (const int sig : kWakeSignals) Install(sig, OnWakeSignal);
+  Install(SIGTSTP, OnStop);
+  EnterOurMode();
+  CheckSize();
+}
+
+void TerminalConsole::Impl::EnterOurMode() {
+  termios raw = shared.saved;
+  // Raw input: no echo, no line editing, no signals from Ctrl C, Ctrl Z or
+  // Ctrl \, no flow control (Ctrl S and Ctrl Q are editing keys), no CR/LF
+  // translation. TCSANOW keeps keys typed ahead.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(inputFd, TCSANOW, &raw);
+  // Alt sends ESC in xterm; the kitty protocol makes Esc unambiguous.
+  std::string modes = "\x1b[?1036h";
+  if (options.kittyKeyboard) modes += "\x1b[>1u";
+  WriteAll(outputFd, modes);
+  shared.active = 1;
+}
+
+void TerminalConsole::Impl::UpdateRestoreBytes() {
+  std::string bytes = "\x1b[0m";
+  if (options.kittyKeyboard) bytes += "\x1b[<u";
+  bytes += "\x1b[?1036l\x1b[0 q\x1b[?25h";
+  // Leave the cursor on the line under the drawn screen so the shell's prompt
+  // does not overwrite it.
+  if (renderer.Drawn()) bytes += "\x1b[25;1H\r\n";
+  std::memcpy(shared.restore, bytes.data(), bytes.size());
+  shared.restoreLength = bytes.size();
+  restoreDrawn = renderer.Drawn();
+}
+
+void TerminalConsole::Impl::Restore() {
+  if (!setUp) return;
+  setUp = false;
+  RestoreFromSignal();
+  for (const int sig : kEndingSignals) sigaction(sig, &previousActions[sig], nullptr);
+  for (const int sig : kWakeSignals) sigaction(sig, &previousActions[sig], nullptr);
+  sigaction(SIGTSTP, &previousActions[SIGTSTP], nullptr);
+  shared.wakeFd = -1;
+  for (int& fd : wakePipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+void TerminalConsole::Impl::ShowNotice(int cols, int rows) {
+  std::string notice = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+  notice += "fieldedit needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) + " x " +
+            std::to_string(rows) + ".\r\nEnlarge the window to go on, or press Ctrl C to quit.";
+  WriteAll(outputFd, notice);
+}
+
+void TerminalConsole::Impl::CheckSize() {
+  winsize size{};
+  const bool known = ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+  const bool small = known && (size.ws_col < kCols || size.ws_row < kRows);
+  if (small) {
+    tooSmall = true;
+    ShowNotice(size.ws_col, size.ws_row);
+    renderer.Invalidate();
+    return;
+  }
+  tooSmall = false;
+}
+
+void TerminalConsole::Impl::Resume() {
+  EnterOurMode();
+  renderer.Invalidate();
+  CheckSize();
+  Draw();
+}
+
+void TerminalConsole::Impl::Draw() {
+  if (!lastScreen || tooSmall) return;
+  out.clear();
+  renderer.Render(*lastScreen, out);
+  if (!out.empty()) WriteAll(outputFd, out);
+  if (renderer.Drawn() != restoreDrawn) UpdateRestoreBytes();
+}
+
+void TerminalConsole::Impl::DrainWakes() {
+  char why[64];
+  bool resized = false, resumed = false;
+  ssize_t n;
+  while ((n = read(wakePipe[0], why, sizeof why)) > 0)
+    for (ssize_t i = 0; i < n; ++i) (why[i] == 'w' ? resized : resumed) = true;
+  if (resumed) {
+    Resume();
+  } else if (resized) {
+    renderer.Invalidate();
+    CheckSize();
+    Draw();
+  }
+}
+
+// Reads what the terminal sent. Returns false when nothing was there.
+bool TerminalConsole::Impl::TakeInput() {
+  char buffer[4096];
+  const ssize_t n = read(inputFd, buffer, sizeof buffer);
+  if (n > 0) {
+    const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    if (tooSmall && bytes.find('\x03') != std::string_view::npos)
+      throw TerminalSessionEnded(130, "interrupted while waiting for a terminal of 80 x 25");
+    if (!decoder.HasPartial()) partialSince = std::chrono::steady_clock::now();
+    decoder.Feed(bytes);
+    return true;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  throw TerminalSessionEnded(1, n == 0 ? "the terminal's input ended" : "the terminal hung up");
+}
+
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, TerminalOptions options)
+    : impl_(std::make_unique<Impl>(inputFd, outputFd, options)) {}
+
+TerminalConsole::~TerminalConsole() { Restore(); }
+
+void TerminalConsole::Restore() { impl_->Restore(); }
+
+bool TerminalConsole::AreTerminals(int inputFd, int outputFd) { return isatty(inputFd) && isatty(outputFd); }
+
+void TerminalConsole::Present(const ScreenState& screen) {
+  impl_->EnsureSetUp();
+  impl_->lastScreen = &screen;
+  impl_->Draw();
+}
+
+void TerminalConsole::Bell() {
+  impl_->EnsureSetUp();
+  WriteAll(impl_->outputFd, "\a");
+}
+
+void TerminalConsole::DiscardTypeAhead() {
+  impl_->EnsureSetUp();
+  tcflush(impl_->inputFd, TCIFLUSH);
+  impl_->decoder.Clear();
+}
+
+KeyReport TerminalConsole::ReadKey(bool wait) {
+  Impl& t = *impl_;
+  t.EnsureSetUp();
+  using Clock = std::chrono::steady_clock;
+  for (;;) {
+    if (!t.tooSmall) {
+      if (auto report = t.decoder.Next()) return *report;
+      if (t.decoder.HasPartial() && Clock::now() - t.partialSince >= std::chrono::milliseconds(t.options.escapeWaitMs))
+        if (auto report = t.decoder.Next(true)) return *report;
+    }
+    int timeout = wait ? -1 : 0;
+    if (t.decoder.HasPartial() && !t.tooSmall) {
+      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.partialSince);
+      const int left = t.options.escapeWaitMs - static_cast<int>(waited.count());
+      timeout = wait ? std::max(left, 0) : 0;
+    }
+    pollfd fds[2] = {{t.inputFd, POLLIN, 0}, {t.wakePipe[0], POLLIN, 0}};
+    const int ready = poll(fds, t.wakePipe[0] >= 0 ? 2 : 1, timeout);
+    if (ready < 0 && errno != EINTR) throw TerminalSessionEnded(1, "waiting for the terminal failed");
+    if (ready > 0 && (fds[1].revents & POLLIN)) t.DrainWakes();
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      t.TakeInput();
+      continue;
+    }
+    if (ready == 0 && t.decoder.HasPartial() && !t.tooSmall) {
+      if (auto report = t.decoder.Next(true)) return *report;
+      continue;
+    }
+    if (!wait && ready == 0) return KeyReport();
+  }
+}
+
+}  // namespace fieldedit

@@ -1,0 +1,71 @@
+// fieldedit-demo: wires the console to the terminal, runs the demonstration
+// and turns an error stop into the error report.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.hpp"
+#include "console/error_stop.hpp"
+#include "console/terminal.hpp"
+#include "demo/demonstration.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: fieldedit-demo [--help | --version]\n"
+    "\n"
+    "Shows an instruction screen and eight sample fields to edit, then the texts\n"
+    "you entered and three sample pop-up windows, each closed by any key.\n"
+    "Needs a terminal of at least 80 x 25 columns and rows; UTF-8 shows the\n"
+    "box and shade characters as such.\n"
+    "\n"
+    "Keys: arrows, Home, End, PgUp, PgDn, Del, Backspace, Ins; Ctrl D/S/E/X move\n"
+    "right/left/up/down; Ctrl End and Ctrl Home go to the ends of a field;\n"
+    "Ctrl F3 clears, Ctrl F4 copies, Ctrl F5 pastes, Ctrl F6 centres a field;\n"
+    "Enter on the last field or Ctrl F10 ends editing; Esc ends it at once\n"
+    "(refused in the fourth field).\n";
+
+int CheckArguments(int argc, char** argv) {
+  if (argc == 1) return -1;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("fieldedit-demo %s\n", FIELDEDIT_VERSION);
+    return 0;
+  }
+  std::fprintf(stderr, "fieldedit-demo: unexpected argument '%s'; try 'fieldedit-demo --help'\n", argv[1]);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const int status = CheckArguments(argc, argv); status >= 0) return status;
+  if (!fieldedit::TerminalConsole::AreTerminals(STDIN_FILENO, STDOUT_FILENO)) {
+    std::fputs("fieldedit-demo: standard input and output must be a terminal of at least 80 x 25; "
+               "run it in a terminal window\n",
+               stderr);
+    return 2;
+  }
+  fieldedit::TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);
+  fieldedit::Console console(terminal);
+  fieldedit::ConsoleBinding binding(console);
+  int status = 0;
+  try {
+    try {
+      fieldedit::RunDemonstration();
+    } catch (const fieldedit::ConsoleError& error) {
+      status = fieldedit::ReportErrorStop(console, error);
+    }
+    console.Flush();
+  } catch (const fieldedit::TerminalSessionEnded& ended) {
+    terminal.Restore();
+    std::fprintf(stderr, "fieldedit-demo: %s\n", ended.what());
+    return ended.Status();
+  }
+  terminal.Restore();
+  return status;
+}
