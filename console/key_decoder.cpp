@@ -254,6 +254,11 @@ KeyDecoder::Parse KeyDecoder::ParseEscape(bool endOfBurst, std::optional<KeyRepo
     return Parse::Done;
   }
   const char second = b[1];
+  if ((second == '[' || second == 'O') && b.size() == 2 && endOfBurst) {
+    used = 2;
+    out = CharacterReport(static_cast<unsigned char>(second), kAlt);  // Alt O, Alt [
+    return Parse::Done;
+  }
   if (second == '[' || second == 'O') {
     // Linux console F1..F5: ESC [ [ A..E
     if (second == '[' && b.size() >= 3 && b[2] == '[') {

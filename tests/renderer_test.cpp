@@ -1,0 +1,192 @@
+#include "console/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "console/console.hpp"
+#include "console/memory_console.hpp"
+
+namespace fieldedit {
+namespace {
+
+// A console whose screen the renderer draws; each Step returns the bytes one
+// flush sends.
+class RendererTest : public ::testing::Test {
+ protected:
+  explicit RendererTest(RenderOptions options = {}) : renderer_(options) {}
+  Console& con() { return mem_.console(); }
+  std::string Step() {
+    std::string out;
+    renderer_.Render(con().Screen(), out);
+    return out;
+  }
+  void Paint() {
+    con().SetColours(0, 7);
+    con().ClearScreen();
+    con().Locate(3, 5);
+    con().Write("This field accepts 0 to 9 & space only");
+    con().SetColours(7, 1);
+    con().Locate(3, 44);
+    con().Write("     ");
+    con().Locate(3, 44);
+    con().ShowCursor(6, 7);
+    Step();
+  }
+  MemoryConsole mem_;
+  Renderer renderer_;
+};
+
+TEST_F(RendererTest, NothingIsDrawnBeforeTheFirstClear) {
+  EXPECT_EQ(Step(), "\x1b[?25l");
+  con().Locate(5, 5);
+  con().Write("x");
+  EXPECT_EQ(Step(), "\x1b[5;5H\x1b[0;37;40mx");
+}
+
+TEST_F(RendererTest, FirstClearErasesInTheCommonColourAndDrawsTheRest) {
+  Paint();
+  con().SetColours(0, 7);
+  con().ClearScreen();
+  con().Locate(1, 1);
+  con().Write("a");
+  const std::string out = Step();
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);  // later clears are differences like any other
+}
+
+TEST_F(RendererTest, TypedCharacterInOverwriteCostsOneByte) {
+  Paint();
+  con().Locate(3, 44);
+  con().Write("1");
+  con().Locate(3, 45);
+  const std::string first = Step();  // the first one may set the colours
+  con().Write("2");
+  con().Locate(3, 46);
+  EXPECT_EQ(Step(), "2");
+  EXPECT_LE(first.size(), 12u);
+}
+
+TEST_F(RendererTest, CursorMovesUseTheShortestForm) {
+  Paint();
+  struct Move {
+    int row, col;
+    std::string want;
+  };
+  const Move moves[] = {
+      {3, 45, " "},           // one right over a cell already shown in the current colours
+      {3, 44, "\b"},          // one left
+      {3, 48, "\x1b[4C"},     // several right
+      {3, 40, "\x1b[8D"},     // further left on the same row
+      {13, 25, "\x1b[13;25H"},
+      {14, 25, "\n"},
+      {15, 1, "\r\n"},
+  };
+  for (const Move& m : moves) {
+    con().Locate(m.row, m.col);
+    EXPECT_EQ(Step(), m.want) << m.row << "," << m.col;
+  }
+}
+
+TEST_F(RendererTest, WindowShownAndRestoredBeforeAFlushCostsNothing) {
+  Paint();
+  const ScreenState before = con().Screen();
+  con().SetColours(15, 4);
+  for (int r = 8; r <= 21; ++r) {
+    con().Locate(r, 11);
+    con().Write(std::string(60, ' '));
+  }
+  for (int r = 8; r <= 21; ++r)
+    for (int c = 10; c <= 70; ++c) {
+      con().Locate(r, c);
+      con().SetColours(before.At(r, c).attr & 15, before.At(r, c).attr >> 4);
+      con().WriteGlyphs(std::string(1, static_cast<char>(before.At(r, c).code)));
+    }
+  con().Locate(3, 44);
+  EXPECT_EQ(Step(), "");
+}
+
+TEST_F(RendererTest, CellContentNeverReachesTheTerminalAsAControlByte) {
+  Paint();
+  con().SetColours(0, 7);
+  con().Locate(10, 1);
+  std::string all;
+  for (int code = 0; code < 80; ++code) all += static_cast<char>(code);
+  con().WriteGlyphs(all);
+  con().Locate(11, 1);
+  for (int code = 80; code < 160; ++code) con().WriteGlyphs(std::string(1, static_cast<char>(code)));
+  con().Locate(12, 1);
+  for (int code = 160; code < 256; ++code) con().WriteGlyphs(std::string(1, static_cast<char>(code)));
+  const std::string out = Step();
+  // Only the renderer's own controls: ESC sequences, and none of BEL, BS, CR, LF.
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(out[i]);
+    if (ch == 0x1b) {
+      while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7e && out[i] != '[')) ++i;
+      continue;
+    }
+    ASSERT_TRUE(ch >= 0x20 || ch == '\r' || ch == '\n') << "byte " << int(ch) << " at " << i;
+  }
+  EXPECT_NE(out.find("\xe2\x80\xa2"), std::string::npos);  // code 7 as its bullet glyph
+  EXPECT_NE(out.find("\xe2\x95\x94"), std::string::npos);  // code 201 as the corner
+}
+
+TEST_F(RendererTest, InvalidateRepaintsEverything) {
+  Paint();
+  renderer_.Invalidate();
+  const std::string out = Step();
+  EXPECT_NE(out.find("\x1b[H\x1b[2J"), std::string::npos);
+  EXPECT_NE(out.find("This field accepts"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[4 q"), std::string::npos);  // cursor shape sent again
+}
+
+TEST_F(RendererTest, ColoursFollowThePcPalette) {
+  Paint();
+  struct ColourCase {
+    int fg, bg;
+    std::string sgr;
+  };
+  const ColourCase cases[] = {
+      {1, 0, "\x1b[34;40m"},  {4, 0, "\x1b[31m"},    {6, 3, "\x1b[33;46m"},
+      {14, 3, "\x1b[93m"},    {15, 5, "\x1b[97;45m"}, {31, 5, "\x1b[5m"},
+      {15, 5, "\x1b[25m"},
+  };
+  int col = 1;
+  for (const auto& c : cases) {
+    con().SetColours(c.fg, c.bg);
+    con().Locate(24, col);
+    con().Write("z");
+    con().Locate(24, col + 1);
+    const std::string out = Step();
+    EXPECT_NE(out.find(c.sgr), std::string::npos) << c.fg << "/" << c.bg << ": " << out;
+    col += 2;
+  }
+}
+
+class AsciiRendererTest : public RendererTest {
+ protected:
+  AsciiRendererTest() : RendererTest(RenderOptions{false, false, true, false}) {}
+};
+
+TEST_F(AsciiRendererTest, StandInsWithoutUtf8) {
+  Paint();
+  con().Locate(5, 1);
+  con().Write("\xc9\xcd\xbb\xb1");
+  con().Locate(6, 1);
+  const std::string out = Step();
+  EXPECT_NE(out.find("+=+#"), std::string::npos) << out;
+  for (const char ch : out) EXPECT_LT(static_cast<unsigned char>(ch), 0x80);
+}
+
+class TrueColourRendererTest : public RendererTest {
+ protected:
+  TrueColourRendererTest() : RendererTest(RenderOptions{true, true, true, false}) {}
+};
+
+TEST_F(TrueColourRendererTest, ExactVgaPalette) {
+  Paint();
+  con().SetColours(6, 2);
+  con().Locate(5, 1);
+  con().Write("b");
+  EXPECT_NE(Step().find("38;2;170;85;0;48;2;0;170;0m"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fieldedit
