@@ -240,9 +240,10 @@ void TerminalConsole::Impl::Restore() {
 }
 
 void TerminalConsole::Impl::ShowNotice(int cols, int rows) {
+  // Short lines, so the notice reads whole in a narrow window.
   std::string notice = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-  notice += "fieldedit needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) + " x " +
-            std::to_string(rows) + ".\r\nEnlarge the window to go on, or press Ctrl C to quit.";
+  notice += "Terminal too small: " + std::to_string(cols) + " x " + std::to_string(rows) +
+            ".\r\nfieldedit needs at least 80 x 25.\r\nEnlarge the window, or press Ctrl C to quit.";
   WriteAll(outputFd, notice);
 }
 

@@ -1,0 +1,89 @@
+// A small program on the console and the terminal driver, for the end-to-end
+// tests: it draws known scenes, waits for keys, and fails or crashes on demand.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/console.hpp"
+#include "console/error.hpp"
+#include "console/error_stop.hpp"
+#include "console/terminal.hpp"
+#include "probe_scenes.hpp"
+
+using namespace fieldedit;
+
+namespace {
+
+std::string Hex(const KeyReport& report) {
+  std::string out;
+  char buf[4];
+  for (const char ch : report) {
+    std::snprintf(buf, sizeof buf, "%02x ", static_cast<unsigned char>(ch));
+    out += buf;
+  }
+  return out;
+}
+
+int Run(Console& console, const std::string& mode) {
+  if (mode == "draw") {
+    testing::DrawFirstScene(console);
+    console.WaitKey();
+    testing::DrawSecondScene(console);
+    console.WaitKey();
+    return 0;
+  }
+  if (mode == "keys") {
+    console.SetColours(7, 0);
+    console.ClearScreen();
+    console.ShowCursor(6, 7);
+    for (int n = 0;; ++n) {
+      const KeyReport report = console.NextKeyReport();
+      console.Locate(1 + n % 20, 1);
+      console.Write(Hex(report) + "      ");
+      if (report == "q") return 0;
+    }
+  }
+  if (mode == "crash-segv" || mode == "crash-abort" || mode == "flush-then-wait") {
+    testing::DrawFirstScene(console);
+    console.Flush();
+    if (mode == "crash-segv") raise(SIGSEGV);
+    if (mode == "crash-abort") std::abort();
+    console.WaitKey();
+    console.Locate(12, 1);
+    console.Write("continued");
+    console.WaitKey();
+    return 0;
+  }
+  if (mode == "error") {
+    testing::DrawFirstScene(console);
+    RoutineScope scope("Probe");
+    console.Locate(0, 1);
+  }
+  return 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);
+  Console console(terminal);
+  int status = 0;
+  try {
+    try {
+      status = Run(console, argv[1]);
+    } catch (const ConsoleError& error) {
+      status = ReportErrorStop(console, error);
+    }
+    console.Flush();
+  } catch (const TerminalSessionEnded& ended) {
+    terminal.Restore();
+    std::fprintf(stderr, "console_probe: %s\n", ended.what());
+    return ended.Status();
+  }
+  terminal.Restore();
+  return status;
+}

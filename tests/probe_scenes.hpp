@@ -1,0 +1,13 @@
+#pragma once
+// Drawing steps shared by the console probe (run in a pty) and the tests,
+// which replay them on the in-memory console to know what the pty must show.
+#include "console/console.hpp"
+
+namespace fieldedit::testing {
+
+// Colours, glyphs, blink, a cell at row 25 column 80, a shaped cursor.
+void DrawFirstScene(Console& console);
+// A line end on row 24 that scrolls rows 1..24, more text, hidden cursor.
+void DrawSecondScene(Console& console);
+
+}  // namespace fieldedit::testing

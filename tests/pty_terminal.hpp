@@ -1,0 +1,79 @@
+#pragma once
+// Runs a program in a real pty and reads what it draws through libvterm, a
+// real terminal emulator library, so tests see the screen a user would.
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace fieldedit::testing {
+
+struct ScreenCell {
+  std::string text;  // the cell's character as UTF-8 ("" for an erased cell)
+  int fg = -1;       // PC colour 0..15 of the foreground; -1 for the default
+  int bg = -1;
+  bool blink = false;
+};
+
+class PtyTerminal {
+ public:
+  PtyTerminal(int rows = 25, int cols = 80);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Starts the program with a clean environment: TERM, LANG and the extra variables.
+  void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  void Send(std::string_view bytes);
+  // Reads output until the program has been quiet for quietMs.
+  void Settle(int quietMs = 80, int timeoutMs = 5000);
+  // Reads output until the condition holds; false on timeout.
+  bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+  bool WaitForText(int row, std::string_view text, int timeoutMs = 5000);
+  // Waits for the program to end; returns the wait status, or -1 on timeout.
+  int WaitExit(int timeoutMs = 5000);
+  void Resize(int rows, int cols);
+  // The program itself (its parent is a session leader standing in for a shell).
+  pid_t Pid() const { return pid_; }
+
+  std::string RowText(int row) const;  // row counted from 1, trailing blanks kept
+  ScreenCell CellAt(int row, int col) const;
+  int CursorRow() const;
+  int CursorCol() const;
+  bool CursorVisible() const { return cursorVisible_; }
+  int CursorShape() const { return cursorShape_; }  // VTERM_PROP_CURSORSHAPE_*
+  int Bells() const { return bells_; }
+  const std::string& Output() const { return output_; }
+  // The terminal modes now, and as they were before the program started.
+  termios Modes() const;
+  const termios& ModesBefore() const { return before_; }
+  bool ModesRestored() const;
+  std::string Dump() const;
+
+ private:
+  bool ReadSome(int timeoutMs);
+
+  int rows_, cols_;
+  int master_ = -1;
+  int slave_ = -1;  // kept open so the pty outlives the program for the mode check
+  pid_t pid_ = -1;     // the program
+  pid_t leader_ = -1;  // the session leader standing in for a shell
+  int status_ = -1;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  termios before_{};
+  std::string output_;
+  bool cursorVisible_ = true;
+  int cursorShape_ = 1;
+  int bells_ = 0;
+
+  friend struct PtyCallbacks;
+};
+
+}  // namespace fieldedit::testing

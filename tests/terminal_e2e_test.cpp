@@ -1,0 +1,198 @@
+// The terminal driver end to end: a probe program in a real pty, read back
+// through libvterm, against the same scene drawn on the in-memory console.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <vterm.h>
+
+#include <csignal>
+
+#include "console/cp437.hpp"
+#include "console/memory_console.hpp"
+#include "probe_scenes.hpp"
+#include "pty_terminal.hpp"
+
+namespace fieldedit::testing {
+namespace {
+
+void ExpectSameScreen(const PtyTerminal& pty, const ScreenState& model) {
+  int mismatches = 0;
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell want = model.At(r, c);
+      const ScreenCell got = pty.CellAt(r, c);
+      const std::string glyph(Cp437Utf8(want.code));
+      const std::string text = got.text.empty() ? " " : got.text;
+      if (text != glyph || got.fg != (want.attr & 15) || got.bg != ((want.attr >> 4) & 7) ||
+          got.blink != ((want.attr & 128) != 0)) {
+        if (++mismatches <= 5)
+          ADD_FAILURE() << "cell " << r << "," << c << ": got '" << text << "' fg " << got.fg << " bg " << got.bg
+                        << " blink " << got.blink << ", want '" << glyph << "' attr " << int(want.attr);
+      }
+    }
+  EXPECT_EQ(mismatches, 0) << pty.Dump();
+  EXPECT_EQ(pty.CursorVisible(), model.cursorVisible);
+  if (model.cursorVisible) {
+    EXPECT_EQ(pty.CursorRow(), model.cursorRow);
+    EXPECT_EQ(pty.CursorCol(), model.cursorCol);
+    const int height = model.cursorLast - model.cursorFirst + 1;
+    EXPECT_EQ(pty.CursorShape(), height >= 4 ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  }
+}
+
+struct Scenes {
+  MemoryConsole first, second;
+  Scenes() {
+    DrawFirstScene(first.console());
+    DrawFirstScene(second.console());
+    DrawSecondScene(second.console());
+  }
+};
+
+class TerminalE2E : public ::testing::Test {
+ protected:
+  void StartProbe(const char* mode, const std::vector<std::string>& env = {}) {
+    pty_.Start({FIELDEDIT_PROBE_PATH, mode}, env);
+  }
+  bool WaitFirstScene() { return pty_.WaitForText(2, "Hello"); }
+  PtyTerminal pty_;
+  Scenes scenes_;
+};
+
+TEST_F(TerminalE2E, GlyphsColoursAndCursorMatchTheModelThroughWritesAndScrolls) {
+  StartProbe("draw");
+  ASSERT_TRUE(WaitFirstScene()) << pty_.Dump();
+  pty_.Settle();
+  ExpectSameScreen(pty_, scenes_.first.console().Screen());
+  pty_.Send(" ");
+  ASSERT_TRUE(pty_.WaitForText(12, "after the scroll")) << pty_.Dump();
+  pty_.Settle();
+  ExpectSameScreen(pty_, scenes_.second.console().Screen());
+  pty_.Send(" ");
+  const int status = pty_.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.CursorVisible());
+  EXPECT_EQ(pty_.CursorRow(), 25);  // below the drawn screen, which scrolled up one line
+  EXPECT_NE(pty_.Output().find("\x1b[0 q"), std::string::npos);
+}
+
+TEST_F(TerminalE2E, ResizeRepaintsAndATooSmallTerminalShowsANotice) {
+  StartProbe("draw");
+  ASSERT_TRUE(WaitFirstScene());
+  pty_.Settle();
+  pty_.Resize(20, 60);
+  ASSERT_TRUE(pty_.WaitForText(1, "Terminal too small: 60 x 20.")) << pty_.Dump();
+  EXPECT_NE(pty_.RowText(2).find("needs at least 80 x 25"), std::string::npos);
+  pty_.Send("x");  // held while the notice shows
+  pty_.Settle();
+  pty_.Resize(25, 80);
+  ASSERT_TRUE(pty_.WaitForText(12, "after the scroll")) << pty_.Dump();
+  pty_.Settle();
+  ExpectSameScreen(pty_, scenes_.second.console().Screen());
+  pty_.Send(" ");
+  EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
+}
+
+TEST_F(TerminalE2E, CtrlCWhileTheNoticeShowsEndsWithTheTerminalRestored) {
+  pty_.Resize(24, 80);
+  StartProbe("draw");
+  ASSERT_TRUE(pty_.WaitForText(1, "Terminal too small: 80 x 24.")) << pty_.Dump();
+  pty_.Send("\x03");
+  const int status = pty_.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(pty_.ModesRestored());
+}
+
+struct SignalCase {
+  const char* mode;
+  int signal;  // sent from outside; 0 when the probe raises its own
+  int wantSignal;
+};
+
+class TerminalSignals : public TerminalE2E, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TerminalSignals, TerminalRestoredThenTheSignalsUsualEnd) {
+  const SignalCase& c = GetParam();
+  StartProbe(c.mode);
+  if (c.signal) {
+    ASSERT_TRUE(WaitFirstScene()) << pty_.Dump();
+    pty_.Settle();
+    kill(pty_.Pid(), c.signal);
+  }
+  const int status = pty_.WaitExit();
+  ASSERT_TRUE(WIFSIGNALED(status)) << c.mode << " status " << status;
+  EXPECT_EQ(WTERMSIG(status), c.wantSignal);
+  EXPECT_TRUE(pty_.ModesRestored()) << c.mode;
+  EXPECT_TRUE(pty_.CursorVisible()) << c.mode;
+  EXPECT_NE(pty_.Output().find("Hello"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
+                         ::testing::Values(SignalCase{"flush-then-wait", SIGTERM, SIGTERM},
+                                           SignalCase{"flush-then-wait", SIGHUP, SIGHUP},
+                                           SignalCase{"flush-then-wait", SIGINT, SIGINT},
+                                           SignalCase{"flush-then-wait", SIGQUIT, SIGQUIT},
+                                           SignalCase{"crash-segv", 0, SIGSEGV},
+                                           SignalCase{"crash-abort", 0, SIGABRT}));
+
+TEST_F(TerminalE2E, SuspendRestoresAndContinueSetsUpAndRepaints) {
+  StartProbe("flush-then-wait");
+  ASSERT_TRUE(WaitFirstScene());
+  pty_.Settle();
+  kill(pty_.Pid(), SIGTSTP);
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.ModesRestored(); })) << "modes not restored while stopped";
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.CursorVisible(); }));
+  kill(pty_.Pid(), SIGCONT);
+  ASSERT_TRUE(pty_.WaitFor([&] { return !pty_.ModesRestored(); })) << "raw mode not set up again";
+  pty_.Settle();
+  ExpectSameScreen(pty_, scenes_.first.console().Screen());
+  pty_.Send("k");
+  ASSERT_TRUE(pty_.WaitForText(12, "continued"));
+  pty_.Send("k");
+  EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
+  EXPECT_TRUE(pty_.ModesRestored());
+}
+
+TEST_F(TerminalE2E, ErrorReportWaitsForOneKeyAndExits255) {
+  StartProbe("error");
+  ASSERT_TRUE(pty_.WaitForText(11, "Illegal function call in Probe")) << pty_.Dump();
+  EXPECT_NE(pty_.RowText(13).find("Press any key to return to system"), std::string::npos) << pty_.Dump();
+  pty_.Settle(150);
+  EXPECT_EQ(pty_.WaitExit(200), -1);  // still waiting for the key
+  pty_.Send("\x1b[A");
+  const int status = pty_.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_TRUE(pty_.ModesRestored());
+}
+
+TEST_F(TerminalE2E, KeysArriveAsPcReportsWithImmediateAndDelayedEsc) {
+  StartProbe("keys");
+  pty_.Settle();
+  const std::pair<std::string, std::string> keys[] = {
+      {"\x1b[1;5R", "00 60"}, {"\x1b[A", "00 48"}, {"a", "61"}, {"\x7f", "08"}, {"\x13", "13"}, {"\x1br", "00 13"},
+  };
+  int row = 1;
+  for (const auto& [bytes, hex] : keys) {
+    pty_.Send(bytes);
+    ASSERT_TRUE(pty_.WaitForText(row, hex)) << bytes << pty_.Dump();
+    ++row;
+  }
+  pty_.Send("\x1b");  // a lone Esc, known only after the wait
+  ASSERT_TRUE(pty_.WaitForText(row, "1b")) << pty_.Dump();
+  pty_.Send("q");
+  EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
+}
+
+TEST_F(TerminalE2E, HangUpWhileWaitingEndsTheProgram) {
+  StartProbe("flush-then-wait");
+  ASSERT_TRUE(WaitFirstScene());
+  kill(pty_.Pid(), SIGHUP);
+  const int status = pty_.WaitExit(3000);
+  ASSERT_NE(status, -1) << "still running after a hang-up";
+}
+
+}  // namespace
+}  // namespace fieldedit::testing
