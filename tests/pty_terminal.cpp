@@ -245,6 +245,15 @@ std::string PtyTerminal::RowText(int row) const {
   return line;
 }
 
+std::string PtyTerminal::TextAt(int row, int col, int length) const {
+  std::string text;
+  for (int c = col; c < col + length; ++c) {
+    const std::string cell = CellAt(row, c).text;
+    text += cell.empty() ? " " : cell;
+  }
+  return text;
+}
+
 int PtyTerminal::CursorRow() const {
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);

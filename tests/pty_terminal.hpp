@@ -43,6 +43,8 @@ class PtyTerminal {
   pid_t Pid() const { return pid_; }
 
   std::string RowText(int row) const;  // row counted from 1, trailing blanks kept
+  // The characters of columns col .. col + length - 1 of a row, erased cells as spaces.
+  std::string TextAt(int row, int col, int length) const;
   ScreenCell CellAt(int row, int col) const;
   int CursorRow() const;
   int CursorCol() const;
