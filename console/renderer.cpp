@@ -33,6 +33,9 @@ std::string CursorPosition(int row, int col) {
   return s;
 }
 
+// Blank runs at least this long are erased with one sequence instead of spaces.
+constexpr int kMinEraseRun = 8;
+
 std::size_t RowOffset(int row) { return static_cast<std::size_t>((row - 1) * kCols); }
 
 }  // namespace
@@ -86,10 +89,29 @@ void Renderer::DrawRow(const ScreenState& screen, int row, std::string& out) {
     if (!unknown && cell == shown) continue;
     MoveTo(row, col, screen, out);
     SetAttr(cell.attr, out);
+    const int run = BlankRun(screen, row, col);
+    if (run >= kMinEraseRun) {
+      // Erase characters (ECH) blanks the run in the current background and
+      // leaves the cursor where it is.
+      out += "\x1b[" + std::to_string(run) + "X";
+      std::copy_n(&screen.cells[offset + static_cast<std::size_t>(col - 1)], run,
+                  &shown_[offset + static_cast<std::size_t>(col - 1)]);
+      col += run - 1;
+      continue;
+    }
     PutGlyph(cell.code, out);
     shown = cell;
   }
   rowUnknown_[static_cast<std::size_t>(row - 1)] = false;
+}
+
+int Renderer::BlankRun(const ScreenState& screen, int row, int col) const {
+  if (!options_.backgroundErase) return 0;
+  const Cell& first = screen.At(row, col);
+  auto blank = [&first](const Cell& cell) { return (cell.code == ' ' || cell.code == 0) && cell.attr == first.attr; };
+  int run = 0;
+  while (col + run <= kCols && blank(screen.At(row, col + run))) ++run;
+  return run;
 }
 
 void Renderer::PutGlyph(std::uint8_t code, std::string& out) {

@@ -35,6 +35,7 @@ class Renderer {
   void MoveTo(int row, int col, const ScreenState& screen, std::string& out);
   void SetAttr(std::uint8_t attr, std::string& out);
   void PutGlyph(std::uint8_t code, std::string& out);
+  int BlankRun(const ScreenState& screen, int row, int col) const;
   void RenderCursor(const ScreenState& screen, std::string& out);
   bool Ascii(std::uint8_t code) const;
 

@@ -1,0 +1,275 @@
+// End-to-end benchmark: runs fieldedit-demo in a real pty through its whole
+// run (field travel, typing, cursor keys, Backspace, every Ctrl-F command, the
+// four windows) and reports, per key class, the bytes the program wrote and
+// the CPU it used, against the bytes of the screen cells that changed.
+//
+//   demo_bench [path-to-fieldedit-demo]
+//   demo_bench --callgrind [path]   user-space instructions per typed character,
+//                                   by difference of two runs under valgrind
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pty_terminal.hpp"
+
+using fieldedit::testing::PtyTerminal;
+using fieldedit::testing::ScreenCell;
+
+namespace {
+
+struct Step {
+  std::string label;
+  std::string bytes;
+};
+
+const std::string kDown = "\x1b[B", kUp = "\x1b[A", kLeft = "\x1b[D", kRight = "\x1b[C";
+const std::string kHome = "\x1b[H", kEnd = "\x1b[F", kPgUp = "\x1b[5~", kPgDn = "\x1b[6~";
+const std::string kIns = "\x1b[2~", kDel = "\x1b[3~", kCtrlHome = "\x1b[1;5H", kCtrlEnd = "\x1b[1;5F";
+
+std::vector<Step> Script() {
+  std::vector<Step> s;
+  auto add = [&s](const std::string& label, const std::string& bytes, int times = 1) {
+    for (int i = 0; i < times; ++i) s.push_back({label, bytes});
+  };
+  auto type = [&](const std::string& text) {
+    for (const char ch : text) add("type", std::string(1, ch));
+  };
+  add("field", kDown);
+  type("abcdefghijklmnopqrst");
+  add("move 1", kLeft, 5);
+  add("move 1", kRight, 5);
+  add("move 1", "\x13", 2);  // Ctrl S
+  add("move 1", "\x04", 2);  // Ctrl D
+  add("move far", kHome);
+  add("move far", kEnd);
+  add("move far", kCtrlHome);
+  add("move far", kCtrlEnd);
+  add("bksp", "\x7f", 3);
+  add("del", kCtrlHome);
+  add("del", kDel, 2);
+  add("ins", kIns);
+  type("XY");
+  add("ins", kIns);
+  add("ctrl-f4", "\x1b[1;5S");
+  add("field", kDown, 6);
+  add("field", kUp, 7);
+  add("field", kDown, 7);
+  add("field", kPgUp);
+  add("field", kPgDn);
+  add("field", "\x05", 3);  // Ctrl E
+  add("field", "\x18", 1);  // Ctrl X
+  add("field", kPgUp);
+  add("field", kDown);
+  add("ctrl-f6", "\x1b[17;5~");  // centres field 2 and moves on
+  add("field", kUp);
+  add("ctrl-f3", "\x1b[1;5R");
+  add("ctrl-f5", "\x1b[15;5~");
+  add("field", kPgDn);
+  add("end", "\r");
+  add("window", " ", 4);
+  return s;
+}
+
+long long ChildCpuNs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  long long ns = 0;
+  in >> ns;
+  return ns;
+}
+
+long long StatusField(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
+  return -1;
+}
+
+// The screen as cells, to count what a step changed.
+std::vector<ScreenCell> Snapshot(const PtyTerminal& pty) {
+  std::vector<ScreenCell> cells;
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) cells.push_back(pty.CellAt(r, c));
+  return cells;
+}
+
+// Bytes of the glyphs of the cells that differ: the least any renderer that
+// writes each changed cell must send.
+std::size_t ChangedCellBytes(const std::vector<ScreenCell>& before, const std::vector<ScreenCell>& after) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const auto& a = before[i];
+    const auto& b = after[i];
+    if (a.text != b.text || a.fg != b.fg || a.bg != b.bg || a.blink != b.blink)
+      bytes += b.text.empty() ? 1 : b.text.size();
+  }
+  return bytes;
+}
+
+struct ClassFigures {
+  std::vector<std::size_t> bytes;
+  std::vector<std::size_t> cellBytes;
+  std::vector<double> cpuUs;
+};
+
+template <class T>
+T Median(std::vector<T> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? T{} : v[v.size() / 2];
+}
+
+// Runs the demo under callgrind with the given keys and returns its total
+// instruction count, or -1.
+long long CallgrindRun(const std::string& demo, const std::vector<std::string>& keys, const std::string& outFile) {
+  PtyTerminal pty;
+  pty.Start({"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + outFile, demo});
+  if (!pty.WaitForText(23, "Ctrl F6 to centre text", 60000)) return -1;
+  pty.Settle(300);
+  for (const auto& key : keys) {
+    pty.Send(key);
+    pty.Settle(300);
+  }
+  if (pty.WaitExit(60000) == -1) return -1;
+  std::ifstream in(outFile);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("summary:", 0) == 0) return std::stoll(line.substr(8));
+  return -1;
+}
+
+int CallgrindPerKey(const std::string& demo) {
+  const int typed = 20;
+  std::vector<std::string> base = {kDown, kPgDn, "\r", " ", " ", " ", " "};
+  std::vector<std::string> typing = base;
+  for (int i = 0; i < typed; ++i) typing.insert(typing.begin() + 1, std::string(1, static_cast<char>('a' + i)));
+  const std::string dir = "/tmp/fieldedit-callgrind-" + std::to_string(getpid());
+  const long long a = CallgrindRun(demo, base, dir + ".base");
+  const long long b = CallgrindRun(demo, typing, dir + ".typing");
+  std::remove((dir + ".base").c_str());
+  std::remove((dir + ".typing").c_str());
+  if (a < 0 || b < 0) {
+    std::fprintf(stderr, "demo_bench: a run under valgrind did not finish (is valgrind installed?)\n");
+    return 1;
+  }
+  const long long perKey = (b - a) / typed;
+  std::printf("callgrind: %lld instructions without typing, %lld with %d typed characters\n", a, b, typed);
+  std::printf("per typed character: %lld instructions (target <= 10000: %s)\n", perKey,
+              perKey <= 10000 ? "met" : "MISSED");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--callgrind") return CallgrindPerKey(argc > 2 ? argv[2] : FIELDEDIT_DEMO_PATH);
+  const std::string demo = argc > 1 ? argv[1] : FIELDEDIT_DEMO_PATH;
+  PtyTerminal pty;
+  pty.Start({demo});
+  std::vector<ScreenCell> blank = Snapshot(pty);
+  pty.Settle(150);
+  const std::size_t startupBytes = pty.Output().size();
+  const std::size_t startupCells = ChangedCellBytes(blank, Snapshot(pty));
+
+  std::map<std::string, ClassFigures> figures;
+  std::vector<std::string> order;
+  double idleCpuUs = -1;
+  long long idleSwitches = -1;
+  std::size_t idleBytes = 0;
+  long long peakRss = 0;
+  const auto steps = Script();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    if (step.label == "end") {
+      // Idle while the editor waits for a key.
+      const long long cpu0 = ChildCpuNs(pty.Pid());
+      const long long sw0 = StatusField(pty.Pid(), "voluntary_ctxt_switches") +
+                            StatusField(pty.Pid(), "nonvoluntary_ctxt_switches");
+      const std::size_t out0 = pty.Output().size();
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      pty.Settle(10, 100);
+      idleCpuUs = static_cast<double>(ChildCpuNs(pty.Pid()) - cpu0) / 1000.0;
+      idleSwitches = StatusField(pty.Pid(), "voluntary_ctxt_switches") +
+                     StatusField(pty.Pid(), "nonvoluntary_ctxt_switches") - sw0;
+      idleBytes = pty.Output().size() - out0;
+    }
+    const auto before = Snapshot(pty);
+    const std::size_t out0 = pty.Output().size();
+    const long long cpu0 = ChildCpuNs(pty.Pid());
+    peakRss = std::max(peakRss, StatusField(pty.Pid(), "VmHWM"));
+    pty.Send(step.bytes);
+    pty.Settle(30);
+    if (i + 1 < steps.size()) peakRss = std::max(peakRss, StatusField(pty.Pid(), "VmHWM"));
+    auto& f = figures[step.label];
+    if (f.bytes.empty()) order.push_back(step.label);
+    f.bytes.push_back(pty.Output().size() - out0);
+    f.cellBytes.push_back(ChangedCellBytes(before, Snapshot(pty)));
+    f.cpuUs.push_back(static_cast<double>(ChildCpuNs(pty.Pid()) - cpu0) / 1000.0);
+  }
+  const int status = pty.WaitExit();
+
+  std::printf("fieldedit-demo in a pty, 80 x 25, TERM=xterm-256color, LANG=C.UTF-8\n\n");
+  std::printf("%-10s %4s %10s %10s %10s %12s %10s\n", "class", "n", "bytes med", "bytes max", "cells med",
+              "bytes/cells", "cpu us med");
+  for (const auto& label : order) {
+    const auto& f = figures[label];
+    std::size_t total = 0, totalCells = 0;
+    for (std::size_t k = 0; k < f.bytes.size(); ++k) {
+      total += f.bytes[k];
+      totalCells += f.cellBytes[k];
+    }
+    std::printf("%-10s %4zu %10zu %10zu %10zu %12.2f %10.1f\n", label.c_str(), f.bytes.size(), Median(f.bytes),
+                *std::max_element(f.bytes.begin(), f.bytes.end()), Median(f.cellBytes),
+                totalCells ? static_cast<double>(total) / static_cast<double>(totalCells) : 0.0, Median(f.cpuUs));
+  }
+  std::printf("\nstartup: %zu bytes for %zu bytes of changed cells (%.2f)\n", startupBytes, startupCells,
+              static_cast<double>(startupBytes) / static_cast<double>(startupCells));
+  std::printf("whole run: %zu bytes\n", pty.Output().size());
+  std::printf("idle 3 s in the editor: %.1f us CPU, %lld context switches, %zu bytes\n", idleCpuUs, idleSwitches,
+              idleBytes);
+  std::printf("peak RSS (VmHWM): %lld kB\n", peakRss);
+  std::printf("exit status: %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+
+  // The targets.
+  auto maxOf = [&](const std::string& label) {
+    const auto& b = figures[label].bytes;
+    return *std::max_element(b.begin(), b.end());
+  };
+  auto ratioOf = [&](const std::string& label) {
+    std::size_t total = 0, cells = 0;
+    for (std::size_t k = 0; k < figures[label].bytes.size(); ++k) {
+      total += figures[label].bytes[k];
+      cells += figures[label].cellBytes[k];
+    }
+    return static_cast<double>(total) / static_cast<double>(cells);
+  };
+  struct Target {
+    const char* what;
+    bool met;
+  };
+  const std::vector<Target> targets = {
+      {"typed character in overwrite mode: 1 byte (median)", Median(figures["type"].bytes) == 1},
+      {"one-cell cursor move: <= 3 bytes", maxOf("move 1") <= 3},
+      {"field change: <= 8 bytes", maxOf("field") <= 8},
+      {"Ctrl-F commands: <= changed cells + 8", [&] {
+         for (const char* l : {"ctrl-f3", "ctrl-f4", "ctrl-f5", "ctrl-f6"})
+           for (std::size_t k = 0; k < figures[l].bytes.size(); ++k)
+             if (figures[l].bytes[k] > figures[l].cellBytes[k] + 8) return false;
+         return true;
+       }()},
+      {"startup: <= 1.1 x changed cells", startupBytes <= startupCells * 11 / 10},
+      {"each window: <= 1.1 x changed cells", ratioOf("window") <= 1.1},
+      {"idle: no CPU, no wake-ups", idleSwitches == 0 && idleCpuUs == 0},
+      {"peak RSS <= 2.3 MB", peakRss <= 2300},
+  };
+  std::printf("\ntargets:\n");
+  for (const auto& t : targets) std::printf("  %-55s %s\n", t.what, t.met ? "met" : "MISSED");
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}

@@ -1,0 +1,88 @@
+// Micro-benchmarks of the two hot paths of the terminal driver: rendering a
+// change by difference, and decoding key bytes.
+#include <benchmark/benchmark.h>
+
+#include "console/key_decoder.hpp"
+#include "console/memory_console.hpp"
+#include "console/renderer.hpp"
+
+namespace {
+
+using namespace fieldedit;
+
+void PaintSample(Console& console) {
+  console.SetColours(0, 7);
+  console.ClearScreen();
+  for (int row = 1; row <= kRows; row += 2) {
+    console.Locate(row, 5);
+    console.Write("This field accepts all alphanumeric entries");
+  }
+  console.SetColours(7, 1);
+  console.Locate(5, 50);
+  console.Write(std::string(25, ' '));
+}
+
+void BM_RenderTypedCharacter(benchmark::State& state) {
+  MemoryConsole mem;
+  Renderer renderer;
+  std::string out;
+  PaintSample(mem.console());
+  renderer.Render(mem.console().Screen(), out);
+  int col = 0;
+  for (auto _ : state) {
+    out.clear();
+    mem.console().Locate(5, 50 + col);
+    mem.console().Write(std::string(1, static_cast<char>('a' + col)));
+    col = (col + 1) % 25;
+    mem.console().Locate(5, 50 + col);
+    renderer.Render(mem.console().Screen(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_RenderTypedCharacter);
+
+void BM_RenderUnchanged(benchmark::State& state) {
+  MemoryConsole mem;
+  Renderer renderer;
+  std::string out;
+  PaintSample(mem.console());
+  renderer.Render(mem.console().Screen(), out);
+  for (auto _ : state) {
+    out.clear();
+    renderer.Render(mem.console().Screen(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_RenderUnchanged);
+
+void BM_RenderFullRepaint(benchmark::State& state) {
+  MemoryConsole mem;
+  Renderer renderer;
+  std::string out;
+  PaintSample(mem.console());
+  for (auto _ : state) {
+    out.clear();
+    renderer.Invalidate();
+    renderer.Render(mem.console().Screen(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_RenderFullRepaint);
+
+void BM_DecodeMixedKeys(benchmark::State& state) {
+  const std::string bytes = "abc\x1b[A\x1b[1;5R\x7f\x1b[15;5~\r\x1bOP\x1b[3~xyz";
+  KeyDecoder decoder;
+  std::size_t reports = 0;
+  for (auto _ : state) {
+    decoder.Feed(bytes);
+    while (auto report = decoder.Next()) {
+      benchmark::DoNotOptimize(report->data());
+      ++reports;
+    }
+  }
+  state.counters["keys/s"] = benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeMixedKeys);
+
+}  // namespace
