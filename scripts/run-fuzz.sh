@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, address + undefined sanitizers) and runs
+# each for the given number of seconds (default 60) on a fresh corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+FIELDEDIT_FUZZ=1 bash scripts/setup-deps.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+for target in key_decoder_fuzz console_fuzz editor_fuzz; do
+  mkdir -p "$corpus/$target"
+  echo "== $target, ${seconds}s ==" >&2
+  status=0
+  build-fuzz/bin/$target -max_total_time="$seconds" -print_final_stats=1 "$corpus/$target" >"$corpus/$target.log" 2>&1 ||
+    status=$?
+  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done)' "$corpus/$target.log" || true
+  if [[ $status -ne 0 ]]; then
+    tail -n 40 "$corpus/$target.log" >&2
+    echo "$target found a fault (exit status $status)" >&2
+    exit 1
+  fi
+done
