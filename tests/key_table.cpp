@@ -49,7 +49,7 @@ void AddXtermStyle(std::vector<KeySequence>& rows, const char* t, const char* ho
   AddControlKeys(rows, t);
 }
 
-const char* kNoCtrlFKeys = "sends the same as the plain F-key; use the key named in the help instead";
+const char* kNoCtrlFKeys = "the console has no Ctrl F-keys and sends the plain F-key; no other key does this";
 
 }  // namespace
 
@@ -103,9 +103,9 @@ std::vector<KeySequence> KeyMatrix() {
   rows.push_back({l, "F5", "\x1b[[E", X(63)});
   rows.push_back({l, "Alt R", "\x1br", kAltR});
   rows.push_back({l, "Alt O", "\x1bo", kAltO});
-  rows.push_back({l, "Ctrl Home", "\x1b[1~", kHome, "sends Home; Ctrl Home's job needs Home on a field that starts non-blank"});
-  rows.push_back({l, "Ctrl End", "\x1b[4~", kEnd, "sends End; End reaches the last position on a full field"});
-  rows.push_back({l, "Ctrl F3", "\x1b[[C", X(61), "sends F3; clear the field with Del instead"});
+  rows.push_back({l, "Ctrl Home", "\x1b[1~", kHome, "sends plain Home; Home goes to the first non-blank character, Left the rest of the way"});
+  rows.push_back({l, "Ctrl End", "\x1b[4~", kEnd, "sends plain End; End goes just after the last non-blank character, Right the rest of the way"});
+  rows.push_back({l, "Ctrl F3", "\x1b[[C", X(61), "sends plain F3; clear a field with Home and Del"});
   rows.push_back({l, "Ctrl F4", "\x1b[[D", X(62), kNoCtrlFKeys});
   rows.push_back({l, "Ctrl F5", "\x1b[[E", X(63), kNoCtrlFKeys});
   rows.push_back({l, "Ctrl F6", "\x1b[17~", X(64), kNoCtrlFKeys});
@@ -126,7 +126,7 @@ std::vector<KeySequence> KeyMatrix() {
   rows.push_back({p, "F1", "\x1b[11~", kF1});
   rows.push_back({p, "Alt R", "\x1br", kAltR});
   rows.push_back({p, "Alt O", "\x1bo", kAltO});
-  rows.push_back({p, "Ctrl Home", "\x1b[1~", kHome, "sends Home in the default keyboard mode"});
+  rows.push_back({p, "Ctrl Home", "\x1b[1~", kHome, "sends plain Home in the default keyboard mode; Home, then Left"});
   rows.push_back({p, "Ctrl F3", "\x1b[13~", X(61), "default mode sends F3; choose Xterm R6 function keys for Ctrl F-keys"});
   rows.push_back({p, "Ctrl F10", "\x1b[21~", X(68), "sends F10; end with Enter on the last field (PgDn, Enter)"});
   rows.push_back({p, "Ctrl F3 (Xterm R6 keys)", "\x1b[1;5R", kCtrlF3});
