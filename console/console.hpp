@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/types.hpp"
+#include "types.hpp"
 
 namespace fieldedit {
 

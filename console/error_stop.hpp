@@ -1,6 +1,6 @@
 #pragma once
-#include "console/console.hpp"
-#include "console/error.hpp"
+#include "console.hpp"
+#include "error.hpp"
 
 namespace fieldedit {
 

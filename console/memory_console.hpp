@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "console/console.hpp"
+#include "console.hpp"
 
 namespace fieldedit {
 

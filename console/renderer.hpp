@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "console/console.hpp"
+#include "console.hpp"
 
 namespace fieldedit {
 

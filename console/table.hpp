@@ -4,8 +4,8 @@
 // that does not exist), stop the program with "Subscript out of range".
 #include <vector>
 
-#include "console/error.hpp"
-#include "console/types.hpp"
+#include "error.hpp"
+#include "types.hpp"
 
 namespace fieldedit {
 

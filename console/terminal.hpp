@@ -12,7 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "console/console.hpp"
+#include "console.hpp"
 
 namespace fieldedit {
 

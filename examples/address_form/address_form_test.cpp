@@ -1,0 +1,59 @@
+// The address form tested headlessly: scripted keys into the in-memory
+// console, the returned address and the screen checked.
+#include <gtest/gtest.h>
+
+#include <fieldedit/fieldedit.hpp>
+#include <functional>
+
+#include "address_form.hpp"
+
+namespace {
+
+using namespace fieldedit;
+
+// Looks at the screen each time the form waits for a key.
+class PeekingConsole : public MemoryConsole {
+ public:
+  std::function<void()> peek;
+  KeyReport ReadKey(bool wait) override {
+    if (peek) peek();
+    return MemoryConsole::ReadKey(wait);
+  }
+};
+
+std::string Chars(const ScreenState& s, int row, int col, int length) {
+  std::string out;
+  for (int c = col; c < col + length; ++c) out += static_cast<char>(s.At(row, c).code);
+  return out;
+}
+
+TEST(AddressForm, FillsInTheFieldsAndShowsThemForConfirmation) {
+  PeekingConsole mem;
+  ConsoleBinding binding(mem.console());
+  mem.PushText("Ada Lovelace");
+  mem.PushKey(CharKey(13));
+  mem.PushText("12 Analytical Way");
+  mem.PushKey(CharKey(13));
+  mem.PushText("1x2345");  // the postcode field refuses the letter
+  mem.PushKey(CharKey(13));
+  bool sawWindow = false;
+  mem.peek = [&] {
+    if (mem.PendingKeys() != 0) return;
+    const ScreenState& s = mem.console().Screen();
+    sawWindow = true;
+    EXPECT_EQ(Chars(s, 13, 9, 22), "Name:     Ada Lovelace");
+    EXPECT_EQ(Chars(s, 15, 9, 15), "Postcode: 12345");
+    EXPECT_EQ(s.At(12, 8).code, 201);  // the frame's corner
+  };
+  const address_form::Address address = address_form::RunAddressForm();
+  EXPECT_TRUE(sawWindow);
+  EXPECT_EQ(address.name, "Ada Lovelace");
+  EXPECT_EQ(address.street, "12 Analytical Way");
+  EXPECT_EQ(address.postcode, "12345");
+  EXPECT_EQ(mem.BeepCount(), 1);
+  const ScreenState& s = mem.console().Screen();
+  EXPECT_EQ(Chars(s, 8, 10, 6), "Street");  // the window put the form back
+  EXPECT_EQ(Chars(s, 6, 20, 12), "Ada Lovelace");
+}
+
+}  // namespace

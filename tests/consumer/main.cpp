@@ -1,0 +1,24 @@
+// Uses the installed library headlessly: a form on the in-memory console.
+#include <cstdio>
+#include <fieldedit/fieldedit.hpp>
+
+int main() {
+  using namespace fieldedit;
+  MemoryConsole mem;
+  ConsoleBinding binding(mem.console());
+  Table<Int> row(0, 1), col(0, 1), len(0, 1), kind(0, 1), esc(0, 1);
+  Table<Text> item(0, 1);
+  row(1) = 5;
+  col(1) = 10;
+  len(1) = 8;
+  mem.PushText("hello");
+  mem.PushKey(CharKey(13));
+  FieldEditor(row, col, 1, esc, item, len, kind);
+  Table<Text> lines(0, 3);
+  lines(2) = item(1);
+  mem.PushKey(CharKey(' '));
+  PopUpWindow(4, 6, 8, 30, 15, 4, lines, 1);
+  const bool ok = item(1) == "hello" && mem.console().CellChar(5, 10) == 'h' && !lines.Exists();
+  std::puts(ok ? "consumer: ok" : "consumer: wrong result");
+  return ok ? 0 : 1;
+}
