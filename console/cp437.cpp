@@ -60,6 +60,17 @@ constexpr char kAscii[] =
     "????????????n2? "    ;
 static_assert(sizeof kAscii == 257);
 
+const std::array<std::string, 256>& Utf8Table() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> t;
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = EncodeUtf8(kUnicode[i]);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::string EncodeUtf8(char32_t cp) {
   std::string out;
   if (cp < 0x80) {
@@ -74,17 +85,6 @@ std::string EncodeUtf8(char32_t cp) {
   }
   return out;
 }
-
-const std::array<std::string, 256>& Utf8Table() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = EncodeUtf8(kUnicode[i]);
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t code) { return kUnicode[code]; }
 

@@ -37,6 +37,7 @@ std::string MemoryConsole::ScreenText() const {
 void MemoryConsole::Present(const ScreenState&) { ++presents_; }
 
 KeyReport MemoryConsole::ReadKey(bool wait) {
+  if (keyWaitHook_) keyWaitHook_();
   if (!keys_.empty()) {
     KeyReport report = keys_.front();
     keys_.pop_front();

@@ -4,6 +4,7 @@
 // a key returns the fallback key (Ctrl F10 unless set), so a routine under test
 // can never hang; after many fallbacks it throws instead.
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -22,6 +23,9 @@ class MemoryConsole : public ConsoleBackend {
   // One report per character of the text.
   void PushText(const Text& text);
   void SetFallbackKey(const KeyReport& report) { fallback_ = report; }
+  // Called each time a routine asks for a key, before it gets one: the place
+  // to look at the screen while a form or a window waits.
+  void SetKeyWaitHook(std::function<void()> hook) { keyWaitHook_ = std::move(hook); }
   std::size_t PendingKeys() const { return keys_.size(); }
 
   int BeepCount() const { return beeps_; }
@@ -40,6 +44,7 @@ class MemoryConsole : public ConsoleBackend {
   Console console_;
   std::deque<KeyReport> keys_;
   KeyReport fallback_;
+  std::function<void()> keyWaitHook_;
   int fallbacksGiven_ = 0;
   int beeps_ = 0;
   int presents_ = 0;

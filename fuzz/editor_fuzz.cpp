@@ -4,33 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 
 #include "console/keys.hpp"
 #include "console/memory_console.hpp"
 #include "console/settings.hpp"
 #include "editor/field_editor.hpp"
 
-namespace {
-
 using namespace fieldedit;
-
-class CheckingConsole : public MemoryConsole {
- public:
-  std::function<void()> check;
-  KeyReport ReadKey(bool wait) override {
-    if (check) check();
-    return MemoryConsole::ReadKey(wait);
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   std::size_t at = 0;
   auto next = [&] { return at < size ? data[at++] : 0; };
-  CheckingConsole mem;
+  MemoryConsole mem;
   ConsoleBinding binding(mem.console());
   editFg = 7;
   editBg = 1;
@@ -46,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     esc(i) = static_cast<Int>(next() % 4 == 0 ? 0 : 1);
     item(i) = Text(next() % 90, static_cast<char>(32 + next() % 95));
   }
-  mem.check = [&] {
+  mem.SetKeyWaitHook([&] {
     const ScreenState& s = mem.console().Screen();
     bool inField = false;
     for (int i = 1; i <= count; ++i) {
@@ -59,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       inField |= s.cursorRow == row(i) && s.cursorCol >= col(i) && s.cursorCol < col(i) + len(i);
     }
     if (!inField || !s.cursorVisible) std::abort();
-  };
+  });
   while (at < size) {
     const int a = next(), b = next();
     mem.PushKey(a % 3 == 0 ? ExtendedKey(b) : CharKey(b));

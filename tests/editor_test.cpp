@@ -369,19 +369,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Drives long random key sequences through random valid tables and checks the
 // editor's invariants every time it waits for a key.
-class CheckingConsole : public MemoryConsole {
- public:
-  std::function<void()> check;
-  KeyReport ReadKey(bool wait) override {
-    if (check) check();
-    return MemoryConsole::ReadKey(wait);
-  }
-};
-
 TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
   std::mt19937 rng(20261220);
   for (int round = 0; round < 60; ++round) {
-    CheckingConsole mem;
+    MemoryConsole mem;
     ConsoleBinding binding(mem.console());
     editFg = 7;
     editBg = 1;
@@ -396,7 +387,7 @@ TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
       esc(i) = 1;  // Esc never ends the call, so each round runs all its keys
       item(i) = Text(rng() % 90, 'q');
     }
-    mem.check = [&] {
+    mem.SetKeyWaitHook([&] {
       const ScreenState& s = mem.console().Screen();
       bool cursorInField = false;
       for (int i = 1; i <= count; ++i) {
@@ -410,7 +401,7 @@ TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
       }
       ASSERT_TRUE(cursorInField);
       ASSERT_TRUE(s.cursorVisible);
-    };
+    });
     for (int k = 0; k < 400; ++k) {
       const unsigned pick = rng() % 4;
       if (pick == 0)
@@ -422,7 +413,7 @@ TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
     }
     mem.PushKey(ExtendedKey(103));
     FieldEditor(row, col, static_cast<Int>(count), esc, item, len, kind);
-    mem.check = nullptr;
+    mem.SetKeyWaitHook(nullptr);
     if (::testing::Test::HasFatalFailure()) FAIL() << "round " << round;
   }
 }

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include "console/cp437.hpp"
+
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -40,25 +42,6 @@ int PcColour(const VTermColor& colour, bool foreground) {
   if (idx >= 16) return -2;
   return kPcOfAnsi[idx & 7] + (idx >= 8 ? 8 : 0);
 }
-
-std::string Utf8(uint32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
-
-}  // namespace
-
-namespace {
 
 [[noreturn]] void Exec(int slave, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   dup2(slave, 0);
@@ -228,7 +211,7 @@ ScreenCell PtyTerminal::CellAt(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
   ScreenCell out;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) out.text += Utf8(cell.chars[i]);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) out.text += EncodeUtf8(cell.chars[i]);
   out.fg = PcColour(cell.fg, true);
   out.bg = PcColour(cell.bg, false);
   if (cell.attrs.bold && out.fg >= 0 && out.fg < 8) out.fg += 8;

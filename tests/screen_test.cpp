@@ -173,16 +173,6 @@ TEST_F(ScreenTest, FramedWindowRestoresEveryCellItCovered) {
   EXPECT_EQ(con().Screen().cursorCol, 21);
 }
 
-// Checks what a window shows while it waits, from inside the key read.
-class PeekingConsole : public MemoryConsole {
- public:
-  std::function<void()> peek;
-  KeyReport ReadKey(bool wait) override {
-    if (peek) peek();
-    return MemoryConsole::ReadKey(wait);
-  }
-};
-
 class WindowContentTest : public ::testing::Test {
  protected:
   WindowContentTest() : binding_(mem_.console()) {
@@ -199,7 +189,7 @@ class WindowContentTest : public ::testing::Test {
     for (int c = first; c <= last; ++c) out += static_cast<char>(mem_.console().Screen().At(row, c).code);
     return out;
   }
-  PeekingConsole mem_;
+  MemoryConsole mem_;
   ConsoleBinding binding_;
 };
 
@@ -209,12 +199,12 @@ TEST_F(WindowContentTest, FramedWindowCoversBorderRowsAndColumns) {
   lines(2) = "0123456789";  // one character too many for the inside
   lines(3) = "abc";
   lines(4) = "bottom";
-  mem_.peek = [&] {
+  mem_.SetKeyWaitHook([&] {
     EXPECT_EQ(Chars(10, 10, 20), "\xC9" + std::string(9, '\xCD') + "\xBB");
     EXPECT_EQ(Chars(11, 10, 20), "\xBA" "012345678\xBA");
     EXPECT_EQ(Chars(12, 10, 20), "\xBA" "abc      \xBA");
     EXPECT_EQ(mem_.console().Screen().At(12, 15).attr, 0x5F);
-  };
+  });
   PopUpWindow(10, 13, 10, 20, 15, 5, lines, 1);
   EXPECT_EQ(Chars(11, 10, 20), std::string(11, '\xB1'));
 }
@@ -223,11 +213,11 @@ TEST_F(WindowContentTest, UnframedWindowLeavesColumnLeftAlone) {
   Table<Text> lines(0, 2);
   lines(1) = "hi";
   mem_.console().ShowCursor(6, 7);
-  mem_.peek = [&] {
+  mem_.SetKeyWaitHook([&] {
     EXPECT_EQ(Chars(24, 78, 80), "\xB1hi");
     EXPECT_EQ(Chars(25, 78, 80), "\xB1  ");
     EXPECT_EQ(mem_.console().Screen().At(25, 80).attr, 0x3F);
-  };
+  });
   PopUpWindow(24, 25, 78, 80, 15, 3, lines, 0);
   EXPECT_EQ(Chars(24, 78, 80), "\xB1\xB1\xB1");
   EXPECT_EQ(Chars(25, 78, 80), "\xB1\xB1\xB1");

@@ -3,23 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fieldedit/fieldedit.hpp>
-#include <functional>
 
 #include "address_form.hpp"
 
 namespace {
 
 using namespace fieldedit;
-
-// Looks at the screen each time the form waits for a key.
-class PeekingConsole : public MemoryConsole {
- public:
-  std::function<void()> peek;
-  KeyReport ReadKey(bool wait) override {
-    if (peek) peek();
-    return MemoryConsole::ReadKey(wait);
-  }
-};
 
 std::string Chars(const ScreenState& s, int row, int col, int length) {
   std::string out;
@@ -28,7 +17,7 @@ std::string Chars(const ScreenState& s, int row, int col, int length) {
 }
 
 TEST(AddressForm, FillsInTheFieldsAndShowsThemForConfirmation) {
-  PeekingConsole mem;
+  MemoryConsole mem;
   ConsoleBinding binding(mem.console());
   mem.PushText("Ada Lovelace");
   mem.PushKey(CharKey(13));
@@ -37,14 +26,14 @@ TEST(AddressForm, FillsInTheFieldsAndShowsThemForConfirmation) {
   mem.PushText("1x2345");  // the postcode field refuses the letter
   mem.PushKey(CharKey(13));
   bool sawWindow = false;
-  mem.peek = [&] {
+  mem.SetKeyWaitHook([&] {
     if (mem.PendingKeys() != 0) return;
     const ScreenState& s = mem.console().Screen();
     sawWindow = true;
     EXPECT_EQ(Chars(s, 13, 9, 22), "Name:     Ada Lovelace");
     EXPECT_EQ(Chars(s, 15, 9, 15), "Postcode: 12345");
     EXPECT_EQ(s.At(12, 8).code, 201);  // the frame's corner
-  };
+  });
   const address_form::Address address = address_form::RunAddressForm();
   EXPECT_TRUE(sawWindow);
   EXPECT_EQ(address.name, "Ada Lovelace");
