@@ -183,7 +183,7 @@ void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
     if (options_.trueColour) {
       const unsigned rgb = kVga[fg];
       add("38;2;" + std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255));
-    } else if (options_.boldForBright) {
+    } else if (options_.linuxConsole) {
       const bool wasBright = !full && oldFg >= 8;
       if (fg >= 8 && !wasBright) add("1");
       if (fg < 8 && wasBright) add("22");
@@ -216,9 +216,12 @@ void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {
   // A cursor covering half the cell or more shows as a steady block, a thinner
   // one as a steady underline.
   const int height = screen.cursorLast - screen.cursorFirst + 1;
-  const int shape = height >= 4 || height <= 0 ? 2 : 4;
+  const bool block = height >= 4 || height <= 0;
+  const int shape = block ? 2 : 4;
   if (shape_ != shape) {
-    out += "\x1b[" + std::to_string(shape) + " q";
+    // The Linux console has its own cursor-size sequence and shows DECSCUSR's
+    // final byte as text.
+    out += options_.linuxConsole ? (block ? "\x1b[?6c" : "\x1b[?2c") : "\x1b[" + std::to_string(shape) + " q";
     shape_ = shape;
   }
   if (visible_ != 1) out += "\x1b[?25h";

@@ -13,7 +13,7 @@ struct RenderOptions {
   bool utf8 = true;        // glyphs as UTF-8; otherwise ASCII stand-ins
   bool trueColour = false; // exact VGA palette in 24-bit SGR
   bool backgroundErase = true;  // erasing fills with the current background (bce)
-  bool boldForBright = false;   // bright foregrounds as bold (the Linux console)
+  bool linuxConsole = false;    // bright foregrounds as bold, its own cursor shapes
 };
 
 class Renderer {

@@ -131,7 +131,7 @@ TerminalOptions TerminalOptions::FromEnvironment() {
   const std::string colorTerm = EnvOr("COLORTERM");
   options.utf8 = LocaleIsUtf8();
   options.trueColour = colorTerm == "truecolor" || colorTerm == "24bit";
-  options.boldForBright = term == "linux";
+  options.linuxConsole = term == "linux";
   // GNU screen erases in the default colours unless told otherwise; tmux,
   // also when it calls itself screen, erases in the current ones.
   options.backgroundErase = term.rfind("screen", 0) != 0 || !EnvOr("TMUX").empty();
@@ -144,7 +144,7 @@ TerminalOptions TerminalOptions::FromEnvironment() {
 struct TerminalConsole::Impl {
   Impl(int in, int outFd, TerminalOptions opts)
       : inputFd(in), outputFd(outFd), options(opts), decoder(opts.utf8),
-        renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.boldForBright}) {}
+        renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole}) {}
 
   void EnsureSetUp();
   void EnterOurMode();
@@ -216,7 +216,7 @@ void TerminalConsole::Impl::EnterOurMode() {
 void TerminalConsole::Impl::UpdateRestoreBytes() {
   std::string bytes = "\x1b[0m";
   if (options.kittyKeyboard) bytes += "\x1b[<u";
-  bytes += "\x1b[?1036l\x1b[0 q\x1b[?25h";
+  bytes += options.linuxConsole ? "\x1b[?1036l\x1b[?0c\x1b[?25h" : "\x1b[?1036l\x1b[0 q\x1b[?25h";
   // Leave the cursor on the line under the drawn screen so the shell's prompt
   // does not overwrite it.
   if (renderer.Drawn()) bytes += "\x1b[25;1H\r\n";
@@ -298,7 +298,8 @@ bool TerminalConsole::Impl::TakeInput() {
     const std::string_view bytes(buffer, static_cast<std::size_t>(n));
     if (tooSmall && bytes.find('\x03') != std::string_view::npos)
       throw TerminalSessionEnded(130, "interrupted while waiting for a terminal of 80 x 25");
-    if (!decoder.HasPartial()) partialSince = std::chrono::steady_clock::now();
+    // A lone ESC waits for the rest of its sequence from the last byte that came.
+    partialSince = std::chrono::steady_clock::now();
     decoder.Feed(bytes);
     return true;
   }

@@ -31,7 +31,7 @@ struct TerminalOptions {
   bool utf8 = true;              // glyphs as UTF-8; otherwise legible ASCII stand-ins
   bool trueColour = false;       // the exact VGA palette in 24-bit colour
   bool backgroundErase = true;   // the terminal erases in the current background colour
-  bool boldForBright = false;    // bright foregrounds as bold (the Linux console)
+  bool linuxConsole = false;     // TERM=linux: bright colours as bold, its own cursor shapes
   bool kittyKeyboard = false;    // ask for the kitty keyboard protocol (an immediate Esc)
   int escapeWaitMs = 40;         // how long a lone ESC waits for the rest of a sequence
 

@@ -175,6 +175,23 @@ TEST_F(AsciiRendererTest, StandInsWithoutUtf8) {
   for (const char ch : out) EXPECT_LT(static_cast<unsigned char>(ch), 0x80);
 }
 
+class LinuxConsoleRendererTest : public RendererTest {
+ protected:
+  LinuxConsoleRendererTest() : RendererTest(RenderOptions{true, false, true, true}) {}
+};
+
+TEST_F(LinuxConsoleRendererTest, BoldForBrightAndItsOwnCursorShapes) {
+  Paint();
+  con().SetColours(14, 1);
+  con().Locate(5, 1);
+  con().Write("b");
+  con().ShowCursor(4, 7);
+  const std::string out = Step();
+  EXPECT_NE(out.find("\x1b[1;33m"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[?6c"), std::string::npos) << out;
+  EXPECT_EQ(out.find(" q"), std::string::npos);
+}
+
 class TrueColourRendererTest : public RendererTest {
  protected:
   TrueColourRendererTest() : RendererTest(RenderOptions{true, true, true, false}) {}
