@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,7 @@ struct SignalShared {
   int outputFd = -1;
   int wakeFd = -1;  // write end of the self-pipe that wakes the key wait
   termios saved{};
+  const void* owner = nullptr;  // the TerminalConsole set up now
   char restore[160] = {};
   std::size_t restoreLength = 0;
 };
@@ -172,6 +174,10 @@ struct TerminalConsole::Impl {
 
 void TerminalConsole::Impl::EnsureSetUp() {
   if (setUp) return;
+  // The signal handlers serve one terminal: the process has only one.
+  if (shared.owner && shared.owner != this)
+    throw std::logic_error("fieldedit: another TerminalConsole is in use; restore it before setting up this one");
+  shared.owner = this;
   setUp = true;
   tcgetattr(inputFd, &shared.saved);
   shared.inputFd = inputFd;
@@ -233,6 +239,7 @@ void TerminalConsole::Impl::Restore() {
   for (const int sig : kWakeSignals) sigaction(sig, &previousActions[sig], nullptr);
   sigaction(SIGTSTP, &previousActions[SIGTSTP], nullptr);
   shared.wakeFd = -1;
+  shared.owner = nullptr;
   for (int& fd : wakePipe) {
     if (fd >= 0) close(fd);
     fd = -1;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "console/console.hpp"
 #include "console/error_stop.hpp"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
     terminal.Restore();
     std::fprintf(stderr, "fieldedit-demo: %s\n", ended.what());
     return ended.Status();
+  } catch (const std::exception& unexpected) {
+    terminal.Restore();
+    std::fprintf(stderr, "fieldedit-demo: stopped by an internal error: %s\n", unexpected.what());
+    return 1;
   }
   terminal.Restore();
   return status;
