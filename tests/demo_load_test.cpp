@@ -46,6 +46,8 @@ struct FaultCase {
   int signal;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class DemoFaults : public DemoLoad, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(DemoFaults, TerminalRestoredWhileTheEditorWaits) {

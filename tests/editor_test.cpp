@@ -117,6 +117,8 @@ struct FilterCase {
   bool accepted;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << "kind " << c.kind << " char " << c.ch; }
+
 class EditorFilter : public EditorTest, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(EditorFilter, AcceptsOrBeeps) {
@@ -186,6 +188,8 @@ struct TravelCase {
   int wantField;
 };
 
+void PrintTo(const TravelCase& c, std::ostream* os) { *os << c.name; }
+
 class EditorTravel : public EditorTest, public ::testing::WithParamInterface<TravelCase> {};
 
 TEST_P(EditorTravel, LandsOnFirstPositionOfField) {
@@ -238,6 +242,8 @@ struct MoveCase {
   int wantCol;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class EditorMoves : public EditorTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(EditorMoves, CursorColumn) {
@@ -279,6 +285,8 @@ struct EditCase {
   Text want;
   int wantCol;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorEdits : public EditorTest, public ::testing::WithParamInterface<EditCase> {};
 
@@ -339,6 +347,8 @@ struct BadTableCase {
   int count;
   ErrorKind kind;
 };
+
+void PrintTo(const BadTableCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorBadTable : public EditorTest, public ::testing::WithParamInterface<BadTableCase> {};
 

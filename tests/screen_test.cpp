@@ -56,6 +56,8 @@ struct FrameCase {
   std::vector<std::pair<int, std::string>> rows;  // row, characters from column left
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 class DegenerateFrames : public ScreenTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(DegenerateFrames, OrderDecidesWhatShows) {
@@ -107,6 +109,8 @@ struct JustifyCase {
   int mode, left, right;
   Text want;
 };
+
+void PrintTo(const JustifyCase& c, std::ostream* os) { *os << c.name; }
 
 class Justify : public ::testing::TestWithParam<JustifyCase> {};
 
@@ -248,6 +252,8 @@ struct WindowRefusal {
   ErrorKind kind;
   bool drawnBefore;
 };
+
+void PrintTo(const WindowRefusal& c, std::ostream* os) { *os << c.name; }
 
 class WindowRefusals : public WindowContentTest, public ::testing::WithParamInterface<WindowRefusal> {};
 

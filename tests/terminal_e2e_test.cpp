@@ -111,6 +111,8 @@ struct SignalCase {
   int wantSignal;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.mode << " signal " << c.signal; }
+
 class TerminalSignals : public TerminalE2E, public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(TerminalSignals, TerminalRestoredThenTheSignalsUsualEnd) {
