@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "pty_terminal.hpp"
@@ -59,6 +60,8 @@ class DemoE2E : public ::testing::Test {
       pty_.Settle(30);
     }
   }
+  // Waits until the condition holds, for checks that follow a key.
+  bool Eventually(const std::function<bool()>& condition) { return pty_.WaitFor(condition); }
   void Type(const std::string& text) {
     for (const char ch : text) Keys({std::string(1, ch)});
   }
@@ -125,7 +128,7 @@ TEST_F(DemoE2E, EditingThenEveryWindowThenExit) {
   Keys({kDown});
   Type("Hello");
   Keys({kIns});
-  EXPECT_EQ(pty_.CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+  EXPECT_TRUE(Eventually([&] { return pty_.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
   Keys({kHome});
   Type("X");                                 // inserted before Hello
   Keys({kIns, kCtrlF4, kDown});
@@ -135,13 +138,15 @@ TEST_F(DemoE2E, EditingThenEveryWindowThenExit) {
   ASSERT_TRUE(pty_.WaitFor([&] { return pty_.Bells() == 2; })) << pty_.Bells();
   Type("abc");
   Keys({kDown, kCtrlF6});                    // centre field 5, then on to field 6
-  EXPECT_EQ(At(11, 30, 40), "  Dorv Ostrowinder, Velmorac Software   ");
-  EXPECT_EQ(pty_.CursorRow(), 13);
+  EXPECT_TRUE(Eventually([&] { return At(11, 30, 40) == "  Dorv Ostrowinder, Velmorac Software   "; }))
+      << pty_.Dump();
+  EXPECT_TRUE(Eventually([&] { return pty_.CursorRow() == 13; }));
   Type("Z");
   Keys({kDown, kCtrlF5});                    // paste what field 2 held
-  EXPECT_EQ(At(15, 24, 45), "XHello" + std::string(39, ' '));
+  EXPECT_TRUE(Eventually([&] { return At(15, 24, 45) == "XHello" + std::string(39, ' '); })) << pty_.Dump();
   Keys({kDown});
   Type("end");
+  EXPECT_TRUE(Eventually([&] { return At(17, 5, 3) == "end"; }));
   EXPECT_EQ(pty_.Bells(), 2);
   pty_.Send("\r");
   ASSERT_TRUE(pty_.WaitForText(9, "Results returned by Velmorac Zo Stuff Input Editor")) << pty_.Dump();

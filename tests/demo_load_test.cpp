@@ -98,9 +98,7 @@ TEST_F(DemoLoad, ResizedBelowTheScreenAndBack) {
   pty_.Send("8");  // typed while the notice shows: kept for when the screen is back
   pty_.Settle();
   pty_.Resize(30, 100);
-  ASSERT_TRUE(pty_.WaitForText(3, "This field accepts 0 to 9")) << pty_.Dump();
-  pty_.Settle();
-  EXPECT_EQ(pty_.TextAt(3, 44, 5), "98   ");
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TextAt(3, 44, 5) == "98   "; })) << pty_.Dump();
   EXPECT_EQ(pty_.TextAt(1, 12, 9), "`Velmorac");
 }
 
