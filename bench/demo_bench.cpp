@@ -169,7 +169,8 @@ int CallgrindPerKey(const std::string& demo) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--callgrind") return CallgrindPerKey(argc > 2 ? argv[2] : FIELDEDIT_DEMO_PATH);
+  if (argc > 1 && std::string(argv[1]) == "--callgrind")
+    return CallgrindPerKey(argc > 2 ? argv[2] : FIELDEDIT_DEMO_PATH);
   const std::string demo = argc > 1 ? argv[1] : FIELDEDIT_DEMO_PATH;
   PtyTerminal pty;
   pty.Start({demo});
@@ -190,8 +191,8 @@ int main(int argc, char** argv) {
     if (step.label == "end") {
       // Idle while the editor waits for a key.
       const long long cpu0 = ChildCpuNs(pty.Pid());
-      const long long sw0 = StatusField(pty.Pid(), "voluntary_ctxt_switches") +
-                            StatusField(pty.Pid(), "nonvoluntary_ctxt_switches");
+      const long long sw0 =
+          StatusField(pty.Pid(), "voluntary_ctxt_switches") + StatusField(pty.Pid(), "nonvoluntary_ctxt_switches");
       const std::size_t out0 = pty.Output().size();
       std::this_thread::sleep_for(std::chrono::seconds(3));
       pty.Settle(10, 100);
@@ -258,7 +259,8 @@ int main(int argc, char** argv) {
       {"typed character in overwrite mode: 1 byte (median)", Median(figures["type"].bytes) == 1},
       {"one-cell cursor move: <= 3 bytes", maxOf("move 1") <= 3},
       {"field change: <= 8 bytes", maxOf("field") <= 8},
-      {"Ctrl-F commands: <= changed cells + 8", [&] {
+      {"Ctrl-F commands: <= changed cells + 8",
+       [&] {
          for (const char* l : {"ctrl-f3", "ctrl-f4", "ctrl-f5", "ctrl-f6"})
            for (std::size_t k = 0; k < figures[l].bytes.size(); ++k)
              if (figures[l].bytes[k] > figures[l].cellBytes[k] + 8) return false;

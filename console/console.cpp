@@ -15,9 +15,7 @@ void RefuseUnless(bool ok) {
 
 constexpr int kPastRowEnd = kCols + 1;
 
-bool IsControlCode(std::uint8_t code) {
-  return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
-}
+bool IsControlCode(std::uint8_t code) { return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31); }
 
 }  // namespace
 

@@ -31,9 +31,7 @@ struct ScreenState {
   unsigned clearCount = 0;   // how many times the screen was cleared
 
   Cell& At(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }
-  const Cell& At(int row, int col) const {
-    return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))];
-  }
+  const Cell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }
 };
 
 // A key report: empty (no key), one character, or NUL followed by a PC scan code.

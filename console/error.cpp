@@ -7,10 +7,8 @@ const char* currentRoutine = nullptr;
 
 const char* ErrorMessage(ErrorKind kind) {
   switch (kind) {
-    case ErrorKind::IllegalFunctionCall:
-      return "Illegal function call";
-    case ErrorKind::SubscriptOutOfRange:
-      return "Subscript out of range";
+    case ErrorKind::IllegalFunctionCall: return "Illegal function call";
+    case ErrorKind::SubscriptOutOfRange: return "Subscript out of range";
   }
   return "Illegal function call";
 }
@@ -24,13 +22,9 @@ std::string ReportLine(ErrorKind kind, const std::string& where) {
 }  // namespace
 
 ConsoleError::ConsoleError(ErrorKind kind, std::string where)
-    : std::runtime_error(ReportLine(kind, where)),
-      kind_(kind),
-      where_(std::move(where)) {}
+    : std::runtime_error(ReportLine(kind, where)), kind_(kind), where_(std::move(where)) {}
 
-void Refuse(ErrorKind kind) {
-  throw ConsoleError(kind, currentRoutine ? currentRoutine : "main program");
-}
+void Refuse(ErrorKind kind) { throw ConsoleError(kind, currentRoutine ? currentRoutine : "main program"); }
 
 RoutineScope::RoutineScope(const char* name) : previous_(currentRoutine) { currentRoutine = name; }
 RoutineScope::~RoutineScope() { currentRoutine = previous_; }

@@ -15,18 +15,41 @@ constexpr std::size_t kMaxSequence = 64;
 enum Modifier : int { kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8 };
 
 // Keys with PC scan codes for plain, Shift, Ctrl and Alt.
-enum class Named { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, None };
+enum class Named {
+  Home,
+  Up,
+  PgUp,
+  Left,
+  Right,
+  End,
+  Down,
+  PgDn,
+  Ins,
+  Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  None
+};
 
 struct ScanCodes {
   int plain, shift, ctrl, alt;
 };
 
 constexpr std::array<ScanCodes, 22> kScanCodes = {{
-    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153},   {75, 75, 115, 155},
-    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160},   {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},    {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},    {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112},   {68, 93, 103, 113},
+    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153}, {75, 75, 115, 155}, {77, 77, 116, 157},
+    {79, 79, 117, 159},   {80, 80, 145, 160},   {81, 81, 118, 161}, {82, 82, 146, 162}, {83, 83, 147, 163},
+    {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},  {63, 88, 98, 108},
+    {64, 89, 99, 109},    {65, 90, 100, 110},   {66, 91, 101, 111}, {67, 92, 102, 112}, {68, 93, 103, 113},
     {133, 135, 137, 139}, {134, 136, 138, 140},
 }};
 
@@ -47,10 +70,12 @@ std::optional<KeyReport> Report(Named key, int modifiers) {
 // F3..F10 are 25..34, where xterm sends F13 and up.
 std::pair<Named, int> TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return {Named::Home, 0};
+    case 1:
+    case 7: return {Named::Home, 0};
     case 2: return {Named::Ins, 0};
     case 3: return {Named::Del, 0};
-    case 4: case 8: return {Named::End, 0};
+    case 4:
+    case 8: return {Named::End, 0};
     case 5: return {Named::PgUp, 0};
     case 6: return {Named::PgDn, 0};
     case 11: return {Named::F1, 0};
@@ -79,10 +104,14 @@ std::pair<Named, int> TildeKey(int number) {
 
 Named LetterKey(char final) {
   switch (final) {
-    case 'A': case 'a': return Named::Up;
-    case 'B': case 'b': return Named::Down;
-    case 'C': case 'c': return Named::Right;
-    case 'D': case 'd': return Named::Left;
+    case 'A':
+    case 'a': return Named::Up;
+    case 'B':
+    case 'b': return Named::Down;
+    case 'C':
+    case 'c': return Named::Right;
+    case 'D':
+    case 'd': return Named::Left;
     case 'H': return Named::Home;
     case 'F': return Named::End;
     case 'P': return Named::F1;
@@ -101,7 +130,8 @@ std::optional<KeyReport> CharacterReport(int code, int modifiers) {
     case 27: return CharKey(27);
     case 13: return alt ? ExtendedKey(28) : CharKey(13);
     case 9: return shift ? ExtendedKey(scan::kShiftTab) : CharKey(9);
-    case 8: case 127: return alt ? ExtendedKey(14) : CharKey(8);
+    case 8:
+    case 127: return alt ? ExtendedKey(14) : CharKey(8);
     default: break;
   }
   if (code < 32 || code > 126) return std::nullopt;
@@ -162,15 +192,18 @@ std::optional<KeyReport> DecodeCsi(std::string_view params, char final) {
     case '@': return Report(TildeKey(p[0]).first, kCtrl);   // rxvt Ctrl Shift
     case 'u': return CharacterReport(p[0], ModifiersOf(p, 1));
     case 'Z': return ExtendedKey(scan::kShiftTab);
-    case 'a': case 'b': case 'c': case 'd': return Report(LetterKey(final), kShift);  // rxvt Shift arrows
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': return Report(LetterKey(final), kShift);  // rxvt Shift arrows
     default: return Report(LetterKey(final), ModifiersOf(p, 1));
   }
 }
 
 std::optional<KeyReport> DecodeSs3(std::string_view params, char final) {
-  const int modifiers = params.empty() ? 0 : ModifiersOf(Parameters(params), 0) ;
+  const int modifiers = params.empty() ? 0 : ModifiersOf(Parameters(params), 0);
   if (final >= 'a' && final <= 'd') return Report(LetterKey(static_cast<char>(final - 'a' + 'A')), kCtrl);  // rxvt
-  if (final == 'M') return CharKey(13);  // keypad Enter
+  if (final == 'M') return CharKey(13);                            // keypad Enter
   static constexpr std::string_view kKeypad = "*+,-./0123456789";  // SS3 j..y in keypad application mode
   if (final >= 'j' && final <= 'y') return CharKey(kKeypad[static_cast<std::size_t>(final - 'j')]);
   return Report(LetterKey(final), modifiers);

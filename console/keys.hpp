@@ -5,9 +5,7 @@
 
 namespace fieldedit {
 
-inline KeyReport ExtendedKey(int scanCode) {
-  return KeyReport{'\0', static_cast<char>(scanCode)};
-}
+inline KeyReport ExtendedKey(int scanCode) { return KeyReport{'\0', static_cast<char>(scanCode)}; }
 inline KeyReport CharKey(int code) { return KeyReport(1, static_cast<char>(code)); }
 
 // Scan codes of the extended keys.

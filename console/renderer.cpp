@@ -148,7 +148,8 @@ void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& 
         reusable = shown_[i] == screen.cells[i] && shown_[i].attr == attr_ && Ascii(shown_[i].code);
       if (reusable) {
         std::string cells;
-        for (std::size_t i = from; i < from + static_cast<std::size_t>(k); ++i) cells += static_cast<char>(shown_[i].code);
+        for (std::size_t i = from; i < from + static_cast<std::size_t>(k); ++i)
+          cells += static_cast<char>(shown_[i].code);
         consider(cells);
       }
     }
@@ -182,7 +183,8 @@ void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
   if (full || fg != oldFg) {
     if (options_.trueColour) {
       const unsigned rgb = kVga[fg];
-      add("38;2;" + std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255));
+      add("38;2;" + std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 255) + ";" +
+          std::to_string(rgb & 255));
     } else if (options_.linuxConsole) {
       const bool wasBright = !full && oldFg >= 8;
       if (fg >= 8 && !wasBright) add("1");
@@ -195,7 +197,8 @@ void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
   if (full || bg != oldBg) {
     if (options_.trueColour) {
       const unsigned rgb = kVga[bg];
-      add("48;2;" + std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255));
+      add("48;2;" + std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 255) + ";" +
+          std::to_string(rgb & 255));
     } else {
       add(std::to_string(40 + kAnsiOfPc[bg]));
     }

@@ -10,8 +10,8 @@
 namespace fieldedit {
 
 struct RenderOptions {
-  bool utf8 = true;        // glyphs as UTF-8; otherwise ASCII stand-ins
-  bool trueColour = false; // exact VGA palette in 24-bit SGR
+  bool utf8 = true;             // glyphs as UTF-8; otherwise ASCII stand-ins
+  bool trueColour = false;      // exact VGA palette in 24-bit SGR
   bool backgroundErase = true;  // erasing fills with the current background (bce)
   bool linuxConsole = false;    // bright foregrounds as bold, its own cursor shapes
 };

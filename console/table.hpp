@@ -55,9 +55,7 @@ template <class T>
 class Table2 {
  public:
   Table2() = default;
-  Table2(int rowLower, int rowUpper, int colLower, int colUpper) {
-    Create(rowLower, rowUpper, colLower, colUpper);
-  }
+  Table2(int rowLower, int rowUpper, int colLower, int colUpper) { Create(rowLower, rowUpper, colLower, colUpper); }
 
   void Create(int rowLower, int rowUpper, int colLower, int colUpper) {
     if (rowUpper < rowLower || colUpper < colLower) Refuse(ErrorKind::SubscriptOutOfRange);
@@ -65,9 +63,8 @@ class Table2 {
     rowUpper_ = rowUpper;
     colLower_ = colLower;
     colUpper_ = colUpper;
-    elements_.assign(static_cast<std::size_t>(rowUpper - rowLower + 1) *
-                         static_cast<std::size_t>(colUpper - colLower + 1),
-                     T{});
+    elements_.assign(
+        static_cast<std::size_t>(rowUpper - rowLower + 1) * static_cast<std::size_t>(colUpper - colLower + 1), T{});
     exists_ = true;
   }
   void Discard() {

@@ -62,7 +62,8 @@ void SetDefault(int sig) {
 }
 
 void Wake(char why) {
-  if (shared.wakeFd >= 0) [[maybe_unused]] const ssize_t n = write(shared.wakeFd, &why, 1);
+  if (shared.wakeFd >= 0) [[maybe_unused]]
+    const ssize_t n = write(shared.wakeFd, &why, 1);
 }
 
 extern "C" void OnEndingSignal(int sig) {
@@ -145,7 +146,10 @@ TerminalOptions TerminalOptions::FromEnvironment() {
 
 struct TerminalConsole::Impl {
   Impl(int in, int outFd, TerminalOptions opts)
-      : inputFd(in), outputFd(outFd), options(opts), decoder(opts.utf8),
+      : inputFd(in),
+        outputFd(outFd),
+        options(opts),
+        decoder(opts.utf8),
         renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole}) {}
 
   void EnsureSetUp();

@@ -28,12 +28,12 @@ class TerminalSessionEnded : public std::runtime_error {
 };
 
 struct TerminalOptions {
-  bool utf8 = true;              // glyphs as UTF-8; otherwise legible ASCII stand-ins
-  bool trueColour = false;       // the exact VGA palette in 24-bit colour
-  bool backgroundErase = true;   // the terminal erases in the current background colour
-  bool linuxConsole = false;     // TERM=linux: bright colours as bold, its own cursor shapes
-  bool kittyKeyboard = false;    // ask for the kitty keyboard protocol (an immediate Esc)
-  int escapeWaitMs = 40;         // how long a lone ESC waits for the rest of a sequence
+  bool utf8 = true;             // glyphs as UTF-8; otherwise legible ASCII stand-ins
+  bool trueColour = false;      // the exact VGA palette in 24-bit colour
+  bool backgroundErase = true;  // the terminal erases in the current background colour
+  bool linuxConsole = false;    // TERM=linux: bright colours as bold, its own cursor shapes
+  bool kittyKeyboard = false;   // ask for the kitty keyboard protocol (an immediate Esc)
+  int escapeWaitMs = 40;        // how long a lone ESC waits for the rest of a sequence
 
   // From TERM, COLORTERM, the locale variables (LC_ALL, LC_CTYPE, LANG) and
   // the variables kitty-protocol terminals set.

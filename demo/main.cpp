@@ -46,9 +46,10 @@ int CheckArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (const int status = CheckArguments(argc, argv); status >= 0) return status;
   if (!fieldedit::TerminalConsole::AreTerminals(STDIN_FILENO, STDOUT_FILENO)) {
-    std::fputs("fieldedit-demo: standard input and output must be a terminal of at least 80 x 25; "
-               "run it in a terminal window\n",
-               stderr);
+    std::fputs(
+        "fieldedit-demo: standard input and output must be a terminal of at least 80 x 25; "
+        "run it in a terminal window\n",
+        stderr);
     return 2;
   }
   fieldedit::TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);

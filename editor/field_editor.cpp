@@ -38,8 +38,14 @@ class EditSession {
  public:
   EditSession(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount, const Table<Int>& escLock,
               Table<Text>& item, const Table<Int>& fieldLen, const Table<Int>& fieldKind)
-      : fieldRow_(fieldRow), fieldCol_(fieldCol), fieldCount_(fieldCount), escLock_(escLock), item_(item),
-        fieldLen_(fieldLen), fieldKind_(fieldKind), console_(ActiveConsole()) {}
+      : fieldRow_(fieldRow),
+        fieldCol_(fieldCol),
+        fieldCount_(fieldCount),
+        escLock_(escLock),
+        item_(item),
+        fieldLen_(fieldLen),
+        fieldKind_(fieldKind),
+        console_(ActiveConsole()) {}
 
   void Run();
 

@@ -27,8 +27,7 @@ namespace fieldedit {
 // screen untouched): a table missing an entry 1..fieldCount with "Subscript out
 // of range"; fieldCount below 1, or a field off the screen or of length below 1,
 // with "Illegal function call".
-void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount,
-                 const Table<Int>& escLock, Table<Text>& item, const Table<Int>& fieldLen,
-                 const Table<Int>& fieldKind);
+void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount, const Table<Int>& escLock,
+                 Table<Text>& item, const Table<Int>& fieldLen, const Table<Int>& fieldKind);
 
 }  // namespace fieldedit

@@ -80,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 6: con.ClearScreen(); break;
       case 7: con.HideCursor(); break;
-      case 8: mem.PushKey(CharKey(in.Next())); con.WaitKey(); break;
+      case 8:
+        mem.PushKey(CharKey(in.Next()));
+        con.WaitKey();
+        break;
     }
     const ScreenState& s = con.Screen();
     if (s.cursorRow < 1 || s.cursorRow > 25 || s.cursorCol < 1 || s.cursorCol > 81) std::abort();

@@ -162,30 +162,29 @@ TEST_P(ConsoleRanges, RefusedOnlyOutside) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, ConsoleRanges,
-    ::testing::Values(RangeCase{"locate 1,1", [](Console& k) { k.Locate(1, 1); }, false},
-                      RangeCase{"locate 25,80", [](Console& k) { k.Locate(25, 80); }, false},
-                      RangeCase{"locate row 0", [](Console& k) { k.Locate(0, 1); }, true},
-                      RangeCase{"locate row 26", [](Console& k) { k.Locate(26, 1); }, true},
-                      RangeCase{"locate col 0", [](Console& k) { k.Locate(1, 0); }, true},
-                      RangeCase{"locate col 81", [](Console& k) { k.Locate(1, 81); }, true},
-                      RangeCase{"show 0,31", [](Console& k) { k.ShowCursor(0, 31); }, false},
-                      RangeCase{"show 32", [](Console& k) { k.ShowCursor(32, 7); }, true},
-                      RangeCase{"show -1", [](Console& k) { k.ShowCursor(6, -1); }, true},
-                      RangeCase{"colours 31,15", [](Console& k) { k.SetColours(31, 15); }, false},
-                      RangeCase{"colours fg 32", [](Console& k) { k.SetColours(32, 0); }, true},
-                      RangeCase{"colours bg 16", [](Console& k) { k.SetColours(0, 16); }, true},
-                      RangeCase{"colours fg -1", [](Console& k) { k.SetColours(-1, 0); }, true},
-                      RangeCase{"read 25,80", [](Console& k) { k.CellChar(25, 80); }, false},
-                      RangeCase{"read char 26", [](Console& k) { k.CellChar(26, 1); }, true},
-                      RangeCase{"read attr col 81", [](Console& k) { k.CellAttr(1, 81); }, true}),
-    [](const auto& param) {
-      std::string name = param.param.name;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Bounds, ConsoleRanges,
+                         ::testing::Values(RangeCase{"locate 1,1", [](Console& k) { k.Locate(1, 1); }, false},
+                                           RangeCase{"locate 25,80", [](Console& k) { k.Locate(25, 80); }, false},
+                                           RangeCase{"locate row 0", [](Console& k) { k.Locate(0, 1); }, true},
+                                           RangeCase{"locate row 26", [](Console& k) { k.Locate(26, 1); }, true},
+                                           RangeCase{"locate col 0", [](Console& k) { k.Locate(1, 0); }, true},
+                                           RangeCase{"locate col 81", [](Console& k) { k.Locate(1, 81); }, true},
+                                           RangeCase{"show 0,31", [](Console& k) { k.ShowCursor(0, 31); }, false},
+                                           RangeCase{"show 32", [](Console& k) { k.ShowCursor(32, 7); }, true},
+                                           RangeCase{"show -1", [](Console& k) { k.ShowCursor(6, -1); }, true},
+                                           RangeCase{"colours 31,15", [](Console& k) { k.SetColours(31, 15); }, false},
+                                           RangeCase{"colours fg 32", [](Console& k) { k.SetColours(32, 0); }, true},
+                                           RangeCase{"colours bg 16", [](Console& k) { k.SetColours(0, 16); }, true},
+                                           RangeCase{"colours fg -1", [](Console& k) { k.SetColours(-1, 0); }, true},
+                                           RangeCase{"read 25,80", [](Console& k) { k.CellChar(25, 80); }, false},
+                                           RangeCase{"read char 26", [](Console& k) { k.CellChar(26, 1); }, true},
+                                           RangeCase{"read attr col 81", [](Console& k) { k.CellAttr(1, 81); }, true}),
+                         [](const auto& param) {
+                           std::string name = param.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 TEST_F(ConsoleTest, WaitKeyUsesAnExtendedReportUpWhole) {
   mem_.PushKeys({ExtendedKey(scan::kUp), CharKey('a')});

@@ -124,25 +124,24 @@ TEST_F(DemoE2E, InstructionScreenCellForCell) {
 
 TEST_F(DemoE2E, EditingThenEveryWindowThenExit) {
   Start();
-  Type("12-3");                              // field 1 refuses the minus sign
+  Type("12-3");  // field 1 refuses the minus sign
   Keys({kDown});
   Type("Hello");
   Keys({kIns});
   EXPECT_TRUE(Eventually([&] { return pty_.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
   Keys({kHome});
-  Type("X");                                 // inserted before Hello
+  Type("X");  // inserted before Hello
   Keys({kIns, kCtrlF4, kDown});
   Type("-1.5");
   Keys({kDown});
-  pty_.Send(kEsc);                           // Esc refused in field 4, known after the escape wait
+  pty_.Send(kEsc);  // Esc refused in field 4, known after the escape wait
   ASSERT_TRUE(pty_.WaitFor([&] { return pty_.Bells() == 2; })) << pty_.Bells();
   Type("abc");
-  Keys({kDown, kCtrlF6});                    // centre field 5, then on to field 6
-  EXPECT_TRUE(Eventually([&] { return At(11, 30, 40) == "  Dorv Ostrowinder, Velmorac Software   "; }))
-      << pty_.Dump();
+  Keys({kDown, kCtrlF6});  // centre field 5, then on to field 6
+  EXPECT_TRUE(Eventually([&] { return At(11, 30, 40) == "  Dorv Ostrowinder, Velmorac Software   "; })) << pty_.Dump();
   EXPECT_TRUE(Eventually([&] { return pty_.CursorRow() == 13; }));
   Type("Z");
-  Keys({kDown, kCtrlF5});                    // paste what field 2 held
+  Keys({kDown, kCtrlF5});  // paste what field 2 held
   EXPECT_TRUE(Eventually([&] { return At(15, 24, 45) == "XHello" + std::string(39, ' '); })) << pty_.Dump();
   Keys({kDown});
   Type("end");
@@ -155,9 +154,14 @@ TEST_F(DemoE2E, EditingThenEveryWindowThenExit) {
   EXPECT_EQ(At(9, 16, "Results returned by Velmorac Zo Stuff Input Editor"),
             "Results returned by Velmorac Zo Stuff Input Editor");
   EXPECT_EQ(At(20, 27, "Press any key to continue..."), "Press any key to continue...");
-  const char* lines[] = {"item$(1) = 123", "item$(2) = XHello", "item$(3) = -1.5", "item$(4) = abc",
-                         "item$(5) =   Dorv Ostrowinder, Velmorac Software", "item$(6) = Z",
-                         "item$(7) = XHello", "item$(8) = end"};
+  const char* lines[] = {"item$(1) = 123",
+                         "item$(2) = XHello",
+                         "item$(3) = -1.5",
+                         "item$(4) = abc",
+                         "item$(5) =   Dorv Ostrowinder, Velmorac Software",
+                         "item$(6) = Z",
+                         "item$(7) = XHello",
+                         "item$(8) = end"};
   for (int k = 0; k < 8; ++k) EXPECT_EQ(At(11 + k, 11, 59), lines[k] + std::string(59 - std::strlen(lines[k]), ' '));
   EXPECT_EQ(At(8, 10, 3), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x90");
   ExpectColours(12, 11, 69, 15, 4);
@@ -191,7 +195,8 @@ TEST_F(DemoE2E, EditingThenEveryWindowThenExit) {
   EXPECT_TRUE(pty_.ModesRestored());
   EXPECT_TRUE(pty_.CursorVisible());
   // The shell's next line went under the screen, which moved up one row.
-  for (int r = 1; r <= 24; ++r) ASSERT_EQ(At(r, 1, 80), [] {
+  for (int r = 1; r <= 24; ++r)
+    ASSERT_EQ(At(r, 1, 80), [] {
       std::string row;
       for (int i = 0; i < 80; ++i) row += kShade;
       return row;

@@ -77,7 +77,10 @@ TEST_F(EditorTest, StartingTextsAreFittedAndShownInEditColours) {
 }
 
 TEST_F(EditorTest, NormalEndTrimsTrailingSpacesAndTurnsNulIntoSpace) {
-  Fields({{3, 10, 8, 0, 0, "  ab  "}, {4, 10, 4}, {5, 10, 5, 0, 0, Text("a\0b", 3)}, {6, 10, 4, 0, 0, Text("a\0", 2)},
+  Fields({{3, 10, 8, 0, 0, "  ab  "},
+          {4, 10, 4},
+          {5, 10, 5, 0, 0, Text("a\0b", 3)},
+          {6, 10, 4, 0, 0, Text("a\0", 2)},
           {7, 10, 3, 0, 0, "abcdef"}});
   Run({Ext(scan::kCtrlF1 + 9)});
   EXPECT_EQ(item(1), "  ab");
@@ -257,26 +260,26 @@ TEST_P(EditorMoves, CursorColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditorMoves,
-    ::testing::Values(
-        MoveCase{"right", "", {Ext(scan::kRight)}, 31}, MoveCase{"ctrl d", "", {CharKey(4)}, 31},
-        MoveCase{"right on last does nothing", "", {Ext(scan::kCtrlEnd), Ext(scan::kRight)}, 39},
-        MoveCase{"left on first does nothing", "", {Ext(scan::kLeft)}, 30},
-        MoveCase{"ctrl s", "", {CharKey(4), CharKey(19)}, 30},
-        MoveCase{"alt r moves left", "", {CharKey(4), CharKey(4), Ext(19)}, 31},
-        MoveCase{"backspace on first does nothing", "", {kBackspace}, 30},
-        MoveCase{"end in blank field goes to last", "", {Ext(scan::kEnd)}, 39},
-        MoveCase{"end after last non-blank", "ab", {Ext(scan::kEnd)}, 32},
-        MoveCase{"end on full field stays on last", "abcdefghij", {Ext(scan::kEnd)}, 39},
-        MoveCase{"end counts nul as non-blank", Text("ab\0", 3), {Ext(scan::kEnd)}, 33},
-        MoveCase{"home to first non-blank", "  ab", {Ext(scan::kEnd), Ext(scan::kHome)}, 32},
-        MoveCase{"home in blank field", "", {Ext(scan::kEnd), Ext(scan::kHome)}, 30},
-        MoveCase{"home counts nul as non-blank", Text(" \0", 2), {Ext(scan::kEnd), Ext(scan::kHome)}, 31},
-        MoveCase{"ctrl end", "", {Ext(scan::kCtrlEnd)}, 39},
-        MoveCase{"ctrl home", "", {Ext(scan::kCtrlEnd), Ext(scan::kCtrlHome)}, 30},
-        MoveCase{"ignored keys", "",
-                 {CharKey(4), Ext(scan::kF1), CharKey(9), Ext(scan::kCtrlF1), Ext(scan::kAltF1 + 9), CharKey(127),
-                  CharKey(200), CharKey(3)},
-                 31}));
+    ::testing::Values(MoveCase{"right", "", {Ext(scan::kRight)}, 31}, MoveCase{"ctrl d", "", {CharKey(4)}, 31},
+                      MoveCase{"right on last does nothing", "", {Ext(scan::kCtrlEnd), Ext(scan::kRight)}, 39},
+                      MoveCase{"left on first does nothing", "", {Ext(scan::kLeft)}, 30},
+                      MoveCase{"ctrl s", "", {CharKey(4), CharKey(19)}, 30},
+                      MoveCase{"alt r moves left", "", {CharKey(4), CharKey(4), Ext(19)}, 31},
+                      MoveCase{"backspace on first does nothing", "", {kBackspace}, 30},
+                      MoveCase{"end in blank field goes to last", "", {Ext(scan::kEnd)}, 39},
+                      MoveCase{"end after last non-blank", "ab", {Ext(scan::kEnd)}, 32},
+                      MoveCase{"end on full field stays on last", "abcdefghij", {Ext(scan::kEnd)}, 39},
+                      MoveCase{"end counts nul as non-blank", Text("ab\0", 3), {Ext(scan::kEnd)}, 33},
+                      MoveCase{"home to first non-blank", "  ab", {Ext(scan::kEnd), Ext(scan::kHome)}, 32},
+                      MoveCase{"home in blank field", "", {Ext(scan::kEnd), Ext(scan::kHome)}, 30},
+                      MoveCase{"home counts nul as non-blank", Text(" \0", 2), {Ext(scan::kEnd), Ext(scan::kHome)}, 31},
+                      MoveCase{"ctrl end", "", {Ext(scan::kCtrlEnd)}, 39},
+                      MoveCase{"ctrl home", "", {Ext(scan::kCtrlEnd), Ext(scan::kCtrlHome)}, 30},
+                      MoveCase{"ignored keys",
+                               "",
+                               {CharKey(4), Ext(scan::kF1), CharKey(9), Ext(scan::kCtrlF1), Ext(scan::kAltF1 + 9),
+                                CharKey(127), CharKey(200), CharKey(3)},
+                               31}));
 
 struct EditCase {
   const char* name;
@@ -304,17 +307,20 @@ const KeyReport kRight = Ext(scan::kRight);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditorEdits,
-    ::testing::Values(
-        EditCase{"backspace removes left of cursor", "abcde", {kRight, kRight, kBackspace}, "acde ", 31},
-        EditCase{"del on last position", "abcde", {Ext(scan::kCtrlEnd), Ext(scan::kDel)}, "abcd ", 34},
-        EditCase{"del in the middle", "abcde", {kRight, Ext(scan::kDel)}, "acde ", 31},
-        EditCase{"ctrl f3 clears", "abcde", {kRight, Ext(scan::kCtrlF1 + 2)}, "     ", 30},
-        EditCase{"ctrl f5 before any copy blanks", "abcde", {kRight, Ext(scan::kCtrlF1 + 4)}, "     ", 31},
-        EditCase{"copy then paste over an edit", "abcde",
-                 {Ext(scan::kCtrlF1 + 3), CharKey('x'), Ext(scan::kCtrlF1 + 4)}, "abcde", 31},
-        EditCase{"centre odd spare goes right", "abc", {Ext(scan::kCtrlF1 + 5)}, "   abc    ", 30},
-        EditCase{"centre keeps nul", Text("\0", 1), {Ext(scan::kCtrlF1 + 5)}, Text("  \0  ", 5), 30},
-        EditCase{"centre blank stays blank", "", {Ext(scan::kCtrlF1 + 5)}, "    ", 30}));
+    ::testing::Values(EditCase{"backspace removes left of cursor", "abcde", {kRight, kRight, kBackspace}, "acde ", 31},
+                      EditCase{"del on last position", "abcde", {Ext(scan::kCtrlEnd), Ext(scan::kDel)}, "abcd ", 34},
+                      EditCase{"del in the middle", "abcde", {kRight, Ext(scan::kDel)}, "acde ", 31},
+                      EditCase{"ctrl f3 clears", "abcde", {kRight, Ext(scan::kCtrlF1 + 2)}, "     ", 30},
+                      EditCase{
+                          "ctrl f5 before any copy blanks", "abcde", {kRight, Ext(scan::kCtrlF1 + 4)}, "     ", 31},
+                      EditCase{"copy then paste over an edit",
+                               "abcde",
+                               {Ext(scan::kCtrlF1 + 3), CharKey('x'), Ext(scan::kCtrlF1 + 4)},
+                               "abcde",
+                               31},
+                      EditCase{"centre odd spare goes right", "abc", {Ext(scan::kCtrlF1 + 5)}, "   abc    ", 30},
+                      EditCase{"centre keeps nul", Text("\0", 1), {Ext(scan::kCtrlF1 + 5)}, Text("  \0  ", 5), 30},
+                      EditCase{"centre blank stays blank", "", {Ext(scan::kCtrlF1 + 5)}, "    ", 30}));
 
 TEST_F(EditorTest, CopyAndPasteBetweenLongAndShortFields) {
   const Text long45 = "The quick brown fox jumps over the lazy dog!!";
@@ -369,13 +375,13 @@ TEST_P(EditorBadTable, RefusedBeforeAnythingChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, EditorBadTable,
-    ::testing::Values(
-        BadTableCase{"no field", {{3, 10, 4, 0, 0, "keep"}}, 0, ErrorKind::IllegalFunctionCall},
-        BadTableCase{"count past the arrays", {{3, 10, 4, 0, 0, "keep"}}, 2, ErrorKind::SubscriptOutOfRange},
-        BadTableCase{"length 0", {{3, 10, 0, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
-        BadTableCase{"past column 80", {{3, 78, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
-        BadTableCase{"row 26", {{26, 1, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
-        BadTableCase{"column 0", {{3, 0, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall}));
+    ::testing::Values(BadTableCase{"no field", {{3, 10, 4, 0, 0, "keep"}}, 0, ErrorKind::IllegalFunctionCall},
+                      BadTableCase{
+                          "count past the arrays", {{3, 10, 4, 0, 0, "keep"}}, 2, ErrorKind::SubscriptOutOfRange},
+                      BadTableCase{"length 0", {{3, 10, 0, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
+                      BadTableCase{"past column 80", {{3, 78, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
+                      BadTableCase{"row 26", {{26, 1, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
+                      BadTableCase{"column 0", {{3, 0, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall}));
 
 // Drives long random key sequences through random valid tables and checks the
 // editor's invariants every time it waits for a key.

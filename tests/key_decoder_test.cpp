@@ -55,13 +55,12 @@ TEST_P(KeyTable, DecodesWholeAndByteByByte) {
   EXPECT_EQ(Hex(got), Hex(want)) << c.terminal << " " << c.key << " byte by byte";
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, KeyTable, ::testing::ValuesIn(testing::KeySequences()),
-                         [](const auto& param) {
-                           std::string name = param.param.terminal + std::string("_") + param.param.key;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name + "_" + std::to_string(param.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyTable, ::testing::ValuesIn(testing::KeySequences()), [](const auto& param) {
+  std::string name = param.param.terminal + std::string("_") + param.param.key;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name + "_" + std::to_string(param.index);
+});
 
 TEST(KeyDecoder, LoneEscWaitsForTheEndOfTheBurst) {
   KeyDecoder decoder;
@@ -103,11 +102,17 @@ TEST(KeyDecoder, UnknownAndMalformedSequencesGiveNoKey) {
 }
 
 TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
-  EXPECT_EQ(Hex(Decode("\xc3\xa9")), Hex({CharKey(130)}));       // é
-  EXPECT_EQ(Hex(Decode("\xe2\x96\x92")), Hex({CharKey(177)}));   // ▒
-  EXPECT_EQ(Hex(Decode("\xe2\x82\xac" "a")), Hex({CharKey('a')}));  // € has no code: nothing
-  EXPECT_EQ(Hex(Decode("\x80" "a")), Hex({CharKey('a')}));       // stray continuation byte
-  EXPECT_EQ(Hex(Decode("\xc3" "a")), Hex({CharKey('a')}));       // broken sequence
+  EXPECT_EQ(Hex(Decode("\xc3\xa9")), Hex({CharKey(130)}));      // é
+  EXPECT_EQ(Hex(Decode("\xe2\x96\x92")), Hex({CharKey(177)}));  // ▒
+  EXPECT_EQ(Hex(Decode("\xe2\x82\xac"
+                       "a")),
+            Hex({CharKey('a')}));  // € has no code: nothing
+  EXPECT_EQ(Hex(Decode("\x80"
+                       "a")),
+            Hex({CharKey('a')}));  // stray continuation byte
+  EXPECT_EQ(Hex(Decode("\xc3"
+                       "a")),
+            Hex({CharKey('a')}));  // broken sequence
   KeyDecoder split;
   split.Feed("\xc3");
   EXPECT_FALSE(split.Next(false));

@@ -74,7 +74,8 @@ std::string KeyMatrixMarkdown() {
     md += "\n";
   }
   md += "\n✓: decodes to the PC key report the editor expects. ✗: cannot work on that terminal:\n\n";
-  for (std::size_t i = 0; i < notes.size(); ++i) md.append(std::to_string(i + 1)).append(". ").append(notes[i]).append("\n");
+  for (std::size_t i = 0; i < notes.size(); ++i)
+    md.append(std::to_string(i + 1)).append(". ").append(notes[i]).append("\n");
   md += "\nAn empty cell: that terminal sends the same as xterm for the key, or the key was not recorded for it.\n";
   return md;
 }

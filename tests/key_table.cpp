@@ -103,8 +103,10 @@ std::vector<KeySequence> KeyMatrix() {
   rows.push_back({l, "F5", "\x1b[[E", X(63)});
   rows.push_back({l, "Alt R", "\x1br", kAltR});
   rows.push_back({l, "Alt O", "\x1bo", kAltO});
-  rows.push_back({l, "Ctrl Home", "\x1b[1~", kHome, "sends plain Home; Home goes to the first non-blank character, Left the rest of the way"});
-  rows.push_back({l, "Ctrl End", "\x1b[4~", kEnd, "sends plain End; End goes just after the last non-blank character, Right the rest of the way"});
+  rows.push_back({l, "Ctrl Home", "\x1b[1~", kHome,
+                  "sends plain Home; Home goes to the first non-blank character, Left the rest of the way"});
+  rows.push_back({l, "Ctrl End", "\x1b[4~", kEnd,
+                  "sends plain End; End goes just after the last non-blank character, Right the rest of the way"});
   rows.push_back({l, "Ctrl F3", "\x1b[[C", X(61), "sends plain F3; clear a field with Home and Del"});
   rows.push_back({l, "Ctrl F4", "\x1b[[D", X(62), kNoCtrlFKeys});
   rows.push_back({l, "Ctrl F5", "\x1b[[E", X(63), kNoCtrlFKeys});
@@ -127,7 +129,8 @@ std::vector<KeySequence> KeyMatrix() {
   rows.push_back({p, "Alt R", "\x1br", kAltR});
   rows.push_back({p, "Alt O", "\x1bo", kAltO});
   rows.push_back({p, "Ctrl Home", "\x1b[1~", kHome, "sends plain Home in the default keyboard mode; Home, then Left"});
-  rows.push_back({p, "Ctrl F3", "\x1b[13~", X(61), "default mode sends F3; choose Xterm R6 function keys for Ctrl F-keys"});
+  rows.push_back(
+      {p, "Ctrl F3", "\x1b[13~", X(61), "default mode sends F3; choose Xterm R6 function keys for Ctrl F-keys"});
   rows.push_back({p, "Ctrl F10", "\x1b[21~", X(68), "sends F10; end with Enter on the last field (PgDn, Enter)"});
   rows.push_back({p, "Ctrl F3 (Xterm R6 keys)", "\x1b[1;5R", kCtrlF3});
   AddControlKeys(rows, p);
@@ -166,7 +169,10 @@ std::vector<KeySequence> KeySequences() {
   rows.push_back({"any", "modifyOtherKeys Ctrl D", "\x1b[27;5;100~", C(4)});
   rows.push_back({"any", "keypad Enter", "\x1bOM", C(13)});
   rows.push_back({"any", "Alt Backspace", "\x1b\x7f", X(14)});
-  rows.push_back({"any", "Alt 1", "\x1b" "1", X(120)});
+  rows.push_back({"any", "Alt 1",
+                  "\x1b"
+                  "1",
+                  X(120)});
   rows.push_back({"any", "Shift F1", "\x1b[1;2P", X(84)});
   rows.push_back({"any", "Alt F1", "\x1b[1;3P", X(104)});
   rows.push_back({"any", "F12", "\x1b[24~", X(134)});

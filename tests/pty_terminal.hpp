@@ -63,7 +63,7 @@ class PtyTerminal {
 
   int rows_, cols_;
   int master_ = -1;
-  int slave_ = -1;  // kept open so the pty outlives the program for the mode check
+  int slave_ = -1;     // kept open so the pty outlives the program for the mode check
   pid_t pid_ = -1;     // the program
   pid_t leader_ = -1;  // the session leader standing in for a shell
   int status_ = -1;

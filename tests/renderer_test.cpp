@@ -71,10 +71,10 @@ TEST_F(RendererTest, CursorMovesUseTheShortestForm) {
     std::string want;
   };
   const Move moves[] = {
-      {3, 45, " "},           // one right over a cell already shown in the current colours
-      {3, 44, "\b"},          // one left
-      {3, 48, "\x1b[4C"},     // several right
-      {3, 40, "\x1b[8D"},     // further left on the same row
+      {3, 45, " "},        // one right over a cell already shown in the current colours
+      {3, 44, "\b"},       // one left
+      {3, 48, "\x1b[4C"},  // several right
+      {3, 40, "\x1b[8D"},  // further left on the same row
       {13, 25, "\x1b[13;25H"},
       {14, 25, "\n"},
       {15, 1, "\r\n"},
@@ -144,9 +144,8 @@ TEST_F(RendererTest, ColoursFollowThePcPalette) {
     std::string sgr;
   };
   const ColourCase cases[] = {
-      {1, 0, "\x1b[34;40m"},  {4, 0, "\x1b[31m"},    {6, 3, "\x1b[33;46m"},
-      {14, 3, "\x1b[93m"},    {15, 5, "\x1b[97;45m"}, {31, 5, "\x1b[5m"},
-      {15, 5, "\x1b[25m"},
+      {1, 0, "\x1b[34;40m"},  {4, 0, "\x1b[31m"}, {6, 3, "\x1b[33;46m"}, {14, 3, "\x1b[93m"},
+      {15, 5, "\x1b[97;45m"}, {31, 5, "\x1b[5m"}, {15, 5, "\x1b[25m"},
   };
   int col = 1;
   for (const auto& c : cases) {

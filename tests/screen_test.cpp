@@ -62,8 +62,7 @@ class DegenerateFrames : public ScreenTest, public ::testing::WithParamInterface
 
 TEST_P(DegenerateFrames, OrderDecidesWhatShows) {
   const FrameCase& c = GetParam();
-  DoubleFrame(static_cast<Int>(c.top), static_cast<Int>(c.bottom), static_cast<Int>(c.left),
-              static_cast<Int>(c.right));
+  DoubleFrame(static_cast<Int>(c.top), static_cast<Int>(c.bottom), static_cast<Int>(c.left), static_cast<Int>(c.right));
   for (const auto& [row, chars] : c.rows)
     EXPECT_EQ(Chars(row, c.left, c.left + static_cast<int>(chars.size()) - 1), chars) << c.name << " row " << row;
 }
@@ -74,8 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"two columns wide", 2, 4, 5, 6, {{2, {kTL, kTR}}, {3, {kSide, kSide}}, {4, {kBL, kBR}}}},
         FrameCase{"two rows high", 2, 3, 5, 8, {{2, {kTL, kEdge, kEdge, kTR}}, {3, {kBL, kEdge, kEdge, kBR}}}},
         FrameCase{"single row", 2, 2, 5, 8, {{2, {kBL, kEdge, kEdge, kBR}}}},
-        FrameCase{"bottom above top", 5, 3, 5, 8, {{5, {kTL, kEdge, kEdge, kTR}}, {4, "    "}, {3, {kBL, kEdge, kEdge, kBR}}}},
-        FrameCase{"bottom-right corner of the screen", 23, 25, 78, 80,
+        FrameCase{"bottom above top",
+                  5,
+                  3,
+                  5,
+                  8,
+                  {{5, {kTL, kEdge, kEdge, kTR}}, {4, "    "}, {3, {kBL, kEdge, kEdge, kBR}}}},
+        FrameCase{"bottom-right corner of the screen",
+                  23,
+                  25,
+                  78,
+                  80,
                   {{23, {kTL, kEdge, kTR}}, {24, {kSide, ' ', kSide}}, {25, {kBL, kEdge, kBR}}}}));
 
 TEST_F(ScreenTest, FrameOnTheLastRowsNeverScrolls) {
@@ -131,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         JustifyCase{"right", "Right Justified", 3, 10, 40, Spaces(14) + "Right Justified"},
         JustifyCase{"same width, other columns", "Right Justified", 3, 0, 30, Spaces(14) + "Right Justified"},
         JustifyCase{"centre shortfall of one gives no spaces", "abcd", 2, 0, 3, "abcd"},
-        JustifyCase{"mode 1 empty", "   ", 1, 0, 10, ""},
-        JustifyCase{"mode 2 empty", "", 2, 0, 11, Spaces(5)},
+        JustifyCase{"mode 1 empty", "   ", 1, 0, 10, ""}, JustifyCase{"mode 2 empty", "", 2, 0, 11, Spaces(5)},
         JustifyCase{"mode 3 all spaces", "  ", 3, 0, 10, Spaces(9)},
         JustifyCase{"mode 1 keeps trailing", "  ab  ", 1, 0, 10, "ab  "},
         JustifyCase{"mode 2 drops both sides", "  ab  ", 2, 0, 10, "    ab"},
@@ -205,8 +212,12 @@ TEST_F(WindowContentTest, FramedWindowCoversBorderRowsAndColumns) {
   lines(4) = "bottom";
   mem_.SetKeyWaitHook([&] {
     EXPECT_EQ(Chars(10, 10, 20), "\xC9" + std::string(9, '\xCD') + "\xBB");
-    EXPECT_EQ(Chars(11, 10, 20), "\xBA" "012345678\xBA");
-    EXPECT_EQ(Chars(12, 10, 20), "\xBA" "abc      \xBA");
+    EXPECT_EQ(Chars(11, 10, 20),
+              "\xBA"
+              "012345678\xBA");
+    EXPECT_EQ(Chars(12, 10, 20),
+              "\xBA"
+              "abc      \xBA");
     EXPECT_EQ(mem_.console().Screen().At(12, 15).attr, 0x5F);
   });
   PopUpWindow(10, 13, 10, 20, 15, 5, lines, 1);

@@ -131,13 +131,11 @@ TEST_P(TerminalSignals, TerminalRestoredThenTheSignalsUsualEnd) {
   EXPECT_NE(pty_.Output().find("Hello"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
-                         ::testing::Values(SignalCase{"flush-then-wait", SIGTERM, SIGTERM},
-                                           SignalCase{"flush-then-wait", SIGHUP, SIGHUP},
-                                           SignalCase{"flush-then-wait", SIGINT, SIGINT},
-                                           SignalCase{"flush-then-wait", SIGQUIT, SIGQUIT},
-                                           SignalCase{"crash-segv", 0, SIGSEGV},
-                                           SignalCase{"crash-abort", 0, SIGABRT}));
+INSTANTIATE_TEST_SUITE_P(
+    Signals, TerminalSignals,
+    ::testing::Values(SignalCase{"flush-then-wait", SIGTERM, SIGTERM}, SignalCase{"flush-then-wait", SIGHUP, SIGHUP},
+                      SignalCase{"flush-then-wait", SIGINT, SIGINT}, SignalCase{"flush-then-wait", SIGQUIT, SIGQUIT},
+                      SignalCase{"crash-segv", 0, SIGSEGV}, SignalCase{"crash-abort", 0, SIGABRT}));
 
 TEST_F(TerminalE2E, SuspendRestoresAndContinueSetsUpAndRepaints) {
   StartProbe("flush-then-wait");
