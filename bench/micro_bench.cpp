@@ -26,16 +26,16 @@ void BM_RenderTypedCharacter(benchmark::State& state) {
   MemoryConsole mem;
   Renderer renderer;
   std::string out;
-  PaintSample(mem.console());
-  renderer.Render(mem.console().Screen(), out);
+  PaintSample(mem.GetConsole());
+  renderer.Render(mem.GetConsole().Screen(), out);
   int col = 0;
   for (auto _ : state) {
     out.clear();
-    mem.console().Locate(5, 50 + col);
-    mem.console().Write(std::string(1, static_cast<char>('a' + col)));
+    mem.GetConsole().Locate(5, 50 + col);
+    mem.GetConsole().Write(std::string(1, static_cast<char>('a' + col)));
     col = (col + 1) % 25;
-    mem.console().Locate(5, 50 + col);
-    renderer.Render(mem.console().Screen(), out);
+    mem.GetConsole().Locate(5, 50 + col);
+    renderer.Render(mem.GetConsole().Screen(), out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -45,11 +45,11 @@ void BM_RenderUnchanged(benchmark::State& state) {
   MemoryConsole mem;
   Renderer renderer;
   std::string out;
-  PaintSample(mem.console());
-  renderer.Render(mem.console().Screen(), out);
+  PaintSample(mem.GetConsole());
+  renderer.Render(mem.GetConsole().Screen(), out);
   for (auto _ : state) {
     out.clear();
-    renderer.Render(mem.console().Screen(), out);
+    renderer.Render(mem.GetConsole().Screen(), out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -59,11 +59,11 @@ void BM_RenderFullRepaint(benchmark::State& state) {
   MemoryConsole mem;
   Renderer renderer;
   std::string out;
-  PaintSample(mem.console());
+  PaintSample(mem.GetConsole());
   for (auto _ : state) {
     out.clear();
     renderer.Invalidate();
-    renderer.Render(mem.console().Screen(), out);
+    renderer.Render(mem.GetConsole().Screen(), out);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(out.size());

@@ -12,7 +12,8 @@ namespace {
 constexpr char kEsc = '\x1b';
 constexpr std::size_t kMaxSequence = 64;
 
-enum Modifier : int { kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8 };
+// Modifier bits, as xterm's parameter (less one) and the kitty protocol give them.
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
 
 // Keys with PC scan codes for plain, Shift, Ctrl and Alt.
 enum class Named {

@@ -16,7 +16,7 @@ class MemoryConsole : public ConsoleBackend {
  public:
   MemoryConsole();
 
-  Console& console() { return console_; }
+  Console& GetConsole() { return console_; }
 
   void PushKey(const KeyReport& report);
   void PushKeys(std::initializer_list<KeyReport> reports);

@@ -39,7 +39,7 @@ void Expect(bool inRange, Call call) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemoryConsole mem;
   mem.SetFallbackKey(CharKey('k'));
-  Console& con = mem.console();
+  Console& con = mem.GetConsole();
   Reader in{data, size};
   while (!in.Done()) {
     switch (in.Next() % 9) {

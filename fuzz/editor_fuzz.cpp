@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   auto next = [&] { return at < size ? data[at++] : 0; };
   MemoryConsole mem;
-  ConsoleBinding binding(mem.console());
+  ConsoleBinding binding(mem.GetConsole());
   editFg = 7;
   editBg = 1;
   // One field per row keeps fields apart, so each cell belongs to one field.
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     item(i) = Text(next() % 90, static_cast<char>(32 + next() % 95));
   }
   mem.SetKeyWaitHook([&] {
-    const ScreenState& s = mem.console().Screen();
+    const ScreenState& s = mem.GetConsole().Screen();
     bool inField = false;
     for (int i = 1; i <= count; ++i) {
       if (static_cast<int>(item(i).size()) != len(i)) std::abort();

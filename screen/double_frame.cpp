@@ -7,7 +7,7 @@
 namespace fieldedit {
 namespace {
 
-enum Piece : int { kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188, kSide = 186, kEdge = 205 };
+constexpr int kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188, kSide = 186, kEdge = 205;
 
 void DrawPiece(Console& console, int row, int col, const Text& piece) {
   console.Locate(row, col);

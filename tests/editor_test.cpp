@@ -389,7 +389,7 @@ TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
   std::mt19937 rng(20261220);
   for (int round = 0; round < 60; ++round) {
     MemoryConsole mem;
-    ConsoleBinding binding(mem.console());
+    ConsoleBinding binding(mem.GetConsole());
     editFg = 7;
     editBg = 1;
     const int count = 1 + static_cast<int>(rng() % 8);
@@ -404,7 +404,7 @@ TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
       item(i) = Text(rng() % 90, 'q');
     }
     mem.SetKeyWaitHook([&] {
-      const ScreenState& s = mem.console().Screen();
+      const ScreenState& s = mem.GetConsole().Screen();
       bool cursorInField = false;
       for (int i = 1; i <= count; ++i) {
         ASSERT_EQ(static_cast<int>(item(i).size()), len(i));

@@ -11,7 +11,7 @@ namespace fieldedit::testing {
 
 class MemoryScreenTest : public ::testing::Test {
  protected:
-  MemoryScreenTest() : binding_(mem_.console()) {
+  MemoryScreenTest() : binding_(mem_.GetConsole()) {
     screenFg = 0;
     screenBg = 7;
     editFg = 7;
@@ -20,7 +20,7 @@ class MemoryScreenTest : public ::testing::Test {
     frameBg = 0;
   }
 
-  Console& con() { return mem_.console(); }
+  Console& con() { return mem_.GetConsole(); }
   const Cell& CellAt(int row, int col) { return con().Screen().At(row, col); }
   // The characters of columns first..last of a row.
   std::string Chars(int row, int first, int last) {

@@ -13,7 +13,7 @@ namespace {
 class RendererTest : public ::testing::Test {
  protected:
   explicit RendererTest(RenderOptions options = {}) : renderer_(options) {}
-  Console& con() { return mem_.console(); }
+  Console& con() { return mem_.GetConsole(); }
   std::string Step() {
     std::string out;
     renderer_.Render(con().Screen(), out);

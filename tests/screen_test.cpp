@@ -186,18 +186,18 @@ TEST_F(ScreenTest, FramedWindowRestoresEveryCellItCovered) {
 
 class WindowContentTest : public ::testing::Test {
  protected:
-  WindowContentTest() : binding_(mem_.console()) {
-    mem_.console().SetColours(0, 7);
-    mem_.console().ClearScreen();
+  WindowContentTest() : binding_(mem_.GetConsole()) {
+    mem_.GetConsole().SetColours(0, 7);
+    mem_.GetConsole().ClearScreen();
     for (int r = 1; r <= kRows; ++r)
       for (int c = 1; c <= kCols; ++c) {
-        mem_.console().Locate(r, c);
-        mem_.console().Write("\xB1");
+        mem_.GetConsole().Locate(r, c);
+        mem_.GetConsole().Write("\xB1");
       }
   }
   std::string Chars(int row, int first, int last) {
     std::string out;
-    for (int c = first; c <= last; ++c) out += static_cast<char>(mem_.console().Screen().At(row, c).code);
+    for (int c = first; c <= last; ++c) out += static_cast<char>(mem_.GetConsole().Screen().At(row, c).code);
     return out;
   }
   MemoryConsole mem_;
@@ -218,7 +218,7 @@ TEST_F(WindowContentTest, FramedWindowCoversBorderRowsAndColumns) {
     EXPECT_EQ(Chars(12, 10, 20),
               "\xBA"
               "abc      \xBA");
-    EXPECT_EQ(mem_.console().Screen().At(12, 15).attr, 0x5F);
+    EXPECT_EQ(mem_.GetConsole().Screen().At(12, 15).attr, 0x5F);
   });
   PopUpWindow(10, 13, 10, 20, 15, 5, lines, 1);
   EXPECT_EQ(Chars(11, 10, 20), std::string(11, '\xB1'));
@@ -227,34 +227,34 @@ TEST_F(WindowContentTest, FramedWindowCoversBorderRowsAndColumns) {
 TEST_F(WindowContentTest, UnframedWindowLeavesColumnLeftAlone) {
   Table<Text> lines(0, 2);
   lines(1) = "hi";
-  mem_.console().ShowCursor(6, 7);
+  mem_.GetConsole().ShowCursor(6, 7);
   mem_.SetKeyWaitHook([&] {
     EXPECT_EQ(Chars(24, 78, 80), "\xB1hi");
     EXPECT_EQ(Chars(25, 78, 80), "\xB1  ");
-    EXPECT_EQ(mem_.console().Screen().At(25, 80).attr, 0x3F);
+    EXPECT_EQ(mem_.GetConsole().Screen().At(25, 80).attr, 0x3F);
   });
   PopUpWindow(24, 25, 78, 80, 15, 3, lines, 0);
   EXPECT_EQ(Chars(24, 78, 80), "\xB1\xB1\xB1");
   EXPECT_EQ(Chars(25, 78, 80), "\xB1\xB1\xB1");
   EXPECT_EQ(Chars(1, 1, 3), "\xB1\xB1\xB1");  // no scroll
-  EXPECT_TRUE(mem_.console().Screen().cursorVisible);
+  EXPECT_TRUE(mem_.GetConsole().Screen().cursorVisible);
 }
 
 TEST_F(WindowContentTest, MissingLinesShowEmptyAndTwoWindowsLeaveNoTrace) {
-  const ScreenState before = mem_.console().Screen();
+  const ScreenState before = mem_.GetConsole().Screen();
   for (int i = 0; i < 2; ++i) {
     Table<Text> lines(0, 1);  // fewer lines than rows
     lines(1) = "only";
     PopUpWindow(5, 9, 30, 50, 15, 6, lines, 1);
   }
-  EXPECT_EQ(mem_.console().Screen().cells, before.cells);
+  EXPECT_EQ(mem_.GetConsole().Screen().cells, before.cells);
 }
 
 TEST_F(WindowContentTest, ExtendedKeyIsConsumedWhole) {
   Table<Text> lines(0, 1);
   mem_.PushKeys({ExtendedKey(scan::kF1), CharKey('n')});
   PopUpWindow(5, 5, 30, 50, 15, 6, lines, 0);
-  EXPECT_EQ(mem_.console().InKey(), "n");
+  EXPECT_EQ(mem_.GetConsole().InKey(), "n");
 }
 
 struct WindowRefusal {
@@ -270,7 +270,7 @@ class WindowRefusals : public WindowContentTest, public ::testing::WithParamInte
 
 TEST_P(WindowRefusals, RefusedBeforeDrawing) {
   const WindowRefusal& c = GetParam();
-  const ScreenState before = mem_.console().Screen();
+  const ScreenState before = mem_.GetConsole().Screen();
   Table<Text> lines(0, 30);
   try {
     PopUpWindow(static_cast<Int>(c.top), static_cast<Int>(c.bottom), static_cast<Int>(c.left),
@@ -279,7 +279,7 @@ TEST_P(WindowRefusals, RefusedBeforeDrawing) {
   } catch (const ConsoleError& e) {
     EXPECT_EQ(e.Kind(), c.kind) << c.name;
   }
-  EXPECT_EQ(mem_.console().Screen().cells == before.cells, !c.drawnBefore) << c.name;
+  EXPECT_EQ(mem_.GetConsole().Screen().cells == before.cells, !c.drawnBefore) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -42,9 +42,9 @@ void ExpectSameScreen(const PtyTerminal& pty, const ScreenState& model) {
 struct Scenes {
   MemoryConsole first, second;
   Scenes() {
-    DrawFirstScene(first.console());
-    DrawFirstScene(second.console());
-    DrawSecondScene(second.console());
+    DrawFirstScene(first.GetConsole());
+    DrawFirstScene(second.GetConsole());
+    DrawSecondScene(second.GetConsole());
   }
 };
 
@@ -62,11 +62,11 @@ TEST_F(TerminalE2E, GlyphsColoursAndCursorMatchTheModelThroughWritesAndScrolls) 
   StartProbe("draw");
   ASSERT_TRUE(WaitFirstScene()) << pty_.Dump();
   pty_.Settle();
-  ExpectSameScreen(pty_, scenes_.first.console().Screen());
+  ExpectSameScreen(pty_, scenes_.first.GetConsole().Screen());
   pty_.Send(" ");
   ASSERT_TRUE(pty_.WaitForText(12, "after the scroll")) << pty_.Dump();
   pty_.Settle();
-  ExpectSameScreen(pty_, scenes_.second.console().Screen());
+  ExpectSameScreen(pty_, scenes_.second.GetConsole().Screen());
   pty_.Send(" ");
   const int status = pty_.WaitExit();
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -89,7 +89,7 @@ TEST_F(TerminalE2E, ResizeRepaintsAndATooSmallTerminalShowsANotice) {
   pty_.Resize(25, 80);
   ASSERT_TRUE(pty_.WaitForText(12, "after the scroll")) << pty_.Dump();
   pty_.Settle();
-  ExpectSameScreen(pty_, scenes_.second.console().Screen());
+  ExpectSameScreen(pty_, scenes_.second.GetConsole().Screen());
   pty_.Send(" ");
   EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
 }
@@ -147,7 +147,7 @@ TEST_F(TerminalE2E, SuspendRestoresAndContinueSetsUpAndRepaints) {
   kill(pty_.Pid(), SIGCONT);
   ASSERT_TRUE(pty_.WaitFor([&] { return !pty_.ModesRestored(); })) << "raw mode not set up again";
   pty_.Settle();
-  ExpectSameScreen(pty_, scenes_.first.console().Screen());
+  ExpectSameScreen(pty_, scenes_.first.GetConsole().Screen());
   pty_.Send("k");
   ASSERT_TRUE(pty_.WaitForText(12, "continued"));
   pty_.Send("k");

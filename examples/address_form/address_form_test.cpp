@@ -18,7 +18,7 @@ std::string Chars(const ScreenState& s, int row, int col, int length) {
 
 TEST(AddressForm, FillsInTheFieldsAndShowsThemForConfirmation) {
   MemoryConsole mem;
-  ConsoleBinding binding(mem.console());
+  ConsoleBinding binding(mem.GetConsole());
   mem.PushText("Ada Lovelace");
   mem.PushKey(CharKey(13));
   mem.PushText("12 Analytical Way");
@@ -28,7 +28,7 @@ TEST(AddressForm, FillsInTheFieldsAndShowsThemForConfirmation) {
   bool sawWindow = false;
   mem.SetKeyWaitHook([&] {
     if (mem.PendingKeys() != 0) return;
-    const ScreenState& s = mem.console().Screen();
+    const ScreenState& s = mem.GetConsole().Screen();
     sawWindow = true;
     EXPECT_EQ(Chars(s, 13, 9, 22), "Name:     Ada Lovelace");
     EXPECT_EQ(Chars(s, 15, 9, 15), "Postcode: 12345");
@@ -40,7 +40,7 @@ TEST(AddressForm, FillsInTheFieldsAndShowsThemForConfirmation) {
   EXPECT_EQ(address.street, "12 Analytical Way");
   EXPECT_EQ(address.postcode, "12345");
   EXPECT_EQ(mem.BeepCount(), 1);
-  const ScreenState& s = mem.console().Screen();
+  const ScreenState& s = mem.GetConsole().Screen();
   EXPECT_EQ(Chars(s, 8, 10, 6), "Street");  // the window put the form back
   EXPECT_EQ(Chars(s, 6, 20, 12), "Ada Lovelace");
 }

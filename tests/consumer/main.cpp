@@ -5,7 +5,7 @@
 int main() {
   using namespace fieldedit;
   MemoryConsole mem;
-  ConsoleBinding binding(mem.console());
+  ConsoleBinding binding(mem.GetConsole());
   Table<Int> row(0, 1), col(0, 1), len(0, 1), kind(0, 1), esc(0, 1);
   Table<Text> item(0, 1);
   row(1) = 5;
@@ -18,7 +18,7 @@ int main() {
   lines(2) = item(1);
   mem.PushKey(CharKey(' '));
   PopUpWindow(4, 6, 8, 30, 15, 4, lines, 1);
-  const bool ok = item(1) == "hello" && mem.console().CellChar(5, 10) == 'h' && !lines.Exists();
+  const bool ok = item(1) == "hello" && mem.GetConsole().CellChar(5, 10) == 'h' && !lines.Exists();
   std::puts(ok ? "consumer: ok" : "consumer: wrong result");
   return ok ? 0 : 1;
 }

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Checks the naming scheme of .clang-tidy on the library, the demo and the
+# example, using the compile commands of a configured build.
+#   check-naming.sh BUILD_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+git ls-files 'console/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'demo/*.cpp' 'examples/*.cpp' |
+  xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null
+echo "naming: ok"
