@@ -48,8 +48,8 @@ constexpr std::array<Text, 14> kInstructions = {{
 
 class DemoE2E : public ::testing::Test {
  protected:
-  void Start() {
-    pty_.Start({FIELDEDIT_DEMO_PATH});
+  void Start(const std::vector<std::string>& env = {}) {
+    pty_.Start({FIELDEDIT_DEMO_PATH}, env);
     ASSERT_TRUE(pty_.WaitForText(23, "Ctrl F6 to centre text")) << pty_.Dump();
     pty_.Settle();
   }
@@ -92,8 +92,11 @@ class DemoE2E : public ::testing::Test {
   PtyTerminal pty_;
 };
 
-TEST_F(DemoE2E, InstructionScreenCellForCell) {
-  Start();
+// The same screen in 16 colours, in the 24-bit VGA palette, and in ASCII.
+class DemoScreenVariants : public DemoE2E, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(DemoScreenVariants, InstructionScreenCellForCell) {
+  Start(GetParam());
   std::vector<std::vector<bool>> covered(26, std::vector<bool>(81, false));
   auto cover = [&covered](int r, int c) { covered[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = true; };
   for (const auto& t : kInstructions) {
@@ -120,6 +123,26 @@ TEST_F(DemoE2E, InstructionScreenCellForCell) {
   EXPECT_EQ(pty_.CursorCol(), 44);
   EXPECT_TRUE(pty_.CursorVisible());
   EXPECT_EQ(pty_.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, DemoScreenVariants,
+                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"COLORTERM=truecolor"},
+                                           std::vector<std::string>{"LANG=C"}),
+                         [](const auto& param) {
+                           return param.param.empty() ? std::string("Colours16")
+                                                      : param.param[0] == "LANG=C" ? "Ascii" : "TrueColour";
+                         });
+
+TEST_F(DemoE2E, AsciiStandInsWithoutUtf8) {
+  Start({"LANG=C"});
+  pty_.Send("\x1b[21;5~");
+  ASSERT_TRUE(pty_.WaitForText(9, "Results returned")) << pty_.Dump();
+  pty_.Settle();
+  EXPECT_EQ(At(1, 1, 3), "###");
+  EXPECT_EQ(At(8, 10, 3), "+==");
+  EXPECT_EQ(At(9, 10, 1), "|");
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) ASSERT_LE(pty_.CellAt(r, c).text.size(), 1u) << r << "," << c;  // ASCII or erased
 }
 
 TEST_F(DemoE2E, EditingThenEveryWindowThenExit) {

@@ -36,6 +36,16 @@ using Clock = std::chrono::steady_clock;
 
 int PcColour(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+  if (VTERM_COLOR_IS_RGB(&colour)) {
+    // The VGA palette, which the program uses in 24-bit colour.
+    static constexpr unsigned kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    const unsigned rgb = static_cast<unsigned>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
+    for (int pc = 0; pc < 16; ++pc)
+      if (kVga[pc] == rgb) return pc;
+    return -2;
+  }
   if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
   static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const int idx = colour.indexed.idx;
@@ -49,7 +59,11 @@ int PcColour(const VTermColor& colour, bool foreground) {
   dup2(slave, 2);
   if (slave > 2) close(slave);
   std::vector<std::string> envStrings = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  for (const auto& extra : env) {
+    const std::string key = extra.substr(0, extra.find('=') + 1);
+    std::erase_if(envStrings, [&key](const std::string& e) { return e.rfind(key, 0) == 0; });
+    envStrings.push_back(extra);
+  }
   std::vector<char*> args, envp;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
