@@ -4,21 +4,19 @@
 
 #include "console/console.hpp"
 #include "console/error.hpp"
+#include "console/keys.hpp"
 #include "console/settings.hpp"
 #include "console/text.hpp"
 
 namespace fieldedit {
 namespace {
 
-// Key codes the editor knows: character codes of control keys, and scan codes
-// of extended keys (which the dispatcher puts into the same range of numbers).
+// Character codes of the control keys the editor knows. Extended keys are
+// known by their scan codes (keys.hpp), which the dispatcher puts into the
+// same range of numbers.
 namespace code {
 constexpr int kExtended = 0, kCtrlD = 4, kCtrlE = 5, kBackspace = 8, kEnter = 13;
 constexpr int kCtrlS = 19, kCtrlX = 24, kEsc = 27;
-constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79;
-constexpr int kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr int kCtrlF3 = 96, kCtrlF4 = 97, kCtrlF5 = 98, kCtrlF6 = 99, kCtrlF10 = 103;
-constexpr int kCtrlEnd = 117, kCtrlHome = 119;
 }  // namespace code
 
 constexpr int kOverwriteStart = 6, kInsertStart = 4, kCursorStop = 7;
@@ -170,7 +168,7 @@ bool EditSession::ReadCommandKey() {
       continue;
     }
     TypeCharacter(report_.front());
-    keyCode_ = code::kRight;
+    keyCode_ = scan::kRight;
     return true;
   }
 }
@@ -193,6 +191,7 @@ void EditSession::TypeCharacter(char ch) {
 // so Alt R (19) acts as Ctrl S and Alt O (24) as Ctrl X.
 Next EditSession::Dispatch() {
   using namespace code;
+  using namespace scan;
   constexpr Next kBack = Next::KeyLoop;
   int& k = keyCode_;
   if (k == kBackspace && BackspaceMove()) k = kDel;
