@@ -215,7 +215,7 @@ TEST_F(DemoE2E, EditingThenEveryWindowThenExit) {
   const int status = pty_.WaitExit();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.TerminalRestored());
   EXPECT_TRUE(pty_.CursorVisible());
   // The shell's next line went under the screen, which moved up one row.
   for (int r = 1; r <= 24; ++r)
@@ -236,7 +236,7 @@ TEST_F(DemoE2E, EscEndHandsBackFullLengthTexts) {
   EXPECT_EQ(At(16, 11, 53), "item$(6) =  " + std::string(41, ' '));
   for (int i = 0; i < 4; ++i) NextWindow(1, kShade);
   EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
-  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.TerminalRestored());
 }
 
 std::pair<int, std::string> RunPlain(const std::string& arguments) {

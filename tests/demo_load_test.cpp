@@ -38,7 +38,7 @@ TEST_F(DemoLoad, TenThousandCharactersTypedAheadAreAllTakenInOrder) {
   EXPECT_EQ(pty_.TextAt(18, 11, 15), "item$(8) = tail");
   pty_.Send("    ");
   EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
-  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.TerminalRestored());
 }
 
 struct FaultCase {
@@ -59,7 +59,7 @@ TEST_P(DemoFaults, TerminalRestoredWhileTheEditorWaits) {
   const int status = pty_.WaitExit();
   ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " " << status;
   EXPECT_EQ(WTERMSIG(status), c.signal);
-  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.TerminalRestored());
   EXPECT_TRUE(pty_.CursorVisible());
   const std::string& out = pty_.Output();
   EXPECT_GT(out.rfind("\x1b[0 q"), out.rfind("\x1b[2 q")) << "default cursor shape not restored";
@@ -77,6 +77,8 @@ TEST_F(DemoLoad, SuspendAndContinueThenFinishNormally) {
   pty_.Settle();
   kill(pty_.Pid(), SIGTSTP);
   ASSERT_TRUE(pty_.WaitFor([&] { return pty_.ModesRestored() && pty_.CursorVisible(); }));
+  // Continue only once it has really stopped, as a shell's fg would.
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.Stopped(); }));
   kill(pty_.Pid(), SIGCONT);
   ASSERT_TRUE(pty_.WaitFor([&] { return !pty_.ModesRestored(); }));
   ASSERT_TRUE(pty_.WaitForText(23, "Ctrl F6 to centre text")) << pty_.Dump();
@@ -86,7 +88,7 @@ TEST_F(DemoLoad, SuspendAndContinueThenFinishNormally) {
   ASSERT_TRUE(pty_.WaitForText(11, "item$(1) = 123")) << pty_.Dump();
   pty_.Send("    ");
   EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
-  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.TerminalRestored());
 }
 
 TEST_F(DemoLoad, ResizedBelowTheScreenAndBack) {
@@ -108,7 +110,7 @@ TEST_F(DemoLoad, HangUpWhileTheEditorWaitsEndsWithoutSpinning) {
   const int status = pty_.WaitExit(3000);
   ASSERT_NE(status, -1);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP);
-  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.TerminalRestored());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace fieldedit::testing {
@@ -221,6 +222,14 @@ void PtyTerminal::Resize(int rows, int cols) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+bool PtyTerminal::Stopped() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+}
+
 ScreenCell PtyTerminal::CellAt(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
@@ -273,6 +282,13 @@ bool PtyTerminal::ModesRestored() const {
   const termios now = Modes();
   return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag && now.c_lflag == before_.c_lflag &&
          now.c_cflag == before_.c_cflag && std::memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
+}
+
+bool PtyTerminal::TerminalRestored() const {
+  const auto lastShape = output_.rfind(" q");
+  const bool defaultShape =
+      lastShape != std::string::npos && lastShape >= 3 && output_.compare(lastShape - 3, 5, "\x1b[0 q") == 0;
+  return ModesRestored() && cursorVisible_ && defaultShape;
 }
 
 std::string PtyTerminal::Dump() const {

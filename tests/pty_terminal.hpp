@@ -39,6 +39,8 @@ class PtyTerminal {
   // Waits for the program to end; returns the wait status, or -1 on timeout.
   int WaitExit(int timeoutMs = 5000);
   void Resize(int rows, int cols);
+  // Whether the program is stopped by job control now (state T in /proc).
+  bool Stopped() const;
   // The program itself (its parent is a session leader standing in for a shell).
   pid_t Pid() const { return pid_; }
 
@@ -56,6 +58,8 @@ class PtyTerminal {
   termios Modes() const;
   const termios& ModesBefore() const { return before_; }
   bool ModesRestored() const;
+  // Modes back, cursor visible, and the last cursor shape sent the default one.
+  bool TerminalRestored() const;
   std::string Dump() const;
 
  private:

@@ -71,7 +71,7 @@ TEST_F(TerminalE2E, GlyphsColoursAndCursorMatchTheModelThroughWritesAndScrolls) 
   const int status = pty_.WaitExit();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.TerminalRestored());
   EXPECT_TRUE(pty_.CursorVisible());
   EXPECT_EQ(pty_.CursorRow(), 25);  // below the drawn screen, which scrolled up one line
   EXPECT_NE(pty_.Output().find("\x1b[0 q"), std::string::npos);
@@ -102,7 +102,7 @@ TEST_F(TerminalE2E, CtrlCWhileTheNoticeShowsEndsWithTheTerminalRestored) {
   const int status = pty_.WaitExit();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
-  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.TerminalRestored());
 }
 
 struct SignalCase {
@@ -144,6 +144,8 @@ TEST_F(TerminalE2E, SuspendRestoresAndContinueSetsUpAndRepaints) {
   kill(pty_.Pid(), SIGTSTP);
   ASSERT_TRUE(pty_.WaitFor([&] { return pty_.ModesRestored(); })) << "modes not restored while stopped";
   ASSERT_TRUE(pty_.WaitFor([&] { return pty_.CursorVisible(); }));
+  // Continue only once it has really stopped, as a shell's fg would.
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.Stopped(); }));
   kill(pty_.Pid(), SIGCONT);
   ASSERT_TRUE(pty_.WaitFor([&] { return !pty_.ModesRestored(); })) << "raw mode not set up again";
   pty_.Settle();
@@ -152,7 +154,7 @@ TEST_F(TerminalE2E, SuspendRestoresAndContinueSetsUpAndRepaints) {
   ASSERT_TRUE(pty_.WaitForText(12, "continued"));
   pty_.Send("k");
   EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
-  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.TerminalRestored());
 }
 
 TEST_F(TerminalE2E, ErrorReportWaitsForOneKeyAndExits255) {
@@ -165,7 +167,7 @@ TEST_F(TerminalE2E, ErrorReportWaitsForOneKeyAndExits255) {
   const int status = pty_.WaitExit();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
-  EXPECT_TRUE(pty_.ModesRestored());
+  EXPECT_TRUE(pty_.TerminalRestored());
 }
 
 TEST_F(TerminalE2E, KeysArriveAsPcReportsWithImmediateAndDelayedEsc) {
