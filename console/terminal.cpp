@@ -348,17 +348,19 @@ KeyReport TerminalConsole::ReadKey(bool wait) {
   Impl& t = *impl_;
   t.EnsureSetUp();
   using Clock = std::chrono::steady_clock;
+  const auto escapeWait = std::chrono::milliseconds(t.options.escapeWaitMs);
   for (;;) {
+    const bool partial = !t.tooSmall && t.decoder.HasPartial();
+    const auto waited = Clock::now() - t.partialSince;
     if (!t.tooSmall) {
-      if (auto report = t.decoder.Next()) return *report;
-      if (t.decoder.HasPartial() && Clock::now() - t.partialSince >= std::chrono::milliseconds(t.options.escapeWaitMs))
-        if (auto report = t.decoder.Next(true)) return *report;
+      // A partial sequence that waited long enough is all there is.
+      if (auto report = t.decoder.Next(partial && waited >= escapeWait)) return *report;
     }
+    // Block until input, a signal's wake-up, or the end of the escape wait.
     int timeout = wait ? -1 : 0;
-    if (t.decoder.HasPartial() && !t.tooSmall) {
-      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.partialSince);
-      const int left = t.options.escapeWaitMs - static_cast<int>(waited.count());
-      timeout = wait ? std::max(left, 0) : 0;
+    if (wait && partial) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(escapeWait - waited).count();
+      timeout = static_cast<int>(std::max<long long>(left, 0));
     }
     pollfd fds[2] = {{t.inputFd, POLLIN, 0}, {t.wakePipe[0], POLLIN, 0}};
     const int ready = poll(fds, t.wakePipe[0] >= 0 ? 2 : 1, timeout);
@@ -368,7 +370,7 @@ KeyReport TerminalConsole::ReadKey(bool wait) {
       t.TakeInput();
       continue;
     }
-    if (ready == 0 && t.decoder.HasPartial() && !t.tooSmall) {
+    if (ready == 0 && wait && partial) {
       if (auto report = t.decoder.Next(true)) return *report;
       continue;
     }

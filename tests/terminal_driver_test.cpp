@@ -1,0 +1,110 @@
+// The terminal driver in this process over a pty pair: what it reads and
+// writes, with no program in between.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "console/console.hpp"
+#include "console/keys.hpp"
+#include "console/terminal.hpp"
+
+namespace fieldedit {
+namespace {
+
+class TerminalDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    tcgetattr(slave_, &before_);
+    TerminalOptions options;
+    terminal_ = std::make_unique<TerminalConsole>(slave_, slave_, options);
+    console_ = std::make_unique<Console>(*terminal_);
+  }
+  void TearDown() override {
+    console_.reset();
+    terminal_.reset();
+    close(master_);
+    close(slave_);
+  }
+  void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  std::string Drain() {
+    std::string out;
+    char buffer[4096];
+    pollfd fd{master_, POLLIN, 0};
+    while (poll(&fd, 1, 20) > 0) {
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  int master_ = -1, slave_ = -1;
+  termios before_{};
+  std::unique_ptr<TerminalConsole> terminal_;
+  std::unique_ptr<Console> console_;
+};
+
+TEST_F(TerminalDriver, PollingDoesNotCutAnEscapeSequenceShort) {
+  EXPECT_EQ(console_->InKey(), "");
+  Type("\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(console_->InKey(), "");  // still waiting for the rest
+  Type("[A");
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(console_->InKey(), ExtendedKey(scan::kUp));
+}
+
+TEST_F(TerminalDriver, LoneEscIsTheEscKeyAfterTheWait) {
+  Type("\x1b");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(console_->NextKeyReport(), CharKey(27));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(35));
+}
+
+TEST_F(TerminalDriver, RawWhileInUseAndRestoredAfter) {
+  Type("a");
+  EXPECT_EQ(console_->NextKeyReport(), CharKey('a'));
+  termios now{};
+  tcgetattr(slave_, &now);
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(now.c_iflag & (IXON | ICRNL), 0u);
+  terminal_->Restore();
+  tcgetattr(slave_, &now);
+  EXPECT_EQ(now.c_lflag, before_.c_lflag);
+  EXPECT_EQ(now.c_iflag, before_.c_iflag);
+  const std::string out = Drain();
+  EXPECT_NE(out.find("\x1b[?1036h"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?1036l\x1b[0 q\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(TerminalDriver, OnlyOneTerminalConsoleAtATime) {
+  console_->Flush();
+  int otherMaster = -1, otherSlave = -1;
+  ASSERT_EQ(openpty(&otherMaster, &otherSlave, nullptr, nullptr, nullptr), 0);
+  {
+    TerminalConsole other(otherSlave, otherSlave);
+    Console otherConsole(other);
+    EXPECT_THROW(otherConsole.Flush(), std::logic_error);
+  }
+  close(otherMaster);
+  close(otherSlave);
+}
+
+TEST_F(TerminalDriver, EndOfInputEndsTheSession) {
+  console_->Flush();
+  close(master_);  // the terminal goes away
+  master_ = open("/dev/null", O_RDONLY);
+  EXPECT_THROW(console_->NextKeyReport(), TerminalSessionEnded);
+}
+
+}  // namespace
+}  // namespace fieldedit
