@@ -228,8 +228,9 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
   if (options.kittyKeyboard) bytes += "\x1b[<u";
   bytes += options.linuxConsole ? "\x1b[?1036l\x1b[?0c\x1b[?25h" : "\x1b[?1036l\x1b[0 q\x1b[?25h";
   // Leave the cursor on the line under the drawn screen so the shell's prompt
-  // does not overwrite it.
-  if (renderer.Drawn()) bytes += "\x1b[25;1H\r\n";
+  // does not overwrite it, and give the rows below it the default colours
+  // back (the first clear painted the whole window in the screen colours).
+  if (renderer.Drawn()) bytes += "\x1b[25;1H\r\n\x1b[J";
   std::memcpy(shared.restore, bytes.data(), bytes.size());
   shared.restoreLength = bytes.size();
   restoreDrawn = renderer.Drawn();
