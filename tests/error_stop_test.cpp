@@ -16,12 +16,18 @@ TEST_F(ErrorStopTest, ShowsReportDiscardsTypeAheadAndWaitsForOneKey) {
   con().Write("partial");
   mem_.PushKeys({CharKey('a'), CharKey('b')});  // typed before the stop: discarded
   mem_.SetFallbackKey(CharKey('z'));
+  int waits = 0;
+  mem_.SetKeyWaitHook([&] {
+    ++waits;
+    EXPECT_EQ(mem_.PendingKeys(), 0u) << "type-ahead must be gone before the wait";
+  });
   const int status = ReportErrorStop(con(), ConsoleError(ErrorKind::IllegalFunctionCall, "DoubleFrame"));
   EXPECT_EQ(status, 255);
   EXPECT_EQ(Chars(6, 1, 36), "Illegal function call in DoubleFrame");
   EXPECT_EQ(Chars(7, 1, 5), "     ");
   EXPECT_EQ(Chars(8, 1, 33), "Press any key to return to system") << Dump();
   EXPECT_EQ(mem_.PendingKeys(), 0u);
+  EXPECT_EQ(waits, 1);  // one key awaited
 }
 
 TEST_F(ErrorStopTest, StartsOnTheCursorRowWhenAlreadyInColumnOne) {
