@@ -22,12 +22,20 @@ void PaintSample(Console& console) {
   console.Write(std::string(25, ' '));
 }
 
-void BM_RenderTypedCharacter(benchmark::State& state) {
+// A painted sample screen that the renderer has already sent once.
+struct RenderedSample {
   MemoryConsole mem;
   Renderer renderer;
   std::string out;
-  PaintSample(mem.GetConsole());
-  renderer.Render(mem.GetConsole().Screen(), out);
+  RenderedSample() {
+    PaintSample(mem.GetConsole());
+    renderer.Render(mem.GetConsole().Screen(), out);
+  }
+};
+
+void BM_RenderTypedCharacter(benchmark::State& state) {
+  RenderedSample sample;
+  auto& [mem, renderer, out] = sample;
   int col = 0;
   for (auto _ : state) {
     out.clear();
@@ -42,11 +50,8 @@ void BM_RenderTypedCharacter(benchmark::State& state) {
 BENCHMARK(BM_RenderTypedCharacter);
 
 void BM_RenderUnchanged(benchmark::State& state) {
-  MemoryConsole mem;
-  Renderer renderer;
-  std::string out;
-  PaintSample(mem.GetConsole());
-  renderer.Render(mem.GetConsole().Screen(), out);
+  RenderedSample sample;
+  auto& [mem, renderer, out] = sample;
   for (auto _ : state) {
     out.clear();
     renderer.Render(mem.GetConsole().Screen(), out);
