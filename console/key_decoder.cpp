@@ -182,6 +182,7 @@ std::optional<KeyReport> DecodeCsi(std::string_view params, char final) {
   if (!params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '<' || params[0] == '='))
     return std::nullopt;  // replies to queries, never keys
   const std::vector<int> p = Parameters(params);
+  if (final == 'R' && p[0] > 1) return std::nullopt;  // a cursor position report; Ctrl F3 is CSI 1 ; 5 R
   switch (final) {
     case '~': {
       if (p[0] == 27 && p.size() >= 3) return CharacterReport(p[2], ModifiersOf(p, 1));
@@ -219,38 +220,84 @@ std::optional<KeyReport> WithAlt(const std::optional<KeyReport>& report) {
   return report;
 }
 
+std::optional<KeyReport> AltOf(char ch) { return CharacterReport(static_cast<unsigned char>(ch), kAlt); }
+
+bool IsParameterByte(unsigned char ch) { return ch >= 0x30 && ch <= 0x3f; }
+bool IsIntermediateByte(unsigned char ch) { return ch >= 0x20 && ch <= 0x2f; }
+bool IsFinalByte(unsigned char ch) { return ch >= 0x40 && ch <= 0x7e; }
+
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) open a
+// string that runs to ST (ESC \) or BEL.
+bool IsStringIntroducer(char ch) { return ch == ']' || ch == 'P' || ch == '_' || ch == '^' || ch == 'X'; }
+
+// rxvt's Shift forms end in '$' (CSI 3 $), where a mode report (CSI ? 1036 ;
+// 1 $ y) has it as an intermediate byte: a '$' after a plain number ends the
+// sequence, after anything else it does not.
+bool DollarEnds(std::string_view params) {
+  return !params.empty() && params.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
-std::optional<KeyReport> KeyDecoder::Next(bool endOfBurst) {
-  while (!buffer_.empty()) {
-    std::optional<KeyReport> out;
-    std::size_t used = 1;
-    const auto byte = static_cast<unsigned char>(buffer_[0]);
-    if (byte == 0x1b) {
-      if (ParseEscape(endOfBurst, out, used) == Parse::NeedMore) return std::nullopt;
-    } else if (byte >= 0x80) {
-      if (ParseUtf8(out, used) == Parse::NeedMore) {
-        if (!endOfBurst) return std::nullopt;
-        used = 1;
-      }
-    } else if (byte == 0x7f || byte == 0x08) {
-      out = CharKey(8);
-    } else if (byte == 0) {
-      out = ExtendedKey(3);  // Ctrl @, Ctrl Space
-    } else {
-      out = CharKey(byte);
-    }
-    buffer_.erase(0, used);
-    if (out) return out;
+struct KeyDecoder::Step {
+  Step(std::size_t usedBytes = 0, std::optional<KeyReport> report = std::nullopt, Skipping next = Skipping::Nothing)
+      : used(usedBytes), key(std::move(report)), then(next) {}
+  std::size_t used;  // 0 with then unchanged: the bytes are the start of a sequence; wait for more
+  std::optional<KeyReport> key;
+  Skipping then;  // what the bytes after these belong to
+};
+
+void KeyDecoder::Feed(std::string_view bytes, Clock::time_point at) {
+  buffer_.append(bytes);
+  lastByte_ = at;
+}
+
+void KeyDecoder::RestartEscapeWait(Clock::time_point now) { lastByte_ = std::max(lastByte_, now); }
+
+void KeyDecoder::Clear() {
+  buffer_.clear();
+  start_ = 0;
+  skipping_ = Skipping::Nothing;
+}
+
+void KeyDecoder::Consume(std::size_t count) {
+  start_ += count;
+  if (start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+  } else if (start_ > 4096 && start_ > buffer_.size() / 2) {
+    buffer_.erase(0, start_);
+    start_ = 0;
   }
+}
+
+std::optional<KeyReport> KeyDecoder::Next(bool endOfBurst) {
+  while (start_ < buffer_.size()) {
+    const std::string_view pending = std::string_view(buffer_).substr(start_);
+    const Step step = skipping_ == Skipping::Nothing ? ParseOne(pending, endOfBurst) : Skip(pending, endOfBurst);
+    if (step.used == 0 && step.then == skipping_) return std::nullopt;  // wait for the rest
+    Consume(step.used);
+    skipping_ = step.then;
+    if (step.key) return step.key;
+  }
+  if (endOfBurst) skipping_ = Skipping::Nothing;  // a string cut off by the end of its burst
   return std::nullopt;
 }
 
-KeyDecoder::Parse KeyDecoder::ParseUtf8(std::optional<KeyReport>& out, std::size_t& used) const {
-  const auto lead = static_cast<unsigned char>(buffer_[0]);
+KeyDecoder::Step KeyDecoder::ParseOne(std::string_view b, bool endOfBurst) const {
+  const auto byte = static_cast<unsigned char>(b[0]);
+  if (byte == 0x1b) return ParseEscape(b, endOfBurst);
+  if (byte >= 0x80) return ParseUtf8(b, endOfBurst);
+  if (byte == 0x7f || byte == 0x08) return {1, CharKey(8)};
+  if (byte == 0) return {1, ExtendedKey(3)};  // Ctrl @, Ctrl Space
+  return {1, CharKey(byte)};
+}
+
+KeyDecoder::Step KeyDecoder::ParseUtf8(std::string_view b, bool endOfBurst) const {
+  const auto lead = static_cast<unsigned char>(b[0]);
   if (!utf8_) {
-    if (const std::uint8_t code = UnicodeToCp437High(lead)) out = CharKey(code);
-    return Parse::Done;
+    if (const std::uint8_t code = UnicodeToCp437High(lead)) return {1, CharKey(code)};
+    return {1};
   }
   std::size_t length = 0;
   char32_t cp = 0;
@@ -264,97 +311,92 @@ KeyDecoder::Parse KeyDecoder::ParseUtf8(std::optional<KeyReport>& out, std::size
     length = 4;
     cp = lead & 0x07;
   } else {
-    return Parse::Done;  // a stray continuation byte: no key
+    return {1};  // a stray continuation byte: no key
   }
   for (std::size_t i = 1; i < length; ++i) {
-    if (i >= buffer_.size()) return Parse::NeedMore;
-    const auto next = static_cast<unsigned char>(buffer_[i]);
-    if ((next & 0xC0) != 0x80) {
-      used = i;  // malformed: drop what came so far
-      return Parse::Done;
-    }
+    if (i >= b.size()) return {endOfBurst ? std::size_t{1} : 0};
+    const auto next = static_cast<unsigned char>(b[i]);
+    if ((next & 0xC0) != 0x80) return {i};  // malformed: drop what came so far
     cp = (cp << 6) | (next & 0x3F);
   }
-  used = length;
-  if (const std::uint8_t code = UnicodeToCp437High(cp)) out = CharKey(code);
-  return Parse::Done;
+  if (const std::uint8_t code = UnicodeToCp437High(cp)) return {length, CharKey(code)};
+  return {length};
 }
 
-KeyDecoder::Parse KeyDecoder::ParseEscape(bool endOfBurst, std::optional<KeyReport>& out, std::size_t& used) const {
-  const std::string_view b = buffer_;
-  if (b.size() == 1) {
-    if (!endOfBurst) return Parse::NeedMore;
-    out = CharKey(27);
-    return Parse::Done;
+// The bytes so far at the end of a burst are dropped; otherwise wait for more.
+KeyDecoder::Step KeyDecoder::Unfinished(std::string_view b, bool endOfBurst) { return {endOfBurst ? b.size() : 0}; }
+
+// Linux console F1..F5: ESC [ [ A..E.
+KeyDecoder::Step KeyDecoder::ParseLinuxFunctionKey(std::string_view b, bool endOfBurst) {
+  if (b.size() < 4) return Unfinished(b, endOfBurst);
+  if (b[3] >= 'A' && b[3] <= 'E') return {4, ExtendedKey(scan::kF1 + (b[3] - 'A'))};
+  return {4};
+}
+
+// An X10 mouse report: ESC [ M and three bytes of button and position.
+KeyDecoder::Step KeyDecoder::ParseMouseReport(std::string_view b, bool endOfBurst) {
+  constexpr std::size_t kLength = 6;
+  return b.size() >= kLength ? Step{kLength} : Unfinished(b, endOfBurst);
+}
+
+// CSI or SS3: parameter and intermediate bytes, then a final byte. Only the
+// first kMaxSequence bytes are read; the rest of a longer one is skipped.
+KeyDecoder::Step KeyDecoder::ParseControlSequence(std::string_view b, bool endOfBurst) {
+  const bool csi = b[1] == '[';
+  if (csi && b[2] == '[') return ParseLinuxFunctionKey(b, endOfBurst);
+  if (csi && b[2] == 'M') return ParseMouseReport(b, endOfBurst);
+  for (std::size_t i = 2; i < b.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(b[i]);
+    const std::string_view params = b.substr(2, i - 2);
+    const bool final = IsFinalByte(ch) || (ch == '$' && DollarEnds(params));
+    if (final) {
+      const auto key = static_cast<char>(ch);
+      return {i + 1, csi ? DecodeCsi(params, key) : DecodeSs3(params, key)};
+    }
+    if (!IsParameterByte(ch) && !IsIntermediateByte(ch)) return {i};  // cannot be in a sequence: ends it, unread
+    if (i + 1 >= kMaxSequence) return {i + 1, std::nullopt, Skipping::ControlSequence};
   }
+  return Unfinished(b, endOfBurst);
+}
+
+KeyDecoder::Step KeyDecoder::ParseEscape(std::string_view b, bool endOfBurst) const {
+  if (b.size() == 1) return endOfBurst ? Step{1, CharKey(27)} : Step{};
   const char second = b[1];
-  if ((second == '[' || second == 'O') && b.size() == 2 && endOfBurst) {
-    used = 2;
-    out = CharacterReport(static_cast<unsigned char>(second), kAlt);  // Alt O, Alt [
-    return Parse::Done;
+  const bool sequence = second == '[' || second == 'O';
+  if ((sequence || IsStringIntroducer(second)) && b.size() == 2)
+    return endOfBurst ? Step{2, AltOf(second)} : Step{};  // Alt [, Alt O, Alt P...
+  if (sequence) return ParseControlSequence(b, endOfBurst);
+  if (IsStringIntroducer(second)) return {2, std::nullopt, Skipping::String};
+  if (second != kEsc) return {2, AltOf(second)};
+  // rxvt sends Alt with a key as ESC and the key's own sequence.
+  if (b.size() == 2) return endOfBurst ? Step{1, CharKey(27)} : Step{};
+  if (b[2] != '[' && b[2] != 'O') return {1, CharKey(27)};  // Esc, then the second ESC starts afresh
+  Step inner = ParseEscape(b.substr(1), endOfBurst);
+  if (inner.used == 0) return inner;
+  ++inner.used;
+  inner.key = WithAlt(inner.key);
+  return inner;
+}
+
+// Inside a string: everything up to BEL, ST (ESC \) or a cancelling CAN or
+// SUB is dropped. An ESC that does not start ST ends the string and starts a
+// sequence of its own. Inside an overlong control sequence: everything up to
+// its final byte.
+KeyDecoder::Step KeyDecoder::Skip(std::string_view b, bool endOfBurst) const {
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(b[i]);
+    if (skipping_ == Skipping::ControlSequence) {
+      if (IsFinalByte(ch)) return {i + 1};
+      if (!IsParameterByte(ch) && !IsIntermediateByte(ch)) return {i};  // ends it, unread
+      continue;
+    }
+    if (ch == 0x07 || ch == 0x18 || ch == 0x1a) return {i + 1};
+    if (ch != 0x1b) continue;
+    if (i + 1 < b.size()) return {b[i + 1] == '\\' ? i + 2 : i};
+    if (i > 0) return {i, std::nullopt, skipping_};  // ST may be on its way
+    return endOfBurst ? Step{1} : Step{0, std::nullopt, skipping_};
   }
-  if (second == '[' || second == 'O') {
-    // Linux console F1..F5: ESC [ [ A..E
-    if (second == '[' && b.size() >= 3 && b[2] == '[') {
-      if (b.size() < 4) {
-        if (endOfBurst) used = b.size();
-        return endOfBurst ? Parse::Done : Parse::NeedMore;
-      }
-      used = 4;
-      if (b[3] >= 'A' && b[3] <= 'E') out = ExtendedKey(scan::kF1 + (b[3] - 'A'));
-      return Parse::Done;
-    }
-    std::size_t i = 2;
-    while (i < b.size() && i < kMaxSequence) {
-      const auto ch = static_cast<unsigned char>(b[i]);
-      const bool parameter = ch >= 0x30 && ch <= 0x3f;
-      const bool intermediate = ch >= 0x20 && ch <= 0x2f && ch != '$';
-      if (parameter || intermediate) {
-        ++i;
-        continue;
-      }
-      if ((ch >= 0x40 && ch <= 0x7e) || ch == '$') {
-        used = i + 1;
-        const std::string_view params = b.substr(2, i - 2);
-        out = second == '[' ? DecodeCsi(params, static_cast<char>(ch)) : DecodeSs3(params, static_cast<char>(ch));
-        return Parse::Done;
-      }
-      used = i;  // a byte that cannot be in a sequence ends it, unread
-      return Parse::Done;
-    }
-    if (i >= kMaxSequence) {
-      used = i;
-      return Parse::Done;
-    }
-    if (endOfBurst) {
-      used = b.size();
-      return Parse::Done;
-    }
-    return Parse::NeedMore;
-  }
-  if (second == kEsc) {
-    // rxvt sends Alt with a key as ESC and the key's own sequence.
-    if (b.size() == 2) {
-      if (!endOfBurst) return Parse::NeedMore;
-      out = CharKey(27);
-      return Parse::Done;
-    }
-    if (b[2] == '[' || b[2] == 'O') {
-      KeyDecoder inner(utf8_);
-      inner.Feed(b.substr(1));
-      std::optional<KeyReport> innerOut;
-      std::size_t innerUsed = 1;
-      if (inner.ParseEscape(endOfBurst, innerOut, innerUsed) == Parse::NeedMore) return Parse::NeedMore;
-      used = innerUsed + 1;
-      out = WithAlt(innerOut);
-      return Parse::Done;
-    }
-    out = CharKey(27);  // Esc, then the second ESC starts afresh
-    return Parse::Done;
-  }
-  used = 2;
-  out = CharacterReport(static_cast<unsigned char>(second), kAlt);
-  return Parse::Done;
+  return {b.size(), std::nullopt, skipping_};
 }
 
 }  // namespace fieldedit

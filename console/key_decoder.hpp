@@ -1,8 +1,11 @@
 #pragma once
-// Turns the bytes a terminal sends into PC key reports. Pure: fed bytes, no
-// I/O. Understands the CSI and SS3 forms of xterm, VTE, the Linux console,
-// rxvt/urxvt, PuTTY, tmux and GNU screen, xterm modifier parameters, the
-// kitty keyboard protocol's CSI u, and ESC-prefixed Alt.
+// Turns the bytes a terminal sends into PC key reports. Pure: fed bytes and
+// the time they came, no I/O. Understands the CSI and SS3 forms of xterm, VTE,
+// the Linux console, rxvt/urxvt, PuTTY, tmux and GNU screen, xterm modifier
+// parameters, the kitty keyboard protocol's CSI u, and ESC-prefixed Alt.
+// Whatever else a terminal may send (OSC, DCS, APC, PM and SOS strings, mouse
+// and status reports, overlong sequences) is consumed whole and gives no key.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,28 +16,58 @@ namespace fieldedit {
 
 class KeyDecoder {
  public:
-  // utf8: input characters above 127 arrive as UTF-8; otherwise as Latin-1 bytes.
-  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kDefaultEscapeWait = std::chrono::milliseconds(40);
 
-  void Feed(std::string_view bytes) { buffer_.append(bytes); }
+  // utf8: input characters above 127 arrive as UTF-8; otherwise as Latin-1 bytes.
+  // escapeWait: how long the start of a sequence waits for its next byte.
+  explicit KeyDecoder(bool utf8 = true, Clock::duration escapeWait = kDefaultEscapeWait)
+      : utf8_(utf8), escapeWait_(escapeWait) {}
+
+  // Bytes that arrived at the given time; the escape wait starts again from it.
+  void Feed(std::string_view bytes, Clock::time_point at = {});
+  // The caller was busy until now, so bytes may have come that it has not
+  // read yet: the sequence held back waits a full escape wait from now.
+  void RestartEscapeWait(Clock::time_point now);
+  // Whether the sequence held back has waited a full escape wait with no
+  // byte coming, and may be taken as all there is.
+  bool PartialDue(Clock::time_point now) const { return HasPartial() && now >= EscapeDeadline(); }
+  Clock::time_point EscapeDeadline() const { return lastByte_ + escapeWait_; }
 
   // The next complete report, or nothing when the buffer is empty or holds
   // only the start of a sequence. With endOfBurst the bytes so far are taken
-  // as all there is: a lone ESC is the Esc key, an unfinished sequence is
-  // dropped. Unknown and malformed sequences are consumed and give no key.
+  // as all there is: a lone ESC is the Esc key, an unfinished sequence or
+  // string is dropped. Unknown and malformed sequences are consumed and give
+  // no key.
   std::optional<KeyReport> Next(bool endOfBurst = false);
 
-  // Bytes held back waiting for the rest of a sequence.
-  bool HasPartial() const { return !buffer_.empty(); }
-  void Clear() { buffer_.clear(); }
+  // Bytes held back waiting for the rest of a sequence, or a string still
+  // being skipped.
+  bool HasPartial() const { return start_ < buffer_.size() || skipping_ != Skipping::Nothing; }
+  void Clear();
 
  private:
-  enum class Parse { Done, NeedMore };
-  Parse ParseEscape(bool endOfBurst, std::optional<KeyReport>& out, std::size_t& used) const;
-  Parse ParseUtf8(std::optional<KeyReport>& out, std::size_t& used) const;
+  enum class Skipping { Nothing, String, ControlSequence };
+  struct Step;
 
+  Step ParseOne(std::string_view bytes, bool endOfBurst) const;
+  Step ParseEscape(std::string_view bytes, bool endOfBurst) const;
+  static Step ParseControlSequence(std::string_view bytes, bool endOfBurst);
+  static Step ParseLinuxFunctionKey(std::string_view bytes, bool endOfBurst);
+  static Step ParseMouseReport(std::string_view bytes, bool endOfBurst);
+  static Step Unfinished(std::string_view bytes, bool endOfBurst);
+  Step ParseUtf8(std::string_view bytes, bool endOfBurst) const;
+  Step Skip(std::string_view bytes, bool endOfBurst) const;
+  void Consume(std::size_t count);
+
+  // Bytes before start_ are decoded; the buffer is compacted now and then,
+  // so a long paste is decoded in linear time.
   std::string buffer_;
+  std::size_t start_ = 0;
+  Skipping skipping_ = Skipping::Nothing;
   bool utf8_;
+  Clock::duration escapeWait_;
+  Clock::time_point lastByte_{};
 };
 
 }  // namespace fieldedit

@@ -88,17 +88,98 @@ TEST(KeyDecoder, UnknownAndMalformedSequencesGiveNoKey) {
       {"query reply", "\x1b[?1;2cx", {CharKey('x')}},
       {"cut short by a control byte", "\x1b[1;\rx", {CharKey(13), CharKey('x')}},
       {"unfinished at the end of a burst", "\x1b[1;5", {}},
-      {"overlong", "\x1b[" + std::string(100, '1') + "~x", {CharKey('1'), CharKey('1')}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Hex(Decode(c.bytes)), Hex(c.want)) << c.name;
+}
+
+// What terminals send besides keys: strings, reports and replies the program
+// never asked for. Each is consumed whole, also when it arrives byte by byte.
+TEST(KeyDecoder, TerminalStringsAndReportsNeverBecomeKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"OSC ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
+      {"OSC ended by ST", "\x1b]0;a title\x1b\\"},
+      {"DCS", "\x1bP1$r0;1m\x1b\\"},
+      {"APC", "\x1b_Gi=31;OK\x1b\\"},
+      {"PM", "\x1b^private message\x1b\\"},
+      {"SOS", "\x1bXstart of string\x1b\\"},
+      {"string cancelled by CAN", "\x1b]0;abc\x18"},
+      {"X10 mouse report", "\x1b[M !!"},
+      {"X10 mouse report far out", "\x1b[M\xff\xa0\xa0"},
+      {"CSI past its 64th byte", "\x1b[" + std::string(100, '1') + ";" + std::string(100, '2') + "~"},
+      {"private mode report", "\x1b[?1036;1$y"},
+      {"ANSI mode report", "\x1b[4;2$y"},
+      {"cursor position report", "\x1b[12;40R"},
+      {"device attributes", "\x1b[?62;22c"},
   };
   for (const auto& c : cases) {
-    const auto got = Decode(c.bytes);
-    if (c.bytes.size() > 100) {
-      // Only that nothing but digits and x leaked, never an ESC-made key.
-      for (const auto& r : got) EXPECT_EQ(r.size(), 1u) << c.name;
-      continue;
+    EXPECT_EQ(Hex(Decode(c.bytes + "x")), Hex({CharKey('x')})) << c.name;
+    KeyDecoder decoder;
+    std::vector<KeyReport> got;
+    for (const char ch : c.bytes + "x") {
+      decoder.Feed(std::string(1, ch));
+      for (const auto& r : DecodeAll(decoder, false)) got.push_back(r);
     }
-    EXPECT_EQ(Hex(got), Hex(c.want)) << c.name;
+    EXPECT_EQ(Hex(got), Hex({CharKey('x')})) << c.name << " byte by byte";
   }
+}
+
+TEST(KeyDecoder, AStringSpanningManyReadsIsSkippedAsItComes) {
+  KeyDecoder decoder;
+  const std::string string = "\x1bP" + std::string(100000, 'q') + "\x1b\\";
+  std::vector<KeyReport> got;
+  for (std::size_t i = 0; i < string.size(); i += 4096) {
+    decoder.Feed(string.substr(i, 4096));
+    for (const auto& r : DecodeAll(decoder, false)) got.push_back(r);
+  }
+  decoder.Feed("x\x1b[A");
+  for (const auto& r : DecodeAll(decoder, false)) got.push_back(r);
+  EXPECT_EQ(Hex(got), Hex({CharKey('x'), ExtendedKey(scan::kUp)}));
+}
+
+TEST(KeyDecoder, AStringEndsAtAnEscThatIsNotItsTerminatorOrAtTheEndOfItsBurst) {
+  EXPECT_EQ(Hex(Decode("\x1b]0;cut short\x1b[Ax")), Hex({ExtendedKey(scan::kUp), CharKey('x')}));
+  KeyDecoder decoder;
+  decoder.Feed("\x1b]0;never terminated");
+  EXPECT_EQ(Hex(DecodeAll(decoder, true)), "");
+  EXPECT_FALSE(decoder.HasPartial());
+  decoder.Feed("x");
+  EXPECT_EQ(Hex(DecodeAll(decoder, false)), Hex({CharKey('x')}));
+}
+
+TEST(KeyDecoder, AStringIntroducerAloneIsAnAltKey) {
+  EXPECT_EQ(Hex(Decode("\x1bP")), Hex({ExtendedKey(AltLetterScan('p'))}));
+  EXPECT_EQ(Hex(Decode("\x1bX")), Hex({ExtendedKey(AltLetterScan('x'))}));
+}
+
+// The escape wait, on a clock stepped by the test.
+TEST(KeyDecoder, EscapeWaitCountsFromTheLastByteThatCame) {
+  using namespace std::chrono_literals;
+  const KeyDecoder::Clock::time_point t0{1s};
+  KeyDecoder decoder(true, 40ms);
+  decoder.Feed("\x1b", t0);
+  EXPECT_FALSE(decoder.PartialDue(t0 + 39ms));
+  decoder.Feed("O", t0 + 30ms);
+  EXPECT_FALSE(decoder.Next());
+  EXPECT_FALSE(decoder.PartialDue(t0 + 60ms));  // 60 ms after the first byte, 30 after the last
+  EXPECT_TRUE(decoder.PartialDue(t0 + 70ms));
+  EXPECT_EQ(Hex(DecodeAll(decoder, true)), Hex({ExtendedKey(AltLetterScan('o'))}));
+  EXPECT_FALSE(decoder.PartialDue(t0 + 200ms));  // nothing held
+}
+
+TEST(KeyDecoder, EscapeWaitStartsAgainAfterTheCallerWasBusy) {
+  using namespace std::chrono_literals;
+  const KeyDecoder::Clock::time_point t0{1s};
+  KeyDecoder decoder(true, 40ms);
+  decoder.Feed("\x1b[", t0);
+  decoder.RestartEscapeWait(t0 + 100ms);
+  EXPECT_FALSE(decoder.PartialDue(t0 + 139ms));
+  EXPECT_TRUE(decoder.PartialDue(t0 + 140ms));
+  decoder.RestartEscapeWait(t0 + 10ms);  // never moves the wait back
+  EXPECT_TRUE(decoder.PartialDue(t0 + 140ms));
 }
 
 TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
