@@ -1,12 +1,14 @@
 #include "console/terminal.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "console/key_decoder.hpp"
 #include "console/renderer.hpp"
@@ -35,22 +38,67 @@ struct SignalShared {
 };
 SignalShared shared;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Signals whose default action ends the process: the terminal is restored
+// first. Only where the program left the default action: an inherited
+// SIG_IGN (nohup) and a caller's own handler are kept.
+constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
+                                       SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP};
+// Crashes: always restored first, on a stack of their own so that a stack
+// overflow is restored too.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kWakeSignals[] = {SIGWINCH, SIGCONT};
 struct sigaction previousActions[NSIG];
+bool installed[NSIG];
+
+alignas(16) char crashStack[64 * 1024];
+stack_t previousStack{};
+bool crashStackSet = false;
+
+// A terminal call from a background process group (a job the shell has just
+// stopped or moved to the background) raises SIGTTOU, which would stop the
+// process in the middle of restoring. With SIGTTOU blocked the call goes
+// through, as curses libraries do it.
+class TtouBlocked {
+ public:
+  TtouBlocked() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &previous_);
+  }
+  ~TtouBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  TtouBlocked(const TtouBlocked&) = delete;
+  TtouBlocked& operator=(const TtouBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+int SetModes(int fd, const termios& modes) {
+  const TtouBlocked guard;
+  int result;
+  do {
+    result = tcsetattr(fd, TCSANOW, &modes);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
 
 void RestoreFromSignal() {
   if (!shared.active) return;
   shared.active = 0;
+  const TtouBlocked guard;
   [[maybe_unused]] const ssize_t n = write(shared.outputFd, shared.restore, shared.restoreLength);
-  tcsetattr(shared.inputFd, TCSANOW, &shared.saved);
+  SetModes(shared.inputFd, shared.saved);
 }
 
-void Install(int sig, void (*handler)(int)) {
+// std::exit() skips the destructors of the objects on the stack.
+extern "C" void RestoreAtExit() { RestoreFromSignal(); }
+
+void Install(int sig, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | flags;
   sigaction(sig, &action, nullptr);
 }
 
@@ -92,6 +140,50 @@ extern "C" void OnWakeSignal(int sig) {
   const int savedErrno = errno;
   Wake(sig == SIGWINCH ? 'w' : 'c');
   errno = savedErrno;
+}
+
+[[noreturn]] void SetupFailed(const char* what) {
+  throw std::system_error(errno, std::generic_category(), std::string("fieldedit: cannot set up the terminal: ") + what);
+}
+
+void Remember(int sig) {
+  if (sigaction(sig, nullptr, &previousActions[sig]) != 0) SetupFailed("sigaction");
+}
+
+bool LeftAtDefault(int sig) {
+  return !(previousActions[sig].sa_flags & SA_SIGINFO) && previousActions[sig].sa_handler == SIG_DFL;
+}
+
+void InstallHandlers() {
+  for (const int sig : kTerminatingSignals) Remember(sig);
+  for (const int sig : kCrashSignals) Remember(sig);
+  for (const int sig : kWakeSignals) Remember(sig);
+  Remember(SIGTSTP);
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+    stack_t ours{};
+    ours.ss_sp = crashStack;
+    ours.ss_size = sizeof crashStack;
+    crashStackSet = sigaltstack(&ours, &previousStack) == 0;
+  }
+  for (const int sig : kTerminatingSignals) {
+    installed[sig] = LeftAtDefault(sig);
+    if (installed[sig]) Install(sig, OnEndingSignal);
+  }
+  for (const int sig : kCrashSignals) Install(sig, OnEndingSignal, SA_ONSTACK);
+  for (const int sig : kWakeSignals) Install(sig, OnWakeSignal);
+  // A job started with SIGTSTP ignored (under nohup, say) cannot be stopped.
+  if (LeftAtDefault(SIGTSTP)) Install(SIGTSTP, OnStop);
+}
+
+void PutBackHandlers() {
+  for (const int sig : kTerminatingSignals)
+    if (installed[sig]) sigaction(sig, &previousActions[sig], nullptr);
+  for (const int sig : kCrashSignals) sigaction(sig, &previousActions[sig], nullptr);
+  for (const int sig : kWakeSignals) sigaction(sig, &previousActions[sig], nullptr);
+  sigaction(SIGTSTP, &previousActions[SIGTSTP], nullptr);
+  if (crashStackSet) sigaltstack(&previousStack, nullptr);
+  crashStackSet = false;
 }
 
 bool LocaleIsUtf8() {
@@ -149,10 +241,11 @@ struct TerminalConsole::Impl {
       : inputFd(in),
         outputFd(outFd),
         options(opts),
-        decoder(opts.utf8),
+        decoder(opts.utf8, std::chrono::milliseconds(opts.escapeWaitMs)),
         renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole}) {}
 
   void EnsureSetUp();
+  void OpenWakePipe();
   void EnterOurMode();
   void UpdateRestoreBytes();
   void Restore();
@@ -160,7 +253,11 @@ struct TerminalConsole::Impl {
   void Resume();
   void ShowNotice(int cols, int rows);
   void Draw();
-  bool TakeInput();
+  std::optional<KeyReport> NextKey();
+  int PollTimeout(bool wait) const;
+  bool AwaitInput(int timeoutMs);
+  bool InputPending() const;
+  void TakeInput();
   void DrainWakes();
 
   int inputFd, outputFd;
@@ -170,9 +267,10 @@ struct TerminalConsole::Impl {
   bool setUp = false;
   bool tooSmall = false;
   bool restoreDrawn = false;
+  // The screen of the Console that presented last; it outlives every call
+  // that can repaint (a Console owns its screen and this backend).
   const ScreenState* lastScreen = nullptr;
   int wakePipe[2] = {-1, -1};
-  std::chrono::steady_clock::time_point partialSince{};
   std::string out;
 };
 
@@ -181,27 +279,35 @@ void TerminalConsole::Impl::EnsureSetUp() {
   // The signal handlers serve one terminal: the process has only one.
   if (shared.owner && shared.owner != this)
     throw std::logic_error("fieldedit: another TerminalConsole is in use; restore it before setting up this one");
-  shared.owner = this;
-  setUp = true;
-  tcgetattr(inputFd, &shared.saved);
+  // Everything that can fail comes before the terminal is marked in use.
+  termios saved{};
+  if (tcgetattr(inputFd, &saved) != 0) SetupFailed("tcgetattr (is the input a terminal?)");
+  OpenWakePipe();
+  static const bool exitHookSet = std::atexit(RestoreAtExit) == 0;
+  if (!exitHookSet) SetupFailed("atexit");
+  shared.saved = saved;
   shared.inputFd = inputFd;
   shared.outputFd = outputFd;
-  if (pipe(wakePipe) == 0) {
-    for (const int fd : wakePipe) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    shared.wakeFd = wakePipe[1];
-  }
+  shared.wakeFd = wakePipe[1];
   UpdateRestoreBytes();
-  for (const int sig : kEndingSignals) sigaction(sig, nullptr, &previousActions[sig]);
-  for (const int sig : kWakeSignals) sigaction(sig, nullptr, &previousActions[sig]);
-  sigaction(SIGTSTP, nullptr, &previousActions[SIGTSTP]);
-  for (const int sig : kEndingSignals) Install(sig, OnEndingSignal);
-  for (const int sig : kWakeSignals) Install(sig, OnWakeSignal);
-  Install(SIGTSTP, OnStop);
+  try {
+    InstallHandlers();
+  } catch (...) {
+    PutBackHandlers();
+    throw;
+  }
+  shared.owner = this;
+  setUp = true;
   EnterOurMode();
   CheckSize();
+}
+
+void TerminalConsole::Impl::OpenWakePipe() {
+  if (pipe(wakePipe) != 0) SetupFailed("pipe");
+  for (const int fd : wakePipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
 }
 
 void TerminalConsole::Impl::EnterOurMode() {
@@ -215,7 +321,12 @@ void TerminalConsole::Impl::EnterOurMode() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(inputFd, TCSANOW, &raw);
+  if (SetModes(inputFd, raw) != 0) {
+    const int why = errno;
+    Restore();
+    errno = why;
+    SetupFailed("tcsetattr");
+  }
   // Alt sends ESC in xterm; the kitty protocol makes Esc unambiguous.
   std::string modes = "\x1b[?1036h";
   if (options.kittyKeyboard) modes += "\x1b[>1u";
@@ -240,9 +351,7 @@ void TerminalConsole::Impl::Restore() {
   if (!setUp) return;
   setUp = false;
   RestoreFromSignal();
-  for (const int sig : kEndingSignals) sigaction(sig, &previousActions[sig], nullptr);
-  for (const int sig : kWakeSignals) sigaction(sig, &previousActions[sig], nullptr);
-  sigaction(SIGTSTP, &previousActions[SIGTSTP], nullptr);
+  PutBackHandlers();
   shared.wakeFd = -1;
   shared.owner = nullptr;
   for (int& fd : wakePipe) {
@@ -255,7 +364,7 @@ void TerminalConsole::Impl::ShowNotice(int cols, int rows) {
   // Short lines, so the notice reads whole in a narrow window.
   std::string notice = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
   notice += "Terminal too small: " + std::to_string(cols) + " x " + std::to_string(rows) +
-            ".\r\nfieldedit needs at least 80 x 25.\r\nEnlarge the window, or press Ctrl C to quit.";
+            ".\r\nfieldedit needs at least 80 x 25.\r\nEnlarge the window, or press Ctrl C to quit.\r\n";
   WriteAll(outputFd, notice);
 }
 
@@ -273,6 +382,10 @@ void TerminalConsole::Impl::CheckSize() {
 }
 
 void TerminalConsole::Impl::Resume() {
+  // Continued in the background (bg): the shell keeps the terminal; reading
+  // it stops the program again (SIGTTIN) until it is brought back with fg.
+  const pid_t foreground = tcgetpgrp(inputFd);
+  if (foreground >= 0 && foreground != getpgrp()) return;
   EnterOurMode();
   renderer.Invalidate();
   CheckSize();
@@ -280,7 +393,7 @@ void TerminalConsole::Impl::Resume() {
 }
 
 void TerminalConsole::Impl::Draw() {
-  if (!lastScreen || tooSmall) return;
+  if (!lastScreen || tooSmall || !shared.active) return;
   out.clear();
   renderer.Render(*lastScreen, out);
   if (!out.empty()) WriteAll(outputFd, out);
@@ -302,25 +415,65 @@ void TerminalConsole::Impl::DrainWakes() {
   }
 }
 
-// Reads what the terminal sent. Returns false when nothing was there.
-bool TerminalConsole::Impl::TakeInput() {
+// A complete key, or the sequence held back once a full escape wait has
+// passed with no byte coming. Bytes still waiting to be read always go to
+// the decoder first: a program slower than the escape wait never cuts a
+// sequence whose rest has already arrived.
+std::optional<KeyReport> TerminalConsole::Impl::NextKey() {
+  if (tooSmall) return std::nullopt;
+  if (auto report = decoder.Next()) return report;
+  if (!decoder.PartialDue(KeyDecoder::Clock::now())) return std::nullopt;
+  if (InputPending()) {
+    TakeInput();
+    return NextKey();
+  }
+  return decoder.Next(true);
+}
+
+int TerminalConsole::Impl::PollTimeout(bool wait) const {
+  if (!wait) return 0;
+  if (tooSmall || !decoder.HasPartial()) return -1;
+  const auto left = decoder.EscapeDeadline() - KeyDecoder::Clock::now();
+  return static_cast<int>(std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0));
+}
+
+// Waits for input or a signal's wake-up; returns whether input was read.
+bool TerminalConsole::Impl::AwaitInput(int timeoutMs) {
+  pollfd fds[2] = {{inputFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+  const int ready = poll(fds, 2, timeoutMs);
+  if (ready < 0 && errno != EINTR) throw TerminalSessionEnded(1, "waiting for the terminal failed");
+  if (ready <= 0) return false;
+  if (fds[1].revents & POLLIN) DrainWakes();
+  if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+  TakeInput();
+  return true;
+}
+
+bool TerminalConsole::Impl::InputPending() const {
+  pollfd in{inputFd, POLLIN, 0};
+  return poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+void TerminalConsole::Impl::TakeInput() {
   char buffer[4096];
   const ssize_t n = read(inputFd, buffer, sizeof buffer);
   if (n > 0) {
     const std::string_view bytes(buffer, static_cast<std::size_t>(n));
     if (tooSmall && bytes.find('\x03') != std::string_view::npos)
       throw TerminalSessionEnded(130, "interrupted while waiting for a terminal of 80 x 25");
-    // A lone ESC waits for the rest of its sequence from the last byte that came.
-    partialSince = std::chrono::steady_clock::now();
-    decoder.Feed(bytes);
-    return true;
+    decoder.Feed(bytes, KeyDecoder::Clock::now());
+    return;
   }
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   throw TerminalSessionEnded(1, n == 0 ? "the terminal's input ended" : "the terminal hung up");
 }
 
+// Raw mode at once, so that keys typed while the program starts are neither
+// echoed nor turned into line ends; nothing is drawn until the first render.
 TerminalConsole::TerminalConsole(int inputFd, int outputFd, TerminalOptions options)
-    : impl_(std::make_unique<Impl>(inputFd, outputFd, options)) {}
+    : impl_(std::make_unique<Impl>(inputFd, outputFd, options)) {
+  impl_->EnsureSetUp();
+}
 
 TerminalConsole::~TerminalConsole() { Restore(); }
 
@@ -348,34 +501,13 @@ void TerminalConsole::DiscardTypeAhead() {
 KeyReport TerminalConsole::ReadKey(bool wait) {
   Impl& t = *impl_;
   t.EnsureSetUp();
-  using Clock = std::chrono::steady_clock;
-  const auto escapeWait = std::chrono::milliseconds(t.options.escapeWaitMs);
+  // The caller was busy since the last call: what came meanwhile is in the
+  // input queue, and the escape wait counts only time spent watching it.
+  if (wait) t.decoder.RestartEscapeWait(KeyDecoder::Clock::now());
   for (;;) {
-    const bool partial = !t.tooSmall && t.decoder.HasPartial();
-    const auto waited = Clock::now() - t.partialSince;
-    if (!t.tooSmall) {
-      // A partial sequence that waited long enough is all there is.
-      if (auto report = t.decoder.Next(partial && waited >= escapeWait)) return *report;
-    }
-    // Block until input, a signal's wake-up, or the end of the escape wait.
-    int timeout = wait ? -1 : 0;
-    if (wait && partial) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(escapeWait - waited).count();
-      timeout = static_cast<int>(std::max<long long>(left, 0));
-    }
-    pollfd fds[2] = {{t.inputFd, POLLIN, 0}, {t.wakePipe[0], POLLIN, 0}};
-    const int ready = poll(fds, t.wakePipe[0] >= 0 ? 2 : 1, timeout);
-    if (ready < 0 && errno != EINTR) throw TerminalSessionEnded(1, "waiting for the terminal failed");
-    if (ready > 0 && (fds[1].revents & POLLIN)) t.DrainWakes();
-    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      t.TakeInput();
-      continue;
-    }
-    if (ready == 0 && wait && partial) {
-      if (auto report = t.decoder.Next(true)) return *report;
-      continue;
-    }
-    if (!wait && ready == 0) return KeyReport();
+    if (auto report = t.NextKey()) return *report;
+    const bool input = t.AwaitInput(t.PollTimeout(wait));
+    if (!wait && !input) return t.NextKey().value_or(KeyReport());
   }
 }
 

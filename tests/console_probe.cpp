@@ -2,7 +2,9 @@
 // tests: it draws known scenes, waits for keys, and fails or crashes on demand.
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +29,13 @@ std::string Hex(const KeyReport& report) {
   return out;
 }
 
+// Endless recursion that the optimiser cannot turn into a loop.
+int Recurse(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return depth == INT_MAX ? 0 : Recurse(depth + 1) + frame[0];
+}
+
 int Run(Console& console, const std::string& mode) {
   if (mode == "draw") {
     testing::DrawFirstScene(console);
@@ -46,11 +55,14 @@ int Run(Console& console, const std::string& mode) {
       if (report == "q") return 0;
     }
   }
-  if (mode == "crash-segv" || mode == "crash-abort" || mode == "flush-then-wait") {
+  if (mode == "crash-segv" || mode == "crash-abort" || mode == "stack-overflow" || mode == "exit" ||
+      mode == "flush-then-wait") {
     testing::DrawFirstScene(console);
     console.Flush();
     if (mode == "crash-segv") raise(SIGSEGV);
     if (mode == "crash-abort") std::abort();
+    if (mode == "stack-overflow") Recurse(1);
+    if (mode == "exit") std::exit(3);
     console.WaitKey();
     console.Locate(12, 1);
     console.Write("continued");

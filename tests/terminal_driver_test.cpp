@@ -86,15 +86,54 @@ TEST_F(TerminalDriver, RawWhileInUseAndRestoredAfter) {
   EXPECT_NE(out.find("\x1b[?1036l\x1b[0 q\x1b[?25h"), std::string::npos);
 }
 
+TEST_F(TerminalDriver, RawFromTheStartWithNothingDrawn) {
+  termios now{};
+  tcgetattr(slave_, &now);
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(now.c_iflag & ICRNL, 0u);
+  const std::string out = Drain();
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b[H"), std::string::npos) << out;
+  Type("\r");
+  EXPECT_EQ(console_->NextKeyReport(), CharKey(13));  // Enter typed while starting up
+}
+
+// A program slower than the escape wait: the rest of a sequence that came
+// while it was busy is taken with it, never cut off into an Esc.
+TEST_F(TerminalDriver, SequenceWhoseRestCameWhileTheProgramWasBusyStaysWhole) {
+  for (const bool wait : {true, false}) {
+    Type("1\x1b[");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(wait ? console_->NextKeyReport() : console_->InKey(), CharKey('1'));
+    Type("B");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // busy
+    EXPECT_EQ(wait ? console_->NextKeyReport() : console_->InKey(), ExtendedKey(scan::kDown)) << wait;
+  }
+}
+
+TEST_F(TerminalDriver, EscapeWaitCountsOnlyTimeSpentWaitingForKeys) {
+  TerminalOptions options;
+  options.escapeWaitMs = 200;
+  console_.reset();
+  terminal_.reset();
+  terminal_ = std::make_unique<TerminalConsole>(slave_, slave_, options);
+  console_ = std::make_unique<Console>(*terminal_);
+  Type("1\x1b[");
+  EXPECT_EQ(console_->NextKeyReport(), CharKey('1'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // busy for longer than the wait
+  std::thread late([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Type("B");
+  });
+  EXPECT_EQ(console_->NextKeyReport(), ExtendedKey(scan::kDown));
+  late.join();
+}
+
 TEST_F(TerminalDriver, OnlyOneTerminalConsoleAtATime) {
   console_->Flush();
   int otherMaster = -1, otherSlave = -1;
   ASSERT_EQ(openpty(&otherMaster, &otherSlave, nullptr, nullptr, nullptr), 0);
-  {
-    TerminalConsole other(otherSlave, otherSlave);
-    Console otherConsole(other);
-    EXPECT_THROW(otherConsole.Flush(), std::logic_error);
-  }
+  EXPECT_THROW(TerminalConsole(otherSlave, otherSlave), std::logic_error);
   close(otherMaster);
   close(otherSlave);
 }

@@ -103,6 +103,50 @@ TEST_F(TerminalE2E, CtrlCWhileTheNoticeShowsEndsWithTheTerminalRestored) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
   EXPECT_TRUE(pty_.TerminalRestored());
+  // The program's last words start a line of their own, under the notice.
+  EXPECT_EQ(pty_.RowText(3).rfind("Enlarge the window", 0), 0u) << pty_.Dump();
+  EXPECT_EQ(pty_.RowText(4).rfind("console_probe: interrupted", 0), 0u) << pty_.Dump();
+}
+
+TEST_F(TerminalE2E, AtTheEndTheCursorIsUnderTheScreenAndTheRowsBelowHaveDefaultColours) {
+  pty_.Resize(30, 80);
+  StartProbe("draw");
+  ASSERT_TRUE(WaitFirstScene()) << pty_.Dump();
+  pty_.Settle();
+  EXPECT_NE(pty_.CellAt(28, 1).bg, -1);  // the first clear painted the whole window
+  pty_.Send(" ");
+  ASSERT_TRUE(pty_.WaitForText(12, "after the scroll")) << pty_.Dump();
+  pty_.Send(" ");
+  EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
+  EXPECT_EQ(pty_.CursorRow(), 26);
+  EXPECT_EQ(pty_.CursorCol(), 1);
+  for (int row = 26; row <= 30; ++row) EXPECT_EQ(pty_.CellAt(row, 40).bg, -1) << row << pty_.Dump();
+  EXPECT_NE(pty_.CellAt(25, 40).bg, -1);  // the drawn screen stays
+}
+
+TEST_F(TerminalE2E, ExitCalledWhileInUseRestoresTheTerminal) {
+  StartProbe("exit");
+  const int status = pty_.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_TRUE(pty_.TerminalRestored()) << pty_.Dump();
+}
+
+// A program started with signals ignored (nohup, a background job of a
+// shell without job control) keeps them ignored.
+TEST_F(TerminalE2E, SignalsIgnoredAtStartStayIgnored) {
+  pty_.Start({"/bin/sh", "-c", std::string("trap '' HUP INT QUIT; exec ") + FIELDEDIT_PROBE_PATH + " flush-then-wait"});
+  ASSERT_TRUE(WaitFirstScene()) << pty_.Dump();
+  pty_.Settle();
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT}) kill(pty_.Pid(), sig);
+  pty_.Settle();
+  pty_.Send("k");
+  ASSERT_TRUE(pty_.WaitForText(12, "continued")) << pty_.Dump();
+  pty_.Send("k");
+  const int status = pty_.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(pty_.TerminalRestored());
 }
 
 struct SignalCase {
@@ -135,7 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, TerminalSignals,
     ::testing::Values(SignalCase{"flush-then-wait", SIGTERM, SIGTERM}, SignalCase{"flush-then-wait", SIGHUP, SIGHUP},
                       SignalCase{"flush-then-wait", SIGINT, SIGINT}, SignalCase{"flush-then-wait", SIGQUIT, SIGQUIT},
-                      SignalCase{"crash-segv", 0, SIGSEGV}, SignalCase{"crash-abort", 0, SIGABRT}));
+                      SignalCase{"flush-then-wait", SIGPIPE, SIGPIPE}, SignalCase{"flush-then-wait", SIGALRM, SIGALRM},
+                      SignalCase{"flush-then-wait", SIGUSR1, SIGUSR1}, SignalCase{"flush-then-wait", SIGUSR2, SIGUSR2},
+                      SignalCase{"flush-then-wait", SIGVTALRM, SIGVTALRM},
+                      SignalCase{"flush-then-wait", SIGPROF, SIGPROF}, SignalCase{"flush-then-wait", SIGXCPU, SIGXCPU},
+                      SignalCase{"flush-then-wait", SIGXFSZ, SIGXFSZ}, SignalCase{"flush-then-wait", SIGSYS, SIGSYS},
+                      SignalCase{"flush-then-wait", SIGTRAP, SIGTRAP}, SignalCase{"crash-segv", 0, SIGSEGV},
+                      SignalCase{"stack-overflow", 0, SIGSEGV}, SignalCase{"crash-abort", 0, SIGABRT}));
 
 TEST_F(TerminalE2E, SuspendRestoresAndContinueSetsUpAndRepaints) {
   StartProbe("flush-then-wait");
