@@ -122,15 +122,21 @@ extern "C" void OnEndingSignal(int sig) {
   errno = savedErrno;
 }
 
+volatile sig_atomic_t continues = 0;  // SIGCONTs seen
+
 extern "C" void OnStop(int) {
   const int savedErrno = errno;
+  const sig_atomic_t continuesBefore = continues;
   RestoreFromSignal();
   SetDefault(SIGTSTP);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);  // stops here until SIGCONT
+  // A shell that took the terminal back may already have continued the job
+  // (fg typed quickly while restoring to a slow terminal): stopping now
+  // would stop it for good.
+  if (continues == continuesBefore) raise(SIGTSTP);  // stops here until SIGCONT
   Install(SIGTSTP, OnStop);
   Wake('c');
   errno = savedErrno;
@@ -138,6 +144,7 @@ extern "C" void OnStop(int) {
 
 extern "C" void OnWakeSignal(int sig) {
   const int savedErrno = errno;
+  if (sig == SIGCONT) continues = continues + 1;
   Wake(sig == SIGWINCH ? 'w' : 'c');
   errno = savedErrno;
 }

@@ -3,7 +3,12 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "pty_terminal.hpp"
 
@@ -39,6 +44,98 @@ TEST_F(DemoLoad, TenThousandCharactersTypedAheadAreAllTakenInOrder) {
   pty_.Send("    ");
   EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
   EXPECT_TRUE(pty_.TerminalRestored());
+}
+
+// One write holding a read's worth of digits and a sequence split across the
+// read's end: the editor must see Down, not an Esc and stray characters.
+TEST_F(DemoLoad, ASequenceCutByTheEndOfAReadStaysWhole) {
+  Start();
+  std::string digits;
+  for (int i = 0; i < 4094; ++i) digits += static_cast<char>('0' + i % 10);
+  pty_.Send(digits + kDown + "XYZ");
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TextAt(5, 50, 3) == "XYZ"; }, 20000)) << pty_.Dump();
+  EXPECT_EQ(pty_.TextAt(3, 44, 5), "01233");
+  EXPECT_TRUE(pty_.CursorVisible());  // still editing: no Esc end
+}
+
+// A burst of random editing keys, none of which ends the editor, then a
+// known ending: if any sequence were cut into an Esc on the way, the editor
+// would end early and the windows would eat the keys that follow.
+TEST_F(DemoLoad, AHundredThousandRandomKeysInOneBurstAreAllTaken) {
+  Start();
+  const std::vector<std::string> keys = {
+      "a",        "Z",        "7",        " ",        "-",        ".",        "\xc3\xa9", kDown,      kUp,
+      "\x1b[C",   "\x1b[D",   "\x1bOA",   "\x1bOB",   "\x1b[H",   "\x1b[F",   "\x1b[1~",   "\x1b[4~",  kPgDn,
+      "\x1b[5~",  "\x1b[2~",  "\x1b[3~",  "\x7f",     "\x04",     "\x13",     "\x05",      "\x18",     "\x1b[1;5H",
+      "\x1b[1;5F", "\x1b[1;5R", "\x1b[1;5S", "\x1b[15;5~", "\x1b[17;5~", "\x1br",     "\x1bo"};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
+  std::string burst;
+  constexpr int kKeys = 100000;
+  for (int i = 0; i < kKeys; ++i) burst += keys[pick(random)];
+  const std::string kCtrlF3 = "\x1b[1;5R", kCtrlF10 = "\x1b[21;5~", kPgUp = "\x1b[5~";
+  pty_.Send(burst + kPgUp + kCtrlF3 + "42" + kCtrlF10);
+  ASSERT_TRUE(pty_.WaitForText(11, "item$(1) = 42", 50000)) << pty_.Dump();
+  pty_.Send("    ");
+  EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
+}
+
+std::string ProcessStat(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  return line;
+}
+
+// The process of the group whose command is name.
+pid_t ProcessInGroup(pid_t group, const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pidText = entry.path().filename();
+    if (pidText.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string line = ProcessStat(std::stoi(pidText));
+    const auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    pid_t parent = 0, processGroup = 0;
+    rest >> state >> parent >> processGroup;
+    if (processGroup == group && line.substr(open + 1, close - open - 1) == name.substr(0, 15)) return std::stoi(pidText);
+  }
+  return -1;
+}
+
+// Stopped as a job of a script (sh -c) under a job-control shell, which takes
+// the terminal back as soon as the script stops: the program restores while
+// in the background, and comes back raw and repainted on fg, every time.
+TEST_F(DemoLoad, StopAndContinueTenTimesAsAScriptsJobUnderAJobControlShell) {
+  pty_.Start({"/bin/bash", "--norc", "--noprofile", "-i"}, {"PS1=$ "});
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.Output().find("$ ") != std::string::npos; })) << pty_.Dump();
+  const pid_t shell = pty_.ForegroundGroup();
+  pty_.Send(std::string("sh -c '") + FIELDEDIT_DEMO_PATH + "; true'\r");
+  ASSERT_TRUE(pty_.WaitForText(23, "Ctrl F6 to centre text", 10000)) << pty_.Dump();
+  auto raw = [&] { return (pty_.Modes().c_lflag & ISIG) == 0; };
+  ASSERT_TRUE(pty_.WaitFor(raw));
+  for (int round = 1; round <= 10; ++round) {
+    const pid_t job = pty_.ForegroundGroup();
+    ASSERT_NE(job, shell);
+    kill(-job, SIGTSTP);  // what Ctrl Z sends to the foreground job
+    const pid_t demo = ProcessInGroup(job, "fieldedit-demo");
+    ASSERT_TRUE(pty_.WaitFor([&] { return pty_.ForegroundGroup() == shell && ProcessStopped(demo); }))
+        << round << pty_.Dump();
+    pty_.Send("fg\r");
+    ASSERT_TRUE(pty_.WaitFor([&] { return raw() && pty_.RowText(23).find("Ctrl F6 to centre text") != std::string::npos; }))
+        << "round " << round << pty_.Dump();
+    pty_.Send(std::to_string(round % 10));
+    ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TextAt(3, 44, 1) == std::to_string(round % 10); })) << round;
+    pty_.Send("\x1b[D");
+    pty_.Settle(50);
+  }
+  pty_.Send("\x1b");  // Esc end, then a key for each window
+  ASSERT_TRUE(pty_.WaitForText(9, "Results returned")) << pty_.Dump();
+  pty_.Send("    ");
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.ForegroundGroup() == shell; })) << pty_.Dump();
+  pty_.Send("exit\r");
+  EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
 }
 
 struct FaultCase {

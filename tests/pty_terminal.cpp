@@ -222,13 +222,15 @@ void PtyTerminal::Resize(int rows, int cols) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
-bool PtyTerminal::Stopped() const {
-  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+bool ProcessStopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
   const auto close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
 }
+
+bool PtyTerminal::Stopped() const { return ProcessStopped(pid_); }
 
 ScreenCell PtyTerminal::CellAt(int row, int col) const {
   VTermScreenCell cell{};

@@ -3,6 +3,7 @@
 // real terminal emulator library, so tests see the screen a user would.
 #include <sys/types.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -20,6 +21,9 @@ struct ScreenCell {
   int bg = -1;
   bool blink = false;
 };
+
+// Whether a process is stopped by job control now (state T in /proc).
+bool ProcessStopped(pid_t pid);
 
 class PtyTerminal {
  public:
@@ -43,6 +47,8 @@ class PtyTerminal {
   bool Stopped() const;
   // The program itself (its parent is a session leader standing in for a shell).
   pid_t Pid() const { return pid_; }
+  // The terminal's foreground process group: the one Ctrl Z would stop.
+  pid_t ForegroundGroup() const { return tcgetpgrp(master_); }
 
   std::string RowText(int row) const;  // row counted from 1, trailing blanks kept
   // The characters of columns col .. col + length - 1 of a row, erased cells as spaces.
