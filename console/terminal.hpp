@@ -3,11 +3,15 @@
 // terminal (ANSI/xterm sequences, UTF-8 code page 437 glyphs) and decodes the
 // terminal's keys into PC key reports. No terminal library: POSIX only.
 //
-// The terminal is set up on the first operation that needs it (raw mode, no
-// echo, no signals from Ctrl C/Z/S, type-ahead kept) and restored on every
-// way out: destruction, SIGTERM, SIGHUP, SIGINT, SIGQUIT (restored, then the
-// signal's usual end), crashes (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL),
-// and SIGTSTP (restored, stopped, set up again and repainted on SIGCONT).
+// The constructor sets the terminal up at once (raw mode, no echo, no signals
+// from Ctrl C/Z/S, type-ahead kept; nothing drawn until the first render) and
+// throws std::system_error, with the terminal untouched, when that cannot be
+// done. The terminal is restored on every way out: destruction, Restore(),
+// std::exit(), the signals whose default action ends the process (restored,
+// then the signal's usual end; a signal the program ignores or handles itself
+// is left to it), crashes including a stack overflow (SIGSEGV, SIGABRT,
+// SIGBUS, SIGFPE, SIGILL), and SIGTSTP (restored, stopped, set up again and
+// repainted on SIGCONT once the program is back in the foreground).
 // Only one TerminalConsole may be set up at a time in a process.
 #include <memory>
 #include <stdexcept>
@@ -33,7 +37,7 @@ struct TerminalOptions {
   bool backgroundErase = true;  // the terminal erases in the current background colour
   bool linuxConsole = false;    // TERM=linux: bright colours as bold, its own cursor shapes
   bool kittyKeyboard = false;   // ask for the kitty keyboard protocol (an immediate Esc)
-  int escapeWaitMs = 40;        // how long a lone ESC waits for the rest of a sequence
+  int escapeWaitMs = 40;        // how long the start of a sequence waits for its next byte
 
   // From TERM, COLORTERM, the locale variables (LC_ALL, LC_CTYPE, LANG) and
   // the variables kitty-protocol terminals set.
