@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "console/error.hpp"
@@ -22,6 +24,7 @@ const KeyReport kEsc = CharKey(27);
 const KeyReport kEnter = CharKey(13);
 const KeyReport kBackspace = CharKey(8);
 KeyReport Ext(int scanCode) { return ExtendedKey(scanCode); }
+const KeyReport kRight = Ext(scan::kRight);
 
 class EditorTest : public MemoryScreenTest {
  protected:
@@ -140,6 +143,47 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EditorFilter,
                                            FilterCase{2, '.', true}, FilterCase{2, '9', true},
                                            FilterCase{2, 'e', false}, FilterCase{2, '+', false},
                                            FilterCase{3, 'a', true}, FilterCase{-7, 'Z', true}));
+
+// Every printable character a class refuses, typed in the middle of a field:
+// each one beeps and changes nothing else, also the letters whose codes are
+// scan codes of commands (M is Right, S is Del, g is Ctrl F10).
+std::string CursorAndColours(const ScreenState& s) {
+  return "cursor " + std::to_string(s.cursorRow) + "," + std::to_string(s.cursorCol) +
+         (s.cursorVisible ? " shown " : " hidden ") + std::to_string(s.cursorFirst) + ".." +
+         std::to_string(s.cursorLast) + " attr " + std::to_string(s.attr);
+}
+
+class EditorRefusedCharacters : public EditorTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EditorRefusedCharacters, OnlyBeep) {
+  const int kind = GetParam();
+  Fields({{3, 10, 6, kind, 0, "12 34"}, {4, 10, 6, kind, 0, "56"}});
+  mem_.PushKeys({kRight, kRight});
+  int refused = 0;
+  for (int ch = 32; ch <= 126; ++ch) {
+    if (kind == 2 && (ch == '-' || ch == '.')) continue;
+    if (ch != ' ' && (ch < '0' || ch > '9')) {
+      mem_.PushKey(CharKey(ch));
+      ++refused;
+    }
+  }
+  std::optional<ScreenState> typing;
+  int waits = 0;
+  mem_.SetKeyWaitHook([&] {
+    if (++waits <= 2) return;  // still moving to the middle of the field
+    if (!typing) typing = con().Screen();
+    const ScreenState& now = con().Screen();
+    EXPECT_EQ(now.cells, typing->cells) << "after key " << waits - 3 << Dump();
+    EXPECT_EQ(CursorAndColours(now), CursorAndColours(*typing)) << "after key " << waits - 3;
+  });
+  RunThenEsc({});
+  EXPECT_EQ(waits, 2 + refused + 1);  // every key read, the Esc last
+  EXPECT_EQ(mem_.BeepCount(), refused);
+  EXPECT_EQ(item(1), "12 34 ");
+  EXPECT_EQ(item(2), "56    ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EditorRefusedCharacters, ::testing::Values(1, 2));
 
 TEST_F(EditorTest, OverwriteStaysOnTheLastPosition) {
   Fields({{3, 10, 3}});
@@ -302,8 +346,6 @@ TEST_P(EditorEdits, TextScreenAndCursor) {
   EXPECT_EQ(Chars(5, 30, 29 + static_cast<int>(c.want.size())), c.want) << c.name;
   EXPECT_EQ(CursorCol(), c.wantCol) << c.name;
 }
-
-const KeyReport kRight = Ext(scan::kRight);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditorEdits,

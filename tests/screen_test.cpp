@@ -343,15 +343,15 @@ TEST_P(HostileWindows, RefusedWithoutAllocatingForTheRectangle) {
 
 constexpr int kIntMin = -32768, kIntMax = 32767;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HostileWindows,
-    ::testing::Values(HostileWindow{"every positive row and column", 1, kIntMax, 1, kIntMax,
-                                    ErrorKind::IllegalFunctionCall},
-                      HostileWindow{"every row and column", kIntMin, kIntMax, kIntMin, kIntMax,
-                                    ErrorKind::IllegalFunctionCall},
-                      HostileWindow{"as large as a table may be", 1, 16384, 1, kIntMax, ErrorKind::IllegalFunctionCall},
-                      HostileWindow{"upside down and off the screen", kIntMax, kIntMin, kIntMin, kIntMax,
-                                    ErrorKind::SubscriptOutOfRange}));
+INSTANTIATE_TEST_SUITE_P(Cases, HostileWindows,
+                         ::testing::Values(HostileWindow{"every positive row and column", 1, kIntMax, 1, kIntMax,
+                                                         ErrorKind::IllegalFunctionCall},
+                                           HostileWindow{"every row and column", kIntMin, kIntMax, kIntMin, kIntMax,
+                                                         ErrorKind::IllegalFunctionCall},
+                                           HostileWindow{"as large as a table may be", 1, 16384, 1, kIntMax,
+                                                         ErrorKind::IllegalFunctionCall},
+                                           HostileWindow{"upside down and off the screen", kIntMax, kIntMin, kIntMin,
+                                                         kIntMax, ErrorKind::SubscriptOutOfRange}));
 
 }  // namespace
 }  // namespace fieldedit::testing

@@ -153,18 +153,38 @@ constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kMaxInts = static_cast<int>(kMaxTableBytes / sizeof(Int));
 constexpr int kMaxTexts = static_cast<int>(kMaxTableBytes / sizeof(Text));
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, HostileTableBounds,
-    ::testing::Values(HostileBounds{"zero to int max", [] { Table<Int>{0, kIntMax}; }},
-                      HostileBounds{"int min to int max", [] { Table<Int>{kIntMin, kIntMax}; }},
-                      HostileBounds{"one int past the limit", [] { Table<Int>{1, kMaxInts + 1}; }},
-                      HostileBounds{"one text past the limit", [] { Table<Text>{0, kMaxTexts}; }},
-                      HostileBounds{"recreated past the limit", [] { Table<Int>(0, 3).Create(kIntMin, 0); }},
-                      HostileBounds{"rows times columns overflow size_t",
-                                    [] { Table2<Int>{kIntMin, kIntMax, kIntMin, kIntMax}; }},
-                      HostileBounds{"rows overflow int", [] { Table2<Int>{kIntMin, kIntMax, 1, 1}; }},
-                      HostileBounds{"rows times columns past the limit", [] { Table2<Int>{1, 16384, 1, 32769}; }}),
-    CaseName<HostileBounds>);
+INSTANTIATE_TEST_SUITE_P(Sizes, HostileTableBounds,
+                         ::testing::Values(HostileBounds{"zero to int max",
+                                                         [] {
+                                                           Table<Int>{0, kIntMax};
+                                                         }},
+                                           HostileBounds{"int min to int max",
+                                                         [] {
+                                                           Table<Int>{kIntMin, kIntMax};
+                                                         }},
+                                           HostileBounds{"one int past the limit",
+                                                         [] {
+                                                           Table<Int>{1, kMaxInts + 1};
+                                                         }},
+                                           HostileBounds{"one text past the limit",
+                                                         [] {
+                                                           Table<Text>{0, kMaxTexts};
+                                                         }},
+                                           HostileBounds{"recreated past the limit",
+                                                         [] { Table<Int>(0, 3).Create(kIntMin, 0); }},
+                                           HostileBounds{"rows times columns overflow size_t",
+                                                         [] {
+                                                           Table2<Int>{kIntMin, kIntMax, kIntMin, kIntMax};
+                                                         }},
+                                           HostileBounds{"rows overflow int",
+                                                         [] {
+                                                           Table2<Int>{kIntMin, kIntMax, 1, 1};
+                                                         }},
+                                           HostileBounds{"rows times columns past the limit",
+                                                         [] {
+                                                           Table2<Int>{1, 16384, 1, 32769};
+                                                         }}),
+                         CaseName<HostileBounds>);
 
 TEST(RoutineScope, NamesTheInnermostRoutine) {
   RoutineScope outer("PopUpWindow");
