@@ -404,6 +404,7 @@ TEST_P(EditorBadTable, RefusedBeforeAnythingChanges) {
   const BadTableCase& c = GetParam();
   Fields(c.fields);
   count_ = static_cast<Int>(c.count);
+  const ScreenState before = con().Screen();
   try {
     Run({});
     FAIL() << c.name << " was accepted";
@@ -411,8 +412,10 @@ TEST_P(EditorBadTable, RefusedBeforeAnythingChanges) {
     EXPECT_EQ(e.Kind(), c.kind) << c.name;
     EXPECT_EQ(e.Where(), "FieldEditor");
   }
-  EXPECT_EQ(item(1), c.fields[0].text) << c.name;
-  EXPECT_EQ(CellAt(c.fields[0].row > 0 && c.fields[0].row <= 25 ? c.fields[0].row : 1, 1).attr, 0x07);
+  for (std::size_t i = 0; i < c.fields.size(); ++i)
+    EXPECT_EQ(item(static_cast<int>(i + 1)), c.fields[i].text) << c.name;
+  EXPECT_EQ(con().Screen().cells, before.cells) << c.name << Dump();
+  EXPECT_EQ(CursorAndColours(con().Screen()), CursorAndColours(before)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -423,7 +426,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTableCase{"length 0", {{3, 10, 0, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
                       BadTableCase{"past column 80", {{3, 78, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
                       BadTableCase{"row 26", {{26, 1, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
-                      BadTableCase{"column 0", {{3, 0, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall}));
+                      BadTableCase{"column 0", {{3, 0, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
+                      BadTableCase{"good field before one past column 80",
+                                   {{3, 10, 4, 0, 0, "keep"}, {4, 78, 4, 0, 0, "too long"}},
+                                   2,
+                                   ErrorKind::IllegalFunctionCall},
+                      BadTableCase{"good fields before a count past the arrays",
+                                   {{3, 10, 4, 0, 0, "keep"}, {4, 10, 6, 0, 0, "also"}},
+                                   3,
+                                   ErrorKind::SubscriptOutOfRange},
+                      BadTableCase{"good field before length 0",
+                                   {{3, 10, 4, 0, 0, "keep"}, {4, 10, 0, 0, 0, "x"}},
+                                   2,
+                                   ErrorKind::IllegalFunctionCall}));
 
 // Drives long random key sequences through random valid tables and checks the
 // editor's invariants every time it waits for a key.
