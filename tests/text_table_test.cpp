@@ -186,22 +186,29 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HostileTableBounds,
                                                          }}),
                          CaseName<HostileBounds>);
 
-TEST(RoutineScope, NamesTheInnermostRoutine) {
-  RoutineScope outer("PopUpWindow");
-  {
-    RoutineScope inner("DoubleFrame");
-    try {
-      Spaces(-1);
-    } catch (const ConsoleError& e) {
-      EXPECT_EQ(e.Where(), "DoubleFrame");
-    }
-  }
+// The place a refusal names, or "accepted" when the call was not refused.
+std::string WhereRefused(const std::function<void()>& call) {
   try {
-    Spaces(-1);
+    call();
   } catch (const ConsoleError& e) {
-    EXPECT_EQ(e.Where(), "PopUpWindow");
-    EXPECT_STREQ(e.what(), "Illegal function call in PopUpWindow");
+    EXPECT_EQ(e.what(), ErrorMessage(e.Kind()) + std::string(" in ") + e.Where());
+    return e.Where();
   }
+  return "accepted";
+}
+
+TEST(RoutineScope, NamesTheInnermostRoutine) {
+  const auto refused = [] { Spaces(-1); };
+  EXPECT_EQ(WhereRefused(refused), "main program");
+  {
+    RoutineScope outer("PopUpWindow");
+    {
+      RoutineScope inner("DoubleFrame");
+      EXPECT_EQ(WhereRefused(refused), "DoubleFrame");
+    }
+    EXPECT_EQ(WhereRefused(refused), "PopUpWindow");
+  }
+  EXPECT_EQ(WhereRefused(refused), "main program");
 }
 
 }  // namespace
