@@ -440,6 +440,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    2,
                                    ErrorKind::IllegalFunctionCall}));
 
+// Any extended key, control character or printable character, except the
+// ones that end the call early: Enter (typed, or as scan code 13, which the
+// dispatcher takes for Enter) and Ctrl F10. Esc is locked in every field.
+constexpr int kEnterCode = 13;
+
+KeyReport RandomKeyThatDoesNotEnd(std::mt19937& rng) {
+  for (;;) {
+    const unsigned pick = rng() % 4;
+    if (pick == 0) {
+      const int scanCode = static_cast<int>(rng() % 256);
+      if (scanCode != kEnterCode && scanCode != scan::kCtrlF10) return ExtendedKey(scanCode);
+    } else if (pick == 1) {
+      const int ch = static_cast<int>(rng() % 32);
+      if (ch != kEnterCode) return CharKey(ch);
+    } else {
+      return CharKey(32 + static_cast<int>(rng() % 95));
+    }
+  }
+}
+
+constexpr int kKeysPerRound = 400;
+
 // Drives long random key sequences through random valid tables and checks the
 // editor's invariants every time it waits for a key.
 TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
@@ -460,7 +482,9 @@ TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
       esc(i) = 1;  // Esc never ends the call, so each round runs all its keys
       item(i) = Text(rng() % 90, 'q');
     }
+    int waits = 0;
     mem.SetKeyWaitHook([&] {
+      ++waits;
       const ScreenState& s = mem.GetConsole().Screen();
       bool cursorInField = false;
       for (int i = 1; i <= count; ++i) {
@@ -475,19 +499,13 @@ TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
       ASSERT_TRUE(cursorInField);
       ASSERT_TRUE(s.cursorVisible);
     });
-    for (int k = 0; k < 400; ++k) {
-      const unsigned pick = rng() % 4;
-      if (pick == 0)
-        mem.PushKey(ExtendedKey(static_cast<int>(rng() % 256)));
-      else if (pick == 1)
-        mem.PushKey(CharKey(static_cast<int>(rng() % 32)));
-      else
-        mem.PushKey(CharKey(32 + static_cast<int>(rng() % 95)));
-    }
-    mem.PushKey(ExtendedKey(103));
+    for (int k = 0; k < kKeysPerRound; ++k) mem.PushKey(RandomKeyThatDoesNotEnd(rng));
+    mem.PushKey(ExtendedKey(scan::kCtrlF10));
     FieldEditor(row, col, static_cast<Int>(count), esc, item, len, kind);
     mem.SetKeyWaitHook(nullptr);
     if (::testing::Test::HasFatalFailure()) FAIL() << "round " << round;
+    ASSERT_EQ(waits, kKeysPerRound + 1) << "round " << round;  // every key read, the Ctrl F10 last
+    ASSERT_EQ(mem.PendingKeys(), 0u) << "round " << round;
   }
 }
 
