@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"ignored keys",
                                "",
                                {CharKey(4), Ext(scan::kF1), CharKey(9), Ext(scan::kCtrlF1), Ext(scan::kAltF1 + 9),
-                                CharKey(127), CharKey(200), CharKey(3)},
+                                CharKey(127), CharKey(200), CharKey(3), CharKey(26)},
                                31}));
 
 struct EditCase {
