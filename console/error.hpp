@@ -8,7 +8,7 @@ namespace fieldedit {
 
 enum class ErrorKind {
   IllegalFunctionCall,  // an argument out of range
-  SubscriptOutOfRange,  // a table created with upper < lower, or indexed outside its bounds
+  SubscriptOutOfRange,  // a table created with upper < lower or too large, or indexed outside its bounds
 };
 
 // The message shown for an error kind: "Illegal function call", "Subscript out of range".

@@ -1,13 +1,52 @@
 #pragma once
 // Tables: arrays whose bounds are fixed when they are created at run time.
-// Creating one with upper < lower, and indexing one outside its bounds (or one
-// that does not exist), stop the program with "Subscript out of range".
+// Creating one with upper < lower, or one whose elements would take more than
+// kMaxTableBytes, and indexing one outside its bounds (or one that does not
+// exist), stop the program with "Subscript out of range".
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <vector>
 
 #include "error.hpp"
 #include "types.hpp"
 
 namespace fieldedit {
+
+// The most memory the elements of one table may take (a table of texts counts
+// its text objects, not the characters they hold). Larger bounds are refused
+// before anything is allocated, so a hostile size never reaches the allocator.
+inline constexpr std::size_t kMaxTableBytes = std::size_t{1} << 30;
+
+namespace table_detail {
+
+// How many indices lower..upper span; 64 bits hold it for any pair of ints.
+inline std::uint64_t BoundsSpan(int lower, int upper) {
+  if (upper < lower) Refuse(ErrorKind::SubscriptOutOfRange);
+  return static_cast<std::uint64_t>(std::int64_t{upper} - std::int64_t{lower}) + 1;
+}
+
+// The element count of rows x columns elements of T, refused above the limit.
+// Dividing instead of multiplying keeps the check itself from overflowing.
+template <class T>
+std::size_t CheckedCount(std::uint64_t rows, std::uint64_t columns) {
+  constexpr std::uint64_t kMaxElements = kMaxTableBytes / sizeof(T);
+  if (rows > kMaxElements || columns > kMaxElements / rows) Refuse(ErrorKind::SubscriptOutOfRange);
+  return static_cast<std::size_t>(rows * columns);
+}
+
+// A fresh vector of count elements T{}; an allocation that fails within the
+// limit is refused like a size that cannot be held.
+template <class T>
+std::vector<T> NewElements(std::size_t count) {
+  try {
+    return std::vector<T>(count, T{});
+  } catch (const std::bad_alloc&) {
+    Refuse(ErrorKind::SubscriptOutOfRange);
+  }
+}
+
+}  // namespace table_detail
 
 template <class T>
 class Table {
@@ -17,10 +56,9 @@ class Table {
 
   // Re-creating discards the old contents; new elements are T{} (0, or the empty text).
   void Create(int lower, int upper) {
-    if (upper < lower) Refuse(ErrorKind::SubscriptOutOfRange);
+    elements_ = table_detail::NewElements<T>(table_detail::CheckedCount<T>(1, table_detail::BoundsSpan(lower, upper)));
     lower_ = lower;
     upper_ = upper;
-    elements_.assign(static_cast<std::size_t>(upper - lower + 1), T{});
     exists_ = true;
   }
   // The table ceases to exist until created again; discarding a missing one does nothing.
@@ -58,13 +96,13 @@ class Table2 {
   Table2(int rowLower, int rowUpper, int colLower, int colUpper) { Create(rowLower, rowUpper, colLower, colUpper); }
 
   void Create(int rowLower, int rowUpper, int colLower, int colUpper) {
-    if (rowUpper < rowLower || colUpper < colLower) Refuse(ErrorKind::SubscriptOutOfRange);
+    const std::uint64_t rows = table_detail::BoundsSpan(rowLower, rowUpper);
+    const std::uint64_t columns = table_detail::BoundsSpan(colLower, colUpper);
+    elements_ = table_detail::NewElements<T>(table_detail::CheckedCount<T>(rows, columns));
     rowLower_ = rowLower;
     rowUpper_ = rowUpper;
     colLower_ = colLower;
     colUpper_ = colUpper;
-    elements_.assign(
-        static_cast<std::size_t>(rowUpper - rowLower + 1) * static_cast<std::size_t>(colUpper - colLower + 1), T{});
     exists_ = true;
   }
   void Discard() {

@@ -2,6 +2,7 @@
 // and turns an error stop into the error report.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -14,12 +15,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: fieldedit-demo [--help | --version]\n"
+    "Usage: fieldedit-demo [--help] [--version]\n"
     "\n"
     "Shows an instruction screen and eight sample fields to edit, then the texts\n"
     "you entered and three sample pop-up windows, each closed by any key.\n"
     "Needs a terminal of at least 80 x 25 columns and rows; UTF-8 shows the\n"
     "box and shade characters as such.\n"
+    "\n"
+    "  -h, --help  show this text and exit (wins over --version)\n"
+    "  --version   show the version and exit\n"
     "\n"
     "Keys: arrows, Home, End, PgUp, PgDn, Del, Backspace, Ins; Ctrl D/S/E/X move\n"
     "right/left/up/down; Ctrl End and Ctrl Home go to the ends of a field;\n"
@@ -27,18 +31,33 @@ constexpr const char* kUsage =
     "Enter on the last field or Ctrl F10 ends editing; Esc ends it at once\n"
     "(refused in the fourth field).\n";
 
+// Writes text to standard output and makes sure it got there: a full disk or
+// a closed pipe is reported instead of a silent success.
+int WriteToStdout(const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "fieldedit-demo: cannot write to standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
+// The exit status for a command line that ends the program before the
+// terminal is touched, or -1 to run the demonstration. Every argument is read
+// first: an unknown one is an error, and --help wins over --version.
 int CheckArguments(int argc, char** argv) {
-  if (argc == 1) return -1;
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return 0;
+  bool help = false, version = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+      help = true;
+    } else if (std::strcmp(argument, "--version") == 0) {
+      version = true;
+    } else {
+      std::fprintf(stderr, "fieldedit-demo: unexpected argument '%s'; try 'fieldedit-demo --help'\n", argument);
+      return 2;
+    }
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("fieldedit-demo %s\n", FIELDEDIT_VERSION);
-    return 0;
-  }
-  std::fprintf(stderr, "fieldedit-demo: unexpected argument '%s'; try 'fieldedit-demo --help'\n", argv[1]);
-  return 2;
+  if (help) return WriteToStdout(kUsage);
+  if (version) return WriteToStdout("fieldedit-demo " FIELDEDIT_VERSION "\n");
+  return -1;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #   bash docs/make-screenshots.sh      (after the demo is built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-demo=build/bin/fieldedit-demo
+demo=build-demo/bin/fieldedit-demo
 [[ -x $demo ]] || { echo "build the demo first: bash scripts/run-demo.sh --version" >&2; exit 1; }
 display=:${SCREENSHOT_DISPLAY:-97}
 Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &

@@ -9,6 +9,16 @@ namespace {
 
 Text LineOf(const Table<Text>& winText, int k) { return winText.Holds(k) ? winText(k) : Text(); }
 
+// Refuses the rectangle as creating the save tables (upside down) or saving
+// its cells (off the screen) would, but before the tables are made, so bounds
+// far off the screen never size an allocation. With the rectangle the right
+// way up, its two far corners are on the screen only if all its cells are.
+void CheckRectangle(const Console& console, int top, int bottom, int left, int right) {
+  if (bottom < top || right < left) Refuse(ErrorKind::SubscriptOutOfRange);
+  console.CellChar(top, left);
+  console.CellChar(bottom, right);
+}
+
 }  // namespace
 
 void PopUpWindow(Int top, Int bottom, Int left, Int right, Int fg, Int bg, Table<Text>& winText, Int frameFlag) {
@@ -17,6 +27,7 @@ void PopUpWindow(Int top, Int bottom, Int left, Int right, Int fg, Int bg, Table
   frameBg = bg;
   frameFg = fg;
 
+  CheckRectangle(console, top, bottom, left, right);
   Table2<Int> cellChar(top, bottom, left, right);
   Table2<Int> cellAttr(top, bottom, left, right);
   for (int r = top; r <= bottom; ++r) {

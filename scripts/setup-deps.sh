@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages a task needs, when missing:
+#   setup-deps.sh demo    what building the demonstration needs
+#   setup-deps.sh         that, plus what the tests and benchmarks add
+#   FIELDEDIT_FUZZ=1 ...  plus clang for the fuzz targets
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen)
-if [[ "${FIELDEDIT_FUZZ:-0}" == 1 ]]; then packages+=(clang libclang-rt-14-dev); fi
+demo_packages=(cmake ninja-build g++)
+test_packages=(pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen)
+fuzz_packages=(clang libclang-rt-14-dev)
+
+packages=("${demo_packages[@]}")
+if [[ "${1:-tests}" != demo ]]; then packages+=("${test_packages[@]}"); fi
+if [[ "${FIELDEDIT_FUZZ:-0}" == 1 ]]; then packages+=("${fuzz_packages[@]}"); fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -13,10 +21,13 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -eq 0 ]]; then
-  echo "Installing ${missing[*]}" >&2
+  echo "Installing ${missing[*]} (and what they depend on)" >&2
   export DEBIAN_FRONTEND=noninteractive
+  echo "  updating the package lists" >&2
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # One line per package unpacked and set up shows how far it has got.
+  apt-get install -y -q --no-install-recommends "${missing[@]}" |
+    { grep --line-buffered -E '^(Unpacking|Setting up) ' || true; } | sed -u 's/^/  /' >&2
 else
   echo "fieldedit needs these Debian packages. Install them with:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2

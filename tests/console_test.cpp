@@ -99,17 +99,34 @@ TEST_F(ConsoleTest, WriteGlyphsShowsControlCodes) {
   EXPECT_EQ(con().Screen().cursorCol, 5);
 }
 
-TEST_F(ConsoleTest, AttributeFormula) {
-  for (int fg = 0; fg <= 31; ++fg) {
-    for (int bg = 0; bg <= 15; ++bg) {
-      con().SetColours(fg, bg);
-      con().Locate(1, 1);
-      con().Write("a");
-      const int want = (bg % 8) * 16 + fg % 16 + (fg >= 16 ? 128 : 0);
-      ASSERT_EQ(con().CellAttr(1, 1), want) << "fg " << fg << " bg " << bg;
-    }
-  }
+// The attribute byte a cell gets for a pair of colours, written out by hand:
+// background bits 4..6 (bright backgrounds lose their top bit), foreground
+// bits 0..3, blink bit 7 for foregrounds 16..31.
+struct AttributeCase {
+  int fg, bg;
+  int want;
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* os) { *os << "fg " << c.fg << " bg " << c.bg; }
+
+class AttributeBytes : public ConsoleTest, public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(AttributeBytes, CellGetsTheByte) {
+  const AttributeCase& c = GetParam();
+  con().SetColours(c.fg, c.bg);
+  con().Locate(1, 1);
+  con().Write("a");
+  EXPECT_EQ(con().CellAttr(1, 1), c.want);
+  EXPECT_EQ(con().Screen().attr, c.want);
 }
+
+INSTANTIATE_TEST_SUITE_P(Colours, AttributeBytes,
+                         ::testing::Values(AttributeCase{0, 0, 0x00}, AttributeCase{7, 0, 0x07},
+                                           AttributeCase{0, 7, 0x70}, AttributeCase{15, 1, 0x1F},
+                                           AttributeCase{7, 1, 0x17}, AttributeCase{14, 4, 0x4E},
+                                           AttributeCase{15, 8, 0x0F}, AttributeCase{1, 15, 0x71},
+                                           AttributeCase{16, 0, 0x80}, AttributeCase{20, 12, 0xC4},
+                                           AttributeCase{31, 15, 0xFF}, AttributeCase{24, 7, 0xF8}));
 
 TEST_F(ConsoleTest, ClearUsesCurrentColoursAndHomesCursor) {
   con().SetColours(0, 7);

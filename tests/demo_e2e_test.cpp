@@ -129,8 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Environments, DemoScreenVariants,
                          ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"COLORTERM=truecolor"},
                                            std::vector<std::string>{"LANG=C"}),
                          [](const auto& param) {
-                           return param.param.empty() ? std::string("Colours16")
-                                                      : param.param[0] == "LANG=C" ? "Ascii" : "TrueColour";
+                           return param.param.empty()          ? std::string("Colours16")
+                                  : param.param[0] == "LANG=C" ? "Ascii"
+                                                               : "TrueColour";
                          });
 
 TEST_F(DemoE2E, AsciiStandInsWithoutUtf8) {
@@ -239,8 +240,10 @@ TEST_F(DemoE2E, EscEndHandsBackFullLengthTexts) {
   EXPECT_TRUE(pty_.TerminalRestored());
 }
 
-std::pair<int, std::string> RunPlain(const std::string& arguments) {
-  const std::string command = std::string(FIELDEDIT_DEMO_PATH) + " " + arguments + " </dev/null 2>&1";
+// Runs the demo off any terminal with the given arguments and redirections;
+// returns its exit status and what it wrote to the pipe.
+std::pair<int, std::string> RunPlain(const std::string& arguments, const std::string& redirections) {
+  const std::string command = std::string(FIELDEDIT_DEMO_PATH) + " " + arguments + " </dev/null " + redirections;
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[512];
@@ -249,22 +252,51 @@ std::pair<int, std::string> RunPlain(const std::string& arguments) {
   return {WEXITSTATUS(status), output};
 }
 
-TEST(DemoArguments, HelpVersionAndRefusals) {
-  const auto [helpStatus, help] = RunPlain("--help");
-  EXPECT_EQ(helpStatus, 0);
-  EXPECT_NE(help.find("Usage: fieldedit-demo"), std::string::npos);
-  EXPECT_EQ(help.find('\x1b'), std::string::npos);  // the terminal is not touched
-  const auto [versionStatus, version] = RunPlain("--version");
-  EXPECT_EQ(versionStatus, 0);
-  EXPECT_EQ(version.rfind("fieldedit-demo ", 0), 0u);
-  const auto [badStatus, bad] = RunPlain("--frobnicate");
-  EXPECT_EQ(badStatus, 2);
-  EXPECT_NE(bad.find("unexpected argument '--frobnicate'"), std::string::npos);
-  const auto [plainStatus, plain] = RunPlain("");
-  EXPECT_EQ(plainStatus, 2);
-  EXPECT_NE(plain.find("must be a terminal"), std::string::npos);
-  EXPECT_EQ(plain.find('\x1b'), std::string::npos);
+constexpr const char* kBoth = "2>&1";                   // standard output and error into the pipe
+constexpr const char* kFullOutput = "2>&1 >/dev/full";  // error into the pipe, output to a full device
+constexpr const char* kErrorOnly = "2>&1 >/dev/null";   // error into the pipe only
+
+struct ArgumentCase {
+  const char* arguments;
+  const char* redirections;
+  int wantStatus;
+  const char* wantStart;  // what the pipe must start with
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << "'" << c.arguments << "' " << c.redirections; }
+
+class DemoArguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+// Every argument is read before anything is written: help wins over version,
+// an unknown argument is named, a failed write to standard output is an
+// error, and none of it touches the terminal.
+TEST_P(DemoArguments, StatusAndMessage) {
+  const ArgumentCase& c = GetParam();
+  const auto [status, output] = RunPlain(c.arguments, c.redirections);
+  EXPECT_EQ(status, c.wantStatus) << output;
+  EXPECT_EQ(output.rfind(c.wantStart, 0), 0u) << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
 }
+
+constexpr const char* kUnknownFrob =
+    "fieldedit-demo: unexpected argument '--frobnicate'; try 'fieldedit-demo --help'\n";
+constexpr const char* kWriteFailed = "fieldedit-demo: cannot write to standard output: No space left on device\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DemoArguments,
+    ::testing::Values(ArgumentCase{"--help", kBoth, 0, "Usage: fieldedit-demo [--help] [--version]\n"},
+                      ArgumentCase{"-h", kBoth, 0, "Usage: fieldedit-demo"},
+                      ArgumentCase{"--version", kBoth, 0, "fieldedit-demo " FIELDEDIT_VERSION "\n"},
+                      ArgumentCase{"--help --version", kBoth, 0, "Usage: fieldedit-demo"},
+                      ArgumentCase{"--version --help", kBoth, 0, "Usage: fieldedit-demo"},
+                      ArgumentCase{"--version --version", kBoth, 0, "fieldedit-demo " FIELDEDIT_VERSION "\n"},
+                      ArgumentCase{"--frobnicate", kErrorOnly, 2, kUnknownFrob},
+                      ArgumentCase{"--help --frobnicate", kErrorOnly, 2, kUnknownFrob},
+                      ArgumentCase{"--version --frobnicate --bogus", kErrorOnly, 2, kUnknownFrob},
+                      ArgumentCase{"''", kErrorOnly, 2, "fieldedit-demo: unexpected argument ''"},
+                      ArgumentCase{"--help", kFullOutput, 1, kWriteFailed},
+                      ArgumentCase{"--version", kFullOutput, 1, kWriteFailed},
+                      ArgumentCase{"", kBoth, 2, "fieldedit-demo: standard input and output must be a terminal"}));
 
 }  // namespace
 }  // namespace fieldedit::testing

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "console/error.hpp"
@@ -22,6 +24,7 @@ const KeyReport kEsc = CharKey(27);
 const KeyReport kEnter = CharKey(13);
 const KeyReport kBackspace = CharKey(8);
 KeyReport Ext(int scanCode) { return ExtendedKey(scanCode); }
+const KeyReport kRight = Ext(scan::kRight);
 
 class EditorTest : public MemoryScreenTest {
  protected:
@@ -140,6 +143,47 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EditorFilter,
                                            FilterCase{2, '.', true}, FilterCase{2, '9', true},
                                            FilterCase{2, 'e', false}, FilterCase{2, '+', false},
                                            FilterCase{3, 'a', true}, FilterCase{-7, 'Z', true}));
+
+// Every printable character a class refuses, typed in the middle of a field:
+// each one beeps and changes nothing else, also the letters whose codes are
+// scan codes of commands (M is Right, S is Del, g is Ctrl F10).
+std::string CursorAndColours(const ScreenState& s) {
+  return "cursor " + std::to_string(s.cursorRow) + "," + std::to_string(s.cursorCol) +
+         (s.cursorVisible ? " shown " : " hidden ") + std::to_string(s.cursorFirst) + ".." +
+         std::to_string(s.cursorLast) + " attr " + std::to_string(s.attr);
+}
+
+class EditorRefusedCharacters : public EditorTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EditorRefusedCharacters, OnlyBeep) {
+  const int kind = GetParam();
+  Fields({{3, 10, 6, kind, 0, "12 34"}, {4, 10, 6, kind, 0, "56"}});
+  mem_.PushKeys({kRight, kRight});
+  int refused = 0;
+  for (int ch = 32; ch <= 126; ++ch) {
+    if (kind == 2 && (ch == '-' || ch == '.')) continue;
+    if (ch != ' ' && (ch < '0' || ch > '9')) {
+      mem_.PushKey(CharKey(ch));
+      ++refused;
+    }
+  }
+  std::optional<ScreenState> typing;
+  int waits = 0;
+  mem_.SetKeyWaitHook([&] {
+    if (++waits <= 2) return;  // still moving to the middle of the field
+    if (!typing) typing = con().Screen();
+    const ScreenState& now = con().Screen();
+    EXPECT_EQ(now.cells, typing->cells) << "after key " << waits - 3 << Dump();
+    EXPECT_EQ(CursorAndColours(now), CursorAndColours(*typing)) << "after key " << waits - 3;
+  });
+  RunThenEsc({});
+  EXPECT_EQ(waits, 2 + refused + 1);  // every key read, the Esc last
+  EXPECT_EQ(mem_.BeepCount(), refused);
+  EXPECT_EQ(item(1), "12 34 ");
+  EXPECT_EQ(item(2), "56    ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EditorRefusedCharacters, ::testing::Values(1, 2));
 
 TEST_F(EditorTest, OverwriteStaysOnTheLastPosition) {
   Fields({{3, 10, 3}});
@@ -278,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"ignored keys",
                                "",
                                {CharKey(4), Ext(scan::kF1), CharKey(9), Ext(scan::kCtrlF1), Ext(scan::kAltF1 + 9),
-                                CharKey(127), CharKey(200), CharKey(3)},
+                                CharKey(127), CharKey(200), CharKey(3), CharKey(26)},
                                31}));
 
 struct EditCase {
@@ -302,8 +346,6 @@ TEST_P(EditorEdits, TextScreenAndCursor) {
   EXPECT_EQ(Chars(5, 30, 29 + static_cast<int>(c.want.size())), c.want) << c.name;
   EXPECT_EQ(CursorCol(), c.wantCol) << c.name;
 }
-
-const KeyReport kRight = Ext(scan::kRight);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditorEdits,
@@ -362,6 +404,7 @@ TEST_P(EditorBadTable, RefusedBeforeAnythingChanges) {
   const BadTableCase& c = GetParam();
   Fields(c.fields);
   count_ = static_cast<Int>(c.count);
+  const ScreenState before = con().Screen();
   try {
     Run({});
     FAIL() << c.name << " was accepted";
@@ -369,8 +412,10 @@ TEST_P(EditorBadTable, RefusedBeforeAnythingChanges) {
     EXPECT_EQ(e.Kind(), c.kind) << c.name;
     EXPECT_EQ(e.Where(), "FieldEditor");
   }
-  EXPECT_EQ(item(1), c.fields[0].text) << c.name;
-  EXPECT_EQ(CellAt(c.fields[0].row > 0 && c.fields[0].row <= 25 ? c.fields[0].row : 1, 1).attr, 0x07);
+  for (std::size_t i = 0; i < c.fields.size(); ++i)
+    EXPECT_EQ(item(static_cast<int>(i + 1)), c.fields[i].text) << c.name;
+  EXPECT_EQ(con().Screen().cells, before.cells) << c.name << Dump();
+  EXPECT_EQ(CursorAndColours(con().Screen()), CursorAndColours(before)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -381,7 +426,41 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTableCase{"length 0", {{3, 10, 0, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
                       BadTableCase{"past column 80", {{3, 78, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
                       BadTableCase{"row 26", {{26, 1, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
-                      BadTableCase{"column 0", {{3, 0, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall}));
+                      BadTableCase{"column 0", {{3, 0, 4, 0, 0, "keep"}}, 1, ErrorKind::IllegalFunctionCall},
+                      BadTableCase{"good field before one past column 80",
+                                   {{3, 10, 4, 0, 0, "keep"}, {4, 78, 4, 0, 0, "too long"}},
+                                   2,
+                                   ErrorKind::IllegalFunctionCall},
+                      BadTableCase{"good fields before a count past the arrays",
+                                   {{3, 10, 4, 0, 0, "keep"}, {4, 10, 6, 0, 0, "also"}},
+                                   3,
+                                   ErrorKind::SubscriptOutOfRange},
+                      BadTableCase{"good field before length 0",
+                                   {{3, 10, 4, 0, 0, "keep"}, {4, 10, 0, 0, 0, "x"}},
+                                   2,
+                                   ErrorKind::IllegalFunctionCall}));
+
+// Any extended key, control character or printable character, except the
+// ones that end the call early: Enter (typed, or as scan code 13, which the
+// dispatcher takes for Enter) and Ctrl F10. Esc is locked in every field.
+constexpr int kEnterCode = 13;
+
+KeyReport RandomKeyThatDoesNotEnd(std::mt19937& rng) {
+  for (;;) {
+    const unsigned pick = rng() % 4;
+    if (pick == 0) {
+      const int scanCode = static_cast<int>(rng() % 256);
+      if (scanCode != kEnterCode && scanCode != scan::kCtrlF10) return ExtendedKey(scanCode);
+    } else if (pick == 1) {
+      const int ch = static_cast<int>(rng() % 32);
+      if (ch != kEnterCode) return CharKey(ch);
+    } else {
+      return CharKey(32 + static_cast<int>(rng() % 95));
+    }
+  }
+}
+
+constexpr int kKeysPerRound = 400;
 
 // Drives long random key sequences through random valid tables and checks the
 // editor's invariants every time it waits for a key.
@@ -403,7 +482,9 @@ TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
       esc(i) = 1;  // Esc never ends the call, so each round runs all its keys
       item(i) = Text(rng() % 90, 'q');
     }
+    int waits = 0;
     mem.SetKeyWaitHook([&] {
+      ++waits;
       const ScreenState& s = mem.GetConsole().Screen();
       bool cursorInField = false;
       for (int i = 1; i <= count; ++i) {
@@ -418,19 +499,13 @@ TEST(EditorProperty, InvariantsHoldAfterEveryKey) {
       ASSERT_TRUE(cursorInField);
       ASSERT_TRUE(s.cursorVisible);
     });
-    for (int k = 0; k < 400; ++k) {
-      const unsigned pick = rng() % 4;
-      if (pick == 0)
-        mem.PushKey(ExtendedKey(static_cast<int>(rng() % 256)));
-      else if (pick == 1)
-        mem.PushKey(CharKey(static_cast<int>(rng() % 32)));
-      else
-        mem.PushKey(CharKey(32 + static_cast<int>(rng() % 95)));
-    }
-    mem.PushKey(ExtendedKey(103));
+    for (int k = 0; k < kKeysPerRound; ++k) mem.PushKey(RandomKeyThatDoesNotEnd(rng));
+    mem.PushKey(ExtendedKey(scan::kCtrlF10));
     FieldEditor(row, col, static_cast<Int>(count), esc, item, len, kind);
     mem.SetKeyWaitHook(nullptr);
     if (::testing::Test::HasFatalFailure()) FAIL() << "round " << round;
+    ASSERT_EQ(waits, kKeysPerRound + 1) << "round " << round;  // every key read, the Ctrl F10 last
+    ASSERT_EQ(mem.PendingKeys(), 0u) << "round " << round;
   }
 }
 

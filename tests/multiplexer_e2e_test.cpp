@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "pty_terminal.hpp"
 
@@ -29,21 +30,38 @@ class ThroughMultiplexer : public ::testing::TestWithParam<Multiplexer> {
     std::string command = "mkdir -p " + dir_;
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
+  // The multiplexer's server outlives the client in the pty: it is stopped
+  // whatever happened, also after a failed assertion left the demo running.
   void TearDown() override {
-    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+    if (dir_.empty()) return;
+    std::system((ServerEnvironment() + GetParam().program + StopCommand() + " >/dev/null 2>&1").c_str());
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  bool IsTmux() const { return std::string(GetParam().name) == "tmux"; }
+  // Where the client and a later command find the server's socket.
+  std::vector<std::string> Environment() const {
+    if (IsTmux()) return {"HOME=" + dir_, "TMUX_TMPDIR=" + dir_};
+    return {"HOME=" + dir_, "SCREENDIR=" + dir_ + "/sockets"};
+  }
+  std::string ServerEnvironment() const {
+    std::string words;
+    for (const std::string& variable : Environment()) words += variable + " ";
+    return words;
+  }
+  std::string StopCommand() const {
+    return IsTmux() ? " -S " + dir_ + "/socket kill-server" : " -S fieldedit-test -X quit";
   }
   void Start() {
-    const std::string name = GetParam().name;
-    if (name == "tmux") {
+    if (IsTmux()) {
       // Without its status line tmux leaves the program all 25 rows.
       std::ofstream(dir_ + "/tmux.conf") << "set -g status off\n";
       pty_.Start({GetParam().program, "-S", dir_ + "/socket", "-f", dir_ + "/tmux.conf", "new-session", "-x", "80",
                   "-y", "25", FIELDEDIT_DEMO_PATH},
-                 {"HOME=" + dir_, "TMUX_TMPDIR=" + dir_});
+                 Environment());
     } else {
       std::ofstream(dir_ + "/screenrc") << "startup_message off\nhardstatus off\nvbell off\n";
       pty_.Start({GetParam().program, "-U", "-c", dir_ + "/screenrc", "-S", "fieldedit-test", FIELDEDIT_DEMO_PATH},
-                 {"HOME=" + dir_, "SCREENDIR=" + dir_ + "/sockets"});
+                 Environment());
     }
   }
   PtyTerminal pty_;

@@ -43,13 +43,29 @@ TEST_F(RendererTest, NothingIsDrawnBeforeTheFirstClear) {
 }
 
 TEST_F(RendererTest, FirstClearErasesInTheCommonColourAndDrawsTheRest) {
-  Paint();
+  // Blank rows 1..20 white on blue outnumber rows 21..25 black on grey, and the
+  // current colours at the flush are neither.
+  con().SetColours(0, 7);
+  con().ClearScreen();
+  con().SetColours(7, 1);
+  for (int r = 1; r <= 20; ++r) {
+    con().Locate(r, 1);
+    con().Write(std::string(80, ' '));
+  }
+  con().SetColours(0, 7);
+  con().Locate(22, 5);
+  con().Write("hello");
+  con().SetColours(15, 4);
+  // The erase in white on blue, then only rows 21..25 in black on grey.
+  EXPECT_EQ(Step(),
+            "\x1b[0;37;44m\x1b[H\x1b[2J"
+            "\x1b[21H\x1b[30;47m\x1b[80X\n    hello\x1b[71X\r\n\x1b[80X\n\x1b[80X\n\x1b[80X\x1b[?25l");
+
   con().SetColours(0, 7);
   con().ClearScreen();
   con().Locate(1, 1);
   con().Write("a");
-  const std::string out = Step();
-  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);  // later clears are differences like any other
+  EXPECT_EQ(Step().find("\x1b[2J"), std::string::npos);  // later clears are differences like any other
 }
 
 TEST_F(RendererTest, TypedCharacterInOverwriteCostsOneByte) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include "console/error.hpp"
@@ -291,6 +296,62 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowRefusal{"bad colour", 5, 6, 1, 10, 32, 0, ErrorKind::IllegalFunctionCall, false},
                       WindowRefusal{"frame one column wide", 5, 7, 10, 10, 15, 1, ErrorKind::IllegalFunctionCall,
                                     true}));
+
+// A hostile rectangle is refused as a small one is, and before the save
+// tables are made for it: the call runs in a child process whose address space
+// is capped a little above what it already uses, so tables sized by the
+// rectangle would fail to allocate there.
+struct HostileWindow {
+  const char* name;
+  int top, bottom, left, right;
+  ErrorKind kind;
+};
+
+void PrintTo(const HostileWindow& c, std::ostream* os) { *os << c.name; }
+
+class HostileWindows : public WindowContentTest, public ::testing::WithParamInterface<HostileWindow> {};
+
+constexpr rlim_t kAddressSpaceHeadroom = rlim_t{64} << 20;
+
+void CapAddressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  const rlimit cap{pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + kAddressSpaceHeadroom, RLIM_INFINITY};
+  if (setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(4);
+}
+
+// Exit status 0: refused with the wanted kind in PopUpWindow; 1 another
+// refusal; 2 any other exception (bad_alloc); 3 accepted.
+[[noreturn]] void RunCapped(const HostileWindow& c) {
+  CapAddressSpace();
+  Table<Text> lines(0, 1);
+  try {
+    PopUpWindow(static_cast<Int>(c.top), static_cast<Int>(c.bottom), static_cast<Int>(c.left),
+                static_cast<Int>(c.right), 15, 1, lines, 0);
+  } catch (const ConsoleError& e) {
+    std::_Exit(e.Kind() == c.kind && e.Where() == "PopUpWindow" ? 0 : 1);
+  } catch (...) {
+    std::_Exit(2);
+  }
+  std::_Exit(3);
+}
+
+TEST_P(HostileWindows, RefusedWithoutAllocatingForTheRectangle) {
+  EXPECT_EXIT(RunCapped(GetParam()), ::testing::ExitedWithCode(0), "") << GetParam().name;
+}
+
+constexpr int kIntMin = -32768, kIntMax = 32767;
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileWindows,
+                         ::testing::Values(HostileWindow{"every positive row and column", 1, kIntMax, 1, kIntMax,
+                                                         ErrorKind::IllegalFunctionCall},
+                                           HostileWindow{"every row and column", kIntMin, kIntMax, kIntMin, kIntMax,
+                                                         ErrorKind::IllegalFunctionCall},
+                                           HostileWindow{"as large as a table may be", 1, 16384, 1, kIntMax,
+                                                         ErrorKind::IllegalFunctionCall},
+                                           HostileWindow{"upside down and off the screen", kIntMax, kIntMin, kIntMin,
+                                                         kIntMax, ErrorKind::SubscriptOutOfRange}));
 
 }  // namespace
 }  // namespace fieldedit::testing

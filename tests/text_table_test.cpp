@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <limits>
 
 #include "console/error.hpp"
 #include "console/table.hpp"
@@ -17,6 +19,15 @@ struct TextCase {
 };
 
 class TextOperations : public ::testing::TestWithParam<TextCase> {};
+
+// A case's name as a test name: letters and digits, the rest underscores.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
 
 TEST_P(TextOperations, ResultOrRefusal) {
   const TextCase& c = GetParam();
@@ -71,12 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"trim trailing only", [] { return TrimTrailing("  a  "); }, "  a", false},
         TextCase{"fit pads", [] { return FitText("ab", 4); }, "ab  ", false},
         TextCase{"fit cuts", [] { return FitText("abcdef", 4); }, "abcd", false}),
-    [](const auto& param) {
-      std::string name = param.param.name;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseName<TextCase>);
 
 void ExpectSubscriptOutOfRange(const std::function<void()>& call) {
   try {
@@ -97,7 +103,7 @@ TEST(Table, BoundsAreInclusiveAndChecked) {
 }
 
 TEST(Table, UpperBelowLowerIsRefusedButEqualIsOne) {
-  ExpectSubscriptOutOfRange([] { Table<Int> t(5, 4); });
+  ExpectSubscriptOutOfRange([] { Table<Int>{5, 4}; });
   Table<Int> single(5, 5);
   EXPECT_EQ(single(5), 0);
 }
@@ -124,26 +130,85 @@ TEST(Table2, IndexedByItsOwnBounds) {
   EXPECT_EQ(cells(21, 70), 5);
   ExpectSubscriptOutOfRange([&] { cells(7, 10); });
   ExpectSubscriptOutOfRange([&] { cells(8, 71); });
-  ExpectSubscriptOutOfRange([] { Table2<Int> t(3, 2, 1, 1); });
-  ExpectSubscriptOutOfRange([] { Table2<Int> t(1, 1, 3, 2); });
+  ExpectSubscriptOutOfRange([] { Table2<Int>{3, 2, 1, 1}; });
+  ExpectSubscriptOutOfRange([] { Table2<Int>{1, 1, 3, 2}; });
+}
+
+// Bounds whose table could not be held: the size overflows int or size_t, or
+// the elements would take more than kMaxTableBytes. Each is refused before
+// anything is allocated.
+struct HostileBounds {
+  const char* name;
+  std::function<void()> create;
+};
+
+void PrintTo(const HostileBounds& c, std::ostream* os) { *os << c.name; }
+
+class HostileTableBounds : public ::testing::TestWithParam<HostileBounds> {};
+
+TEST_P(HostileTableBounds, RefusedAsSubscriptOutOfRange) { ExpectSubscriptOutOfRange(GetParam().create); }
+
+constexpr int kIntMin = std::numeric_limits<int>::min();
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kMaxInts = static_cast<int>(kMaxTableBytes / sizeof(Int));
+constexpr int kMaxTexts = static_cast<int>(kMaxTableBytes / sizeof(Text));
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HostileTableBounds,
+                         ::testing::Values(HostileBounds{"zero to int max",
+                                                         [] {
+                                                           Table<Int>{0, kIntMax};
+                                                         }},
+                                           HostileBounds{"int min to int max",
+                                                         [] {
+                                                           Table<Int>{kIntMin, kIntMax};
+                                                         }},
+                                           HostileBounds{"one int past the limit",
+                                                         [] {
+                                                           Table<Int>{1, kMaxInts + 1};
+                                                         }},
+                                           HostileBounds{"one text past the limit",
+                                                         [] {
+                                                           Table<Text>{0, kMaxTexts};
+                                                         }},
+                                           HostileBounds{"recreated past the limit",
+                                                         [] { Table<Int>(0, 3).Create(kIntMin, 0); }},
+                                           HostileBounds{"rows times columns overflow size_t",
+                                                         [] {
+                                                           Table2<Int>{kIntMin, kIntMax, kIntMin, kIntMax};
+                                                         }},
+                                           HostileBounds{"rows overflow int",
+                                                         [] {
+                                                           Table2<Int>{kIntMin, kIntMax, 1, 1};
+                                                         }},
+                                           HostileBounds{"rows times columns past the limit",
+                                                         [] {
+                                                           Table2<Int>{1, 16384, 1, 32769};
+                                                         }}),
+                         CaseName<HostileBounds>);
+
+// The place a refusal names, or "accepted" when the call was not refused.
+std::string WhereRefused(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ConsoleError& e) {
+    EXPECT_EQ(e.what(), ErrorMessage(e.Kind()) + std::string(" in ") + e.Where());
+    return e.Where();
+  }
+  return "accepted";
 }
 
 TEST(RoutineScope, NamesTheInnermostRoutine) {
-  RoutineScope outer("PopUpWindow");
+  const auto refused = [] { Spaces(-1); };
+  EXPECT_EQ(WhereRefused(refused), "main program");
   {
-    RoutineScope inner("DoubleFrame");
-    try {
-      Spaces(-1);
-    } catch (const ConsoleError& e) {
-      EXPECT_EQ(e.Where(), "DoubleFrame");
+    RoutineScope outer("PopUpWindow");
+    {
+      RoutineScope inner("DoubleFrame");
+      EXPECT_EQ(WhereRefused(refused), "DoubleFrame");
     }
+    EXPECT_EQ(WhereRefused(refused), "PopUpWindow");
   }
-  try {
-    Spaces(-1);
-  } catch (const ConsoleError& e) {
-    EXPECT_EQ(e.Where(), "PopUpWindow");
-    EXPECT_STREQ(e.what(), "Illegal function call in PopUpWindow");
-  }
+  EXPECT_EQ(WhereRefused(refused), "main program");
 }
 
 }  // namespace
