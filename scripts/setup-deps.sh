@@ -3,7 +3,7 @@
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen)
+packages=(cmake ninja-build g++ pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen ncurses-bin ncurses-term)
 if [[ "${FIELDEDIT_FUZZ:-0}" == 1 ]]; then packages+=(clang libclang-rt-14-dev); fi
 
 missing=()
