@@ -198,8 +198,8 @@ TEST(Terminfo, RefusesEveryTruncationAndDamagedOffsets) {
   // Cut just before the extended section it is a whole entry without one.
   const std::size_t standardEnd = EntryBuilder().Bytes().size();
   for (std::size_t length = 0; length < good.size(); ++length) {
-    if (length != standardEnd)
-      EXPECT_FALSE(Terminfo::Parse(good.substr(0, length))) << "cut to " << length << " bytes";
+    if (length == standardEnd) continue;
+    EXPECT_FALSE(Terminfo::Parse(good.substr(0, length))) << "cut to " << length << " bytes";
   }
 
   struct Damage {
