@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "scoped_env.hpp"
+#include "terminfo_builder.hpp"
 
 namespace fieldedit {
 namespace {
@@ -122,56 +123,9 @@ TEST(Terminfo, AnswersTheCapabilitiesTheDriverAsksFor) {
   EXPECT_TRUE(vt100->String("cup"));
 }
 
-// A compiled entry built field by field, in either number width.
-struct EntryBuilder {
-  bool wide = false;
-  std::string names = "probe|a test entry";
-  std::vector<char> flags = {0, 1};              // am
-  std::vector<int> numbers = {80, -1, 24};       // cols, lines
-  std::vector<std::string> strings = {"", "\a"};  // bel; "" is absent
-  std::vector<std::pair<std::string, std::string>> extendedStrings;  // name, value
-
-  static void Put(std::string& out, int value, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) out += static_cast<char>((static_cast<unsigned>(value) >> (8 * i)) & 255);
-  }
-  static void Align(std::string& out) {
-    if (out.size() % 2) out += '\0';
-  }
-  std::string Bytes() const {
-    const std::size_t width = wide ? 4 : 2;
-    std::string table, offsets;
-    for (const auto& s : strings) {
-      Put(offsets, s.empty() ? -1 : static_cast<int>(table.size()), 2);
-      if (!s.empty()) table += s + '\0';
-    }
-    std::string out;
-    for (const int v : {wide ? 01036 : 0432, static_cast<int>(names.size() + 1), static_cast<int>(flags.size()),
-                        static_cast<int>(numbers.size()), static_cast<int>(strings.size()),
-                        static_cast<int>(table.size())})
-      Put(out, v, 2);
-    out += names + '\0';
-    out.append(flags.begin(), flags.end());
-    Align(out);
-    for (const int n : numbers) Put(out, n, width);
-    out += offsets + table;
-    if (extendedStrings.empty()) return out;
-    Align(out);
-    std::string values, nameTable, valueOffsets, nameOffsets;
-    for (const auto& [name, value] : extendedStrings) {
-      Put(valueOffsets, static_cast<int>(values.size()), 2);
-      values += value + '\0';
-      Put(nameOffsets, static_cast<int>(nameTable.size()), 2);
-      nameTable += name + '\0';
-    }
-    const int count = static_cast<int>(extendedStrings.size());
-    for (const int v : {0, 0, count, 2 * count, static_cast<int>(values.size() + nameTable.size())}) Put(out, v, 2);
-    return out + valueOffsets + nameOffsets + values + nameTable;
-  }
-};
-
 TEST(Terminfo, ParsesBothNumberWidthsAndTheExtendedSection) {
   for (const bool wide : {false, true}) {
-    EntryBuilder builder;
+    testing::EntryBuilder builder;
     builder.wide = wide;
     builder.numbers = {80, -1, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, wide ? 0x1000000 : 256};
     builder.extendedStrings = {{"Ss", "\x1b[%p1%d q"}, {"Se", "\x1b[2 q"}};
@@ -191,12 +145,12 @@ TEST(Terminfo, ParsesBothNumberWidthsAndTheExtendedSection) {
 }
 
 TEST(Terminfo, RefusesEveryTruncationAndDamagedOffsets) {
-  EntryBuilder builder;
+  testing::EntryBuilder builder;
   builder.extendedStrings = {{"Ss", "\x1b[%p1%d q"}};
   const std::string good = builder.Bytes();
   ASSERT_TRUE(Terminfo::Parse(good));
   // Cut just before the extended section it is a whole entry without one.
-  const std::size_t standardEnd = EntryBuilder().Bytes().size();
+  const std::size_t standardEnd = testing::EntryBuilder().Bytes().size();
   for (std::size_t length = 0; length < good.size(); ++length) {
     if (length == standardEnd) continue;
     EXPECT_FALSE(Terminfo::Parse(good.substr(0, length))) << "cut to " << length << " bytes";
@@ -242,7 +196,7 @@ class TerminfoFolders : public ::testing::Test {
 };
 
 TEST_F(TerminfoFolders, SearchesInNcursesOrderInLetterAndHexFolders) {
-  EntryBuilder first, second;
+  testing::EntryBuilder first, second;
   first.names = "probe|first";
   second.names = "probe|second";
   second.strings = {"", "\a", "\r"};
@@ -265,7 +219,7 @@ TEST_F(TerminfoFolders, SearchesInNcursesOrderInLetterAndHexFolders) {
 }
 
 TEST_F(TerminfoFolders, NamesThatWouldLeaveTheFolderAreRefused) {
-  Write(root_, "p", "probe", EntryBuilder().Bytes());
+  Write(root_, "p", "probe", testing::EntryBuilder().Bytes());
   testing::ScopedEnv env({{"TERMINFO", root_ + "/p"}, {"TERMINFO_DIRS", root_}});
   EXPECT_TRUE(Terminfo::Find("probe"));
   for (const char* name : {"", "../p/probe", "./probe", "p/probe", ".."}) EXPECT_FALSE(Terminfo::Find(name)) << name;
