@@ -294,8 +294,9 @@ void TerminalConsole::Impl::EnterOurMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(inputFd, TCSANOW, &raw);
-  // Alt sends ESC in xterm; the kitty protocol makes Esc unambiguous.
-  std::string modes = "\x1b[?1036h";
+  // Alt sends ESC in xterm, its setting saved (XTSAVE) to be put back as it
+  // was; the kitty protocol makes Esc unambiguous.
+  std::string modes = options.metaSendsEscape ? "\x1b[?1036s\x1b[?1036h" : "";
   if (options.kittyKeyboard) modes += "\x1b[>1u";
   WriteAll(outputFd, modes);
   shared.active = 1;
@@ -304,7 +305,9 @@ void TerminalConsole::Impl::EnterOurMode() {
 void TerminalConsole::Impl::UpdateRestoreBytes() {
   std::string bytes = "\x1b[0m";
   if (options.kittyKeyboard) bytes += "\x1b[<u";
-  bytes += options.linuxConsole ? "\x1b[?1036l\x1b[?0c\x1b[?25h" : "\x1b[?1036l\x1b[0 q\x1b[?25h";
+  if (options.metaSendsEscape) bytes += "\x1b[?1036r";  // XTRESTORE
+  if (options.cursorShapes) bytes += options.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  if (options.cursorVisibility) bytes += "\x1b[?25h";
   // Leave the cursor on the line under the drawn screen so the shell's prompt
   // does not overwrite it, and give the rows below it the default colours
   // back (the first clear painted the whole window in the screen colours).
