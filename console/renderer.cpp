@@ -171,10 +171,10 @@ void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& 
         consider(cells);
       }
     }
-    consider(Csi(col, 'G'));
+    if (options_.lineColumnMoves) consider(Csi(col, 'G'));
   } else if (row_ > 0 && col_ > 0) {
     if (col == col_) {
-      consider(Csi(row, 'd'));
+      if (options_.lineColumnMoves) consider(Csi(row, 'd'));
       consider(row > row_ ? Csi(row - row_, 'B') : Csi(row_ - row, 'A'));
       if (row == row_ + 1) consider("\n");
     }

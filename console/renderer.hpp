@@ -20,6 +20,7 @@ struct RenderOptions {
   bool eraseChars = true;        // ECH for blank runs
   bool cursorShapes = true;      // DECSCUSR (the Linux console's own sequence with linuxConsole)
   bool cursorVisibility = true;  // DECTCEM hide and show
+  bool lineColumnMoves = true;   // CHA and VPA among the cursor moves
 };
 
 class Renderer {

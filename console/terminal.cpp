@@ -135,12 +135,13 @@ struct Abilities {
   bool backgroundErase = true;
   bool cursorShapes = true;
   bool cursorVisibility = true;
+  bool lineColumnMoves = true;
 };
 
 constexpr Abilities kXtermLike{};
-constexpr Abilities kNoAddress{false, 0, false, false, false, false};
-constexpr Abilities kVt100{true, 0, false, false, false, false};
-constexpr Abilities kVt220{true, 0, true, false, false, true};
+constexpr Abilities kNoAddress{false, 0, false, false, false, false, false};
+constexpr Abilities kVt100{true, 0, false, false, false, false, false};
+constexpr Abilities kVt220{true, 0, true, false, false, true, false};
 constexpr Abilities kLinuxConsole{true, 8, true, true, true, true};
 constexpr Abilities kNoShapes{true, 16, true, true, false, true};  // rxvt, PuTTY: no DECSCUSR in their entries
 
@@ -174,6 +175,7 @@ Abilities EntryAbilities(const Terminfo& entry) {
   abilities.backgroundErase = entry.Flag("bce");
   abilities.cursorShapes = entry.String("Ss").has_value();
   abilities.cursorVisibility = entry.String("civis") && entry.String("cnorm");
+  abilities.lineColumnMoves = entry.String("hpa") && entry.String("vpa");
   return abilities;
 }
 
@@ -214,6 +216,7 @@ TerminalOptions TerminalOptions::FromEnvironment() {
   options.eraseChars = abilities.eraseChars;
   options.cursorShapes = abilities.cursorShapes || options.linuxConsole;
   options.cursorVisibility = abilities.cursorVisibility;
+  options.lineColumnMoves = abilities.lineColumnMoves;
   options.metaSendsEscape = StartsWith(term, "xterm");
   const std::string program = EnvOr("TERM_PROGRAM");
   options.kittyKeyboard = term == "xterm-kitty" || !EnvOr("KITTY_WINDOW_ID").empty() || program == "WezTerm" ||
@@ -228,7 +231,7 @@ struct TerminalConsole::Impl {
         options(opts),
         decoder(opts.utf8),
         renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole, opts.colours,
-                               opts.eraseChars, opts.cursorShapes, opts.cursorVisibility}) {}
+                               opts.eraseChars, opts.cursorShapes, opts.cursorVisibility, opts.lineColumnMoves}) {}
 
   void EnsureSetUp();
   void EnterOurMode();

@@ -46,6 +46,7 @@ struct TerminalOptions {
   bool eraseChars = true;        // erases a run of cells with ECH
   bool cursorShapes = true;      // sets the cursor shape with DECSCUSR
   bool cursorVisibility = true;  // hides and shows the cursor
+  bool lineColumnMoves = true;   // moves within a row or a column with CHA and VPA
   bool metaSendsEscape = true;   // xterm's Alt-sends-ESC mode (1036), saved and put back
 
   // From TERM and its terminfo entry, COLORTERM, the locale variables

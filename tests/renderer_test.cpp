@@ -262,6 +262,12 @@ TEST_P(LimitedTerminal, SendsNothingTheTerminalLacksThroughPaintTypingAndCursorC
   out += Step();
   con().ShowCursor(6, 7);
   out += Step();
+  con().Locate(5, 40);
+  con().Write("x");
+  con().Locate(5, 2);  // far left along the row
+  out += Step();
+  con().Locate(20, 2);  // far down the column
+  out += Step();
   con().SetColours(0, 7);
   con().ClearScreen();
   out += Step();
@@ -277,6 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
               [](const std::string& s) { return s.find(" q") != std::string::npos || s.back() == 'c'; }},
         Limit{"NoCursorVisibility", RenderOptions{true, false, true, false, 16, true, true, false},
               [](const std::string& s) { return s.find("?25") != std::string::npos; }},
+        Limit{"NoLineColumnMoves", RenderOptions{true, false, true, false, 16, true, true, true, false},
+              [](const std::string& s) { return s.back() == 'G' || s.back() == 'd'; }},
         Limit{"EightColours", RenderOptions{true, false, true, false, 8},
               [](const std::string& s) { return HasParameter(s, 90, 107); }},
         Limit{"NoColour", RenderOptions{true, false, true, false, 0},

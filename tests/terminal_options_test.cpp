@@ -18,7 +18,7 @@ struct Decision {
   const char* term;
   const char* tmux;  // $TMUX, or nullptr for unset
   int colours;
-  bool eraseChars, backgroundErase, cursorShapes, cursorVisibility, metaSendsEscape, linuxConsole;
+  bool eraseChars, backgroundErase, cursorShapes, cursorVisibility, metaSendsEscape, linuxConsole, lineColumnMoves;
   bool fromEntry;  // decided from a system entry (skipped when it is missing)
 };
 
@@ -41,31 +41,32 @@ TEST_P(OptionsFromTerm, GivesTheTerminalOnlyWhatItUnderstands) {
   EXPECT_EQ(o.cursorVisibility, d.cursorVisibility);
   EXPECT_EQ(o.metaSendsEscape, d.metaSendsEscape);
   EXPECT_EQ(o.linuxConsole, d.linuxConsole);
+  EXPECT_EQ(o.lineColumnMoves, d.lineColumnMoves);
 }
 
-// colours, ECH, bce, shapes, hide/show, 1036, Linux console, from an entry
+// colours, ECH, bce, shapes, hide/show, 1036, Linux console, CHA/VPA, from an entry
 INSTANTIATE_TEST_SUITE_P(
     Terminals, OptionsFromTerm,
-    ::testing::Values(Decision{"xterm-256color", nullptr, 16, true, true, true, true, true, false, true},
-                      Decision{"xterm", nullptr, 8, true, true, true, true, true, false, true},
-                      Decision{"vt100", nullptr, 0, false, false, false, false, false, false, true},
-                      Decision{"vt220", nullptr, 0, true, false, false, true, false, false, true},
-                      Decision{"linux", nullptr, 8, true, true, true, true, false, true, true},
-                      Decision{"rxvt-unicode-256color", nullptr, 16, true, true, false, true, false, false, true},
-                      Decision{"putty", nullptr, 8, true, true, false, true, false, false, true},
-                      Decision{"vte-256color", nullptr, 16, true, true, true, true, false, false, true},
+    ::testing::Values(Decision{"xterm-256color", nullptr, 16, true, true, true, true, true, false, true, true},
+                      Decision{"xterm", nullptr, 8, true, true, true, true, true, false, true, true},
+                      Decision{"vt100", nullptr, 0, false, false, false, false, false, false, false, true},
+                      Decision{"vt220", nullptr, 0, true, false, false, true, false, false, false, true},
+                      Decision{"linux", nullptr, 8, true, true, true, true, false, true, true, true},
+                      Decision{"rxvt-unicode-256color", nullptr, 16, true, true, false, true, false, false, true, true},
+                      Decision{"putty", nullptr, 8, true, true, false, true, false, false, true, true},
+                      Decision{"vte-256color", nullptr, 16, true, true, true, true, false, false, true, true},
                       // The multiplexers keep their own rule whatever their entries say.
-                      Decision{"screen", nullptr, 16, true, false, true, true, false, false, false},
-                      Decision{"screen-256color", "/tmp/tmux-0/default,1,0", 16, true, true, true, true, false, false,
+                      Decision{"screen", nullptr, 16, true, false, true, true, false, false, true, false},
+                      Decision{"screen-256color", "/tmp/tmux-0/default,1,0", 16, true, true, true, true, false, false, true,
                                false},
-                      Decision{"tmux-256color", nullptr, 16, true, true, true, true, false, false, false},
+                      Decision{"tmux-256color", nullptr, 16, true, true, true, true, false, false, true, false},
                       // Names the database lacks: their family, or the xterm-compatible set.
-                      Decision{"xterm-kitty", nullptr, 16, true, true, true, true, true, false, false},
-                      Decision{"foot", nullptr, 16, true, true, true, true, false, false, false},
-                      Decision{"vt220-nosuchvariant", nullptr, 0, true, false, false, true, false, false, false},
-                      Decision{"vt100-nosuchvariant", nullptr, 0, false, false, false, false, false, false, false},
-                      Decision{"rxvt-nosuchvariant", nullptr, 16, true, true, false, true, false, false, false},
-                      Decision{"nosuchterminal", nullptr, 16, true, true, true, true, false, false, false}),
+                      Decision{"xterm-kitty", nullptr, 16, true, true, true, true, true, false, true, false},
+                      Decision{"foot", nullptr, 16, true, true, true, true, false, false, true, false},
+                      Decision{"vt220-nosuchvariant", nullptr, 0, true, false, false, true, false, false, false, false},
+                      Decision{"vt100-nosuchvariant", nullptr, 0, false, false, false, false, false, false, false, false},
+                      Decision{"rxvt-nosuchvariant", nullptr, 16, true, true, false, true, false, false, true, false},
+                      Decision{"nosuchterminal", nullptr, 16, true, true, true, true, false, false, true, false}),
     [](const auto& param) {
       std::string name = std::string(param.param.term) + (param.param.tmux ? "_in_tmux" : "");
       for (char& ch : name)
