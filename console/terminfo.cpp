@@ -175,9 +175,10 @@ class TerminfoParser {
       if (!n || *n < 0) return false;
       value = *n;
     }
-    const auto [flags, numbers, strings, items, tableSize] = header;
-    // One offset for each string value, then one for each capability's name.
-    if (items != strings + flags + numbers + strings) return false;
+    const auto [flags, numbers, strings, stored, tableSize] = header;
+    // One offset for each string value, then one for each capability's name;
+    // "stored" counts only the strings in the table (cancelled values have none).
+    if (stored > strings + flags + numbers + strings) return false;
     return Section({flags, numbers, strings}, tableSize, true) && cursor_.AtEnd();
   }
 

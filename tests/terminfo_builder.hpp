@@ -13,7 +13,7 @@ struct EntryBuilder {
   std::vector<char> flags = {0, 1};              // am
   std::vector<int> numbers = {80, -1, 24};       // cols, lines
   std::vector<std::string> strings = {"", "\a"};  // bel; "" is absent
-  std::vector<std::pair<std::string, std::string>> extendedStrings;  // name, value
+  std::vector<std::pair<std::string, std::string>> extendedStrings;  // name, value; "" is cancelled
 
   static void Put(std::string& out, int value, std::size_t width) {
     for (std::size_t i = 0; i < width; ++i) out += static_cast<char>((static_cast<unsigned>(value) >> (8 * i)) & 255);
@@ -41,14 +41,16 @@ struct EntryBuilder {
     if (extendedStrings.empty()) return out;
     Align(out);
     std::string values, nameTable, valueOffsets, nameOffsets;
+    int stored = 0;
     for (const auto& [name, value] : extendedStrings) {
-      Put(valueOffsets, static_cast<int>(values.size()), 2);
-      values += value + '\0';
+      Put(valueOffsets, value.empty() ? -2 : static_cast<int>(values.size()), 2);  // "" is cancelled
+      if (!value.empty()) values += value + '\0';
+      stored += value.empty() ? 1 : 2;
       Put(nameOffsets, static_cast<int>(nameTable.size()), 2);
       nameTable += name + '\0';
     }
     const int count = static_cast<int>(extendedStrings.size());
-    for (const int v : {0, 0, count, 2 * count, static_cast<int>(values.size() + nameTable.size())}) Put(out, v, 2);
+    for (const int v : {0, 0, count, stored, static_cast<int>(values.size() + nameTable.size())}) Put(out, v, 2);
     return out + valueOffsets + nameOffsets + values + nameTable;
   }
 };

@@ -2,12 +2,14 @@
 // own infocmp, and against damaged files in a folder of its own.
 #include "console/terminfo.hpp"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -105,6 +107,29 @@ INSTANTIATE_TEST_SUITE_P(Database, SystemEntry,
                            return name;
                          });
 
+TEST(Terminfo, ReadsEveryEntryOfTheSystemDatabase) {
+  int entries = 0;
+  for (const std::string& folder : TerminfoDirectories()) {
+    DIR* top = opendir(folder.c_str());
+    if (!top) continue;
+    while (const dirent* letter = readdir(top)) {
+      if (letter->d_name[0] == '.') continue;
+      DIR* sub = opendir((folder + "/" + letter->d_name).c_str());
+      if (!sub) continue;
+      while (const dirent* file = readdir(sub)) {
+        if (file->d_name[0] == '.') continue;
+        std::ifstream in(folder + "/" + letter->d_name + "/" + file->d_name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ++entries;
+        EXPECT_TRUE(Terminfo::Parse(bytes)) << folder << "/" << letter->d_name << "/" << file->d_name;
+      }
+      closedir(sub);
+    }
+    closedir(top);
+  }
+  if (entries == 0) GTEST_SKIP() << "no terminfo database (ncurses-base)";
+}
+
 TEST(Terminfo, AnswersTheCapabilitiesTheDriverAsksFor) {
   const auto xterm = Terminfo::Find("xterm-256color");
   const auto vt100 = Terminfo::Find("vt100");
@@ -128,7 +153,7 @@ TEST(Terminfo, ParsesBothNumberWidthsAndTheExtendedSection) {
     testing::EntryBuilder builder;
     builder.wide = wide;
     builder.numbers = {80, -1, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, wide ? 0x1000000 : 256};
-    builder.extendedStrings = {{"Ss", "\x1b[%p1%d q"}, {"Se", "\x1b[2 q"}};
+    builder.extendedStrings = {{"Ms", ""}, {"Ss", "\x1b[%p1%d q"}, {"Se", "\x1b[2 q"}};
     const auto entry = Terminfo::Parse(builder.Bytes());
     ASSERT_TRUE(entry) << wide;
     EXPECT_EQ(entry->Names(), std::vector<std::string>{"probe"});
@@ -141,6 +166,7 @@ TEST(Terminfo, ParsesBothNumberWidthsAndTheExtendedSection) {
     EXPECT_FALSE(entry->String("cbt"));
     EXPECT_EQ(entry->String("Ss"), "\x1b[%p1%d q");
     EXPECT_EQ(entry->String("Se"), "\x1b[2 q");
+    EXPECT_FALSE(entry->String("Ms"));
   }
 }
 
