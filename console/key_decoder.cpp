@@ -10,6 +10,7 @@ namespace fieldedit {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr unsigned char kCsi8 = 0x9b, kSs38 = 0x8f;
 constexpr std::size_t kMaxSequence = 64;
 
 // Modifier bits, as xterm's parameter (less one) and the kitty protocol give them.
@@ -103,6 +104,36 @@ std::pair<Named, int> TildeKey(int number) {
   }
 }
 
+// CSI n z: xterm's Sun function keys.
+Named SunKey(int number) {
+  switch (number) {
+    case 2: return Named::Ins;
+    case 3: return Named::Del;
+    case 192: return Named::F11;
+    case 193: return Named::F12;
+    case 214: return Named::Home;
+    case 216: return Named::PgUp;
+    case 220: return Named::End;
+    case 222: return Named::PgDn;
+    default:
+      if (number >= 224 && number <= 233) return static_cast<Named>(static_cast<int>(Named::F1) + number - 224);
+      return Named::None;
+  }
+}
+
+// CSI with a final letter and no parameters, in the SCO keyboard (xterm's
+// and PuTTY's SCO function keys): F1..F12 are M..X, Ins L, PgUp I. Its PgDn,
+// CSI G, is left alone: the Linux console and PuTTY send it for the keypad's
+// centre key, which is no editing key. Old monochrome xterm entries (xtermm,
+// xtermc) give CSI V, U and Y for PgUp, PgDn and End, which are SCO's F10, F9
+// and Shift F1; the SCO meaning wins.
+Named ScoKey(char final) {
+  if (final >= 'M' && final <= 'X') return static_cast<Named>(static_cast<int>(Named::F1) + final - 'M');
+  if (final == 'L') return Named::Ins;
+  if (final == 'I') return Named::PgUp;
+  return Named::None;
+}
+
 Named LetterKey(char final) {
   switch (final) {
     case 'A':
@@ -192,21 +223,32 @@ std::optional<KeyReport> DecodeCsi(std::string_view params, char final) {
     case '$': return Report(TildeKey(p[0]).first, kShift);  // rxvt Shift
     case '@': return Report(TildeKey(p[0]).first, kCtrl);   // rxvt Ctrl Shift
     case 'u': return CharacterReport(p[0], ModifiersOf(p, 1));
+    case 'z': return Report(SunKey(p[0]), ModifiersOf(p, 1));
     case 'Z': return ExtendedKey(scan::kShiftTab);
     case 'a':
     case 'b':
     case 'c':
     case 'd': return Report(LetterKey(final), kShift);  // rxvt Shift arrows
-    default: return Report(LetterKey(final), ModifiersOf(p, 1));
+    default:
+      // xterm's F1..F4 always carry a modifier here (CSI 1;5P); bare, the
+      // letters are SCO function keys.
+      if (params.empty() && ScoKey(final) != Named::None) return Report(ScoKey(final), 0);
+      return Report(LetterKey(final), ModifiersOf(p, 1));
   }
 }
 
 std::optional<KeyReport> DecodeSs3(std::string_view params, char final) {
-  const int modifiers = params.empty() ? 0 : ModifiersOf(Parameters(params), 0);
+  // The modifier stands alone in Konsole's SS3 5 R and second in older VTE's
+  // SS3 1;5 R.
+  const std::vector<int> p = Parameters(params);
+  const int modifiers = params.empty() ? 0 : ModifiersOf(p, p.size() > 1 ? 1 : 0);
   if (final >= 'a' && final <= 'd') return Report(LetterKey(static_cast<char>(final - 'a' + 'A')), kCtrl);  // rxvt
   if (final == 'M') return CharKey(13);                            // keypad Enter
   static constexpr std::string_view kKeypad = "*+,-./0123456789";  // SS3 j..y in keypad application mode
   if (final >= 'j' && final <= 'y') return CharKey(kKeypad[static_cast<std::size_t>(final - 'j')]);
+  // SS3 T..[ are F5..F12 in PuTTY's VT100+ keyboard and older xterms
+  // (whose F12, SS3 A, is Up in application cursor mode and reads as Up).
+  if (final >= 'T' && final <= '[') return Report(static_cast<Named>(static_cast<int>(Named::F5) + final - 'T'), modifiers);
   return Report(LetterKey(final), modifiers);
 }
 
@@ -226,6 +268,13 @@ std::optional<KeyReport> KeyDecoder::Next(bool endOfBurst) {
     std::optional<KeyReport> out;
     std::size_t used = 1;
     const auto byte = static_cast<unsigned char>(buffer_[0]);
+    // The 8-bit CSI and SS3 of xterm's eight-bit controls. Neither is a
+    // character: a UTF-8 sequence never starts with one, and in Latin-1 they
+    // are C1 controls.
+    if (byte == kCsi8 || byte == kSs38) {
+      buffer_.replace(0, 1, byte == kCsi8 ? "\x1b[" : "\x1bO");
+      continue;
+    }
     if (byte == 0x1b) {
       if (ParseEscape(endOfBurst, out, used) == Parse::NeedMore) return std::nullopt;
     } else if (byte >= 0x80) {
@@ -234,6 +283,8 @@ std::optional<KeyReport> KeyDecoder::Next(bool endOfBurst) {
         used = 1;
       }
     } else if (byte == 0x7f || byte == 0x08) {
+      // A few old entries (gnome-rh62, konsole-vt420pc, xterm-xi, the SCO
+      // keyboards) give DEL for Delete; it is Backspace nearly everywhere.
       out = CharKey(8);
     } else if (byte == 0) {
       out = ExtendedKey(3);  // Ctrl @, Ctrl Space
@@ -352,6 +403,9 @@ KeyDecoder::Parse KeyDecoder::ParseEscape(bool endOfBurst, std::optional<KeyRepo
     out = CharKey(27);  // Esc, then the second ESC starts afresh
     return Parse::Done;
   }
+  // ESC and a character is Alt with it. The HP and VT52 keyboards of xterm
+  // and GNU screen 2 send the same for their arrows and F-keys (ESC A, ESC p);
+  // those read as Alt keys.
   used = 2;
   out = CharacterReport(static_cast<unsigned char>(second), kAlt);
   return Parse::Done;
