@@ -248,7 +248,8 @@ std::optional<KeyReport> DecodeSs3(std::string_view params, char final) {
   if (final >= 'j' && final <= 'y') return CharKey(kKeypad[static_cast<std::size_t>(final - 'j')]);
   // SS3 T..[ are F5..F12 in PuTTY's VT100+ keyboard and older xterms
   // (whose F12, SS3 A, is Up in application cursor mode and reads as Up).
-  if (final >= 'T' && final <= '[') return Report(static_cast<Named>(static_cast<int>(Named::F5) + final - 'T'), modifiers);
+  if (final >= 'T' && final <= '[')
+    return Report(static_cast<Named>(static_cast<int>(Named::F5) + final - 'T'), modifiers);
   return Report(LetterKey(final), modifiers);
 }
 

@@ -158,7 +158,7 @@ Abilities FamilyAbilities(std::string_view term) {
     Abilities abilities;
   };
   static constexpr Family kFamilies[] = {
-      {"dumb", kNoAddress}, {"vt100", kVt100}, {"vt102", kVt100},      {"vt2", kVt220},      {"vt3", kVt220},
+      {"dumb", kNoAddress}, {"vt100", kVt100}, {"vt102", kVt100},        {"vt2", kVt220},     {"vt3", kVt220},
       {"vt4", kVt220},      {"vt5", kVt220},   {"linux", kLinuxConsole}, {"rxvt", kNoShapes}, {"putty", kNoShapes},
   };
   for (const Family& family : kFamilies)
@@ -187,7 +187,8 @@ Abilities EntryAbilities(const Terminfo& entry) {
 bool Multiplexer(std::string_view term) { return StartsWith(term, "tmux") || StartsWith(term, "screen"); }
 
 Abilities TerminalAbilities(const std::string& term) {
-  if (term.empty()) throw UnsupportedTerminal("TERM is not set; set it to your terminal's type, such as TERM=xterm-256color");
+  if (term.empty())
+    throw UnsupportedTerminal("TERM is not set; set it to your terminal's type, such as TERM=xterm-256color");
   Abilities abilities = kXtermLike;
   if (!Multiplexer(term)) {
     const auto entry = Terminfo::Find(term);

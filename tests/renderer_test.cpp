@@ -276,19 +276,18 @@ TEST_P(LimitedTerminal, SendsNothingTheTerminalLacksThroughPaintTypingAndCursorC
 
 INSTANTIATE_TEST_SUITE_P(
     Options, LimitedTerminal,
-    ::testing::Values(
-        Limit{"NoEraseChars", RenderOptions{true, false, true, false, 16, false},
-              [](const std::string& s) { return s.back() == 'X'; }},
-        Limit{"NoCursorShapes", RenderOptions{true, false, true, false, 16, true, false},
-              [](const std::string& s) { return s.find(" q") != std::string::npos || s.back() == 'c'; }},
-        Limit{"NoCursorVisibility", RenderOptions{true, false, true, false, 16, true, true, false},
-              [](const std::string& s) { return s.find("?25") != std::string::npos; }},
-        Limit{"NoLineColumnMoves", RenderOptions{true, false, true, false, 16, true, true, true, false},
-              [](const std::string& s) { return s.back() == 'G' || s.back() == 'd'; }},
-        Limit{"EightColours", RenderOptions{true, false, true, false, 8},
-              [](const std::string& s) { return HasParameter(s, 90, 107); }},
-        Limit{"NoColour", RenderOptions{true, false, true, false, 0},
-              [](const std::string& s) { return HasParameter(s, 30, 49) || HasParameter(s, 90, 107); }}),
+    ::testing::Values(Limit{"NoEraseChars", RenderOptions{true, false, true, false, 16, false},
+                            [](const std::string& s) { return s.back() == 'X'; }},
+                      Limit{"NoCursorShapes", RenderOptions{true, false, true, false, 16, true, false},
+                            [](const std::string& s) { return s.find(" q") != std::string::npos || s.back() == 'c'; }},
+                      Limit{"NoCursorVisibility", RenderOptions{true, false, true, false, 16, true, true, false},
+                            [](const std::string& s) { return s.find("?25") != std::string::npos; }},
+                      Limit{"NoLineColumnMoves", RenderOptions{true, false, true, false, 16, true, true, true, false},
+                            [](const std::string& s) { return s.back() == 'G' || s.back() == 'd'; }},
+                      Limit{"EightColours", RenderOptions{true, false, true, false, 8},
+                            [](const std::string& s) { return HasParameter(s, 90, 107); }},
+                      Limit{"NoColour", RenderOptions{true, false, true, false, 0},
+                            [](const std::string& s) { return HasParameter(s, 30, 49) || HasParameter(s, 90, 107); }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(MonochromeRenderer, DarkOnLightInReverseVideoBrightInBold) {

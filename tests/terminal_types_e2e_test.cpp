@@ -70,9 +70,8 @@ void PrintTo(const TermCase& c, std::ostream* os) { *os << c.term; }
 
 // Perceived lightness of a PC colour in the VGA palette.
 unsigned Lightness(int pc) {
-  static constexpr unsigned kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                        0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                        0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  static constexpr unsigned kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   const unsigned rgb = kVga[pc];
   return 299 * (rgb >> 16) + 587 * ((rgb >> 8) & 255) + 114 * (rgb & 255);
 }
@@ -132,20 +131,20 @@ TEST_P(OnTerminalType, ScreenReadsBackAndNothingTheTerminalLacksIsSent) {
 
 constexpr unsigned kVt220Lacks = kCursorShape | kAltMode | kColour | kBright | kLineColumn | kLinuxCursor;
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, OnTerminalType,
-    ::testing::Values(TermCase{"xterm", kBright | kLinuxCursor, true},  // its entry has 8 colours
-                      TermCase{"xterm-256color", kLinuxCursor, true},
-                      TermCase{"screen", kAltMode | kLinuxCursor, true}, TermCase{"tmux", kAltMode | kLinuxCursor, true},
-                      TermCase{"linux", kAltMode | kCursorShape | kBright, true},
-                      TermCase{"vt220", kVt220Lacks, false},
-                      TermCase{"vt100", kVt220Lacks | kEch | kCursorHide, false}),
-    [](const auto& param) {
-      std::string name = param.param.term;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Types, OnTerminalType,
+                         ::testing::Values(TermCase{"xterm", kBright | kLinuxCursor, true},  // its entry has 8 colours
+                                           TermCase{"xterm-256color", kLinuxCursor, true},
+                                           TermCase{"screen", kAltMode | kLinuxCursor, true},
+                                           TermCase{"tmux", kAltMode | kLinuxCursor, true},
+                                           TermCase{"linux", kAltMode | kCursorShape | kBright, true},
+                                           TermCase{"vt220", kVt220Lacks, false},
+                                           TermCase{"vt100", kVt220Lacks | kEch | kCursorHide, false}),
+                         [](const auto& param) {
+                           std::string name = param.param.term;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 struct RefusedCase {
   const char* name;

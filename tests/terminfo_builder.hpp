@@ -10,9 +10,9 @@ namespace fieldedit::testing {
 struct EntryBuilder {
   bool wide = false;
   std::string names = "probe|a test entry";
-  std::vector<char> flags = {0, 1};              // am
-  std::vector<int> numbers = {80, -1, 24};       // cols, lines
-  std::vector<std::string> strings = {"", "\a"};  // bel; "" is absent
+  std::vector<char> flags = {0, 1};                                  // am
+  std::vector<int> numbers = {80, -1, 24};                           // cols, lines
+  std::vector<std::string> strings = {"", "\a"};                     // bel; "" is absent
   std::vector<std::pair<std::string, std::string>> extendedStrings;  // name, value; "" is cancelled
 
   static void Put(std::string& out, int value, std::size_t width) {
@@ -29,9 +29,9 @@ struct EntryBuilder {
       if (!s.empty()) table += s + '\0';
     }
     std::string out;
-    for (const int v : {wide ? 01036 : 0432, static_cast<int>(names.size() + 1), static_cast<int>(flags.size()),
-                        static_cast<int>(numbers.size()), static_cast<int>(strings.size()),
-                        static_cast<int>(table.size())})
+    for (const int v :
+         {wide ? 01036 : 0432, static_cast<int>(names.size() + 1), static_cast<int>(flags.size()),
+          static_cast<int>(numbers.size()), static_cast<int>(strings.size()), static_cast<int>(table.size())})
       Put(out, v, 2);
     out += names + '\0';
     out.append(flags.begin(), flags.end());

@@ -25,13 +25,20 @@ struct EditorKey {
 // The editor's keys with a capability of their own.
 const std::vector<EditorKey>& NamedKeys() {
   static const std::vector<EditorKey> keys = {
-      {"kcuu1", ExtendedKey(scan::kUp)},      {"kcud1", ExtendedKey(scan::kDown)},
-      {"kcuf1", ExtendedKey(scan::kRight)},   {"kcub1", ExtendedKey(scan::kLeft)},
-      {"khome", ExtendedKey(scan::kHome)},    {"kend", ExtendedKey(scan::kEnd)},
-      {"kpp", ExtendedKey(scan::kPgUp)},      {"knp", ExtendedKey(scan::kPgDn)},
-      {"kich1", ExtendedKey(scan::kIns)},     {"kdch1", ExtendedKey(scan::kDel)},
-      {"kbs", CharKey(8)},                    {"kent", CharKey(13)},
-      {"kHOM5", ExtendedKey(scan::kCtrlHome)}, {"kEND5", ExtendedKey(scan::kCtrlEnd)},
+      {"kcuu1", ExtendedKey(scan::kUp)},
+      {"kcud1", ExtendedKey(scan::kDown)},
+      {"kcuf1", ExtendedKey(scan::kRight)},
+      {"kcub1", ExtendedKey(scan::kLeft)},
+      {"khome", ExtendedKey(scan::kHome)},
+      {"kend", ExtendedKey(scan::kEnd)},
+      {"kpp", ExtendedKey(scan::kPgUp)},
+      {"knp", ExtendedKey(scan::kPgDn)},
+      {"kich1", ExtendedKey(scan::kIns)},
+      {"kdch1", ExtendedKey(scan::kDel)},
+      {"kbs", CharKey(8)},
+      {"kent", CharKey(13)},
+      {"kHOM5", ExtendedKey(scan::kCtrlHome)},
+      {"kEND5", ExtendedKey(scan::kCtrlEnd)},
   };
   return keys;
 }
