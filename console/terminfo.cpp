@@ -1,10 +1,11 @@
 #include "console/terminfo.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace fieldedit {
 namespace {
@@ -108,15 +109,17 @@ bool UsableName(std::string_view name) {
   return !name.empty() && name.size() <= kMaxNameLength && name.find('/') == std::string_view::npos && name[0] != '.';
 }
 
+// With POSIX calls rather than a stream: no locale machinery for one small file.
 std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   std::string bytes;
   char buffer[4096];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
-    if (bytes.size() > kMaxFileSize) return std::nullopt;
-  }
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0 && bytes.size() <= kMaxFileSize)
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  if (n < 0 || bytes.size() > kMaxFileSize) return std::nullopt;
   return bytes;
 }
 
