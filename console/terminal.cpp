@@ -190,11 +190,12 @@ Abilities TerminalAbilities(const std::string& term) {
   if (term.empty())
     throw UnsupportedTerminal("TERM is not set; set it to your terminal's type, such as TERM=xterm-256color");
   Abilities abilities = kXtermLike;
-  if (!Multiplexer(term)) {
-    const auto entry = Terminfo::Find(term);
-    abilities = entry ? EntryAbilities(*entry) : FamilyAbilities(term);
-  }
-  if (Multiplexer(term)) abilities.backgroundErase = !StartsWith(term, "screen") || !EnvOr("TMUX").empty();
+  if (Multiplexer(term))
+    abilities.backgroundErase = !StartsWith(term, "screen") || !EnvOr("TMUX").empty();
+  else if (const auto entry = Terminfo::Find(term))
+    abilities = EntryAbilities(*entry);
+  else
+    abilities = FamilyAbilities(term);
   if (!abilities.cursorAddress)
     throw UnsupportedTerminal("TERM=" + term +
                               " names a terminal that cannot move its cursor; run it in a terminal window such as "
