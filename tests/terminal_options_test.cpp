@@ -47,26 +47,26 @@ TEST_P(OptionsFromTerm, GivesTheTerminalOnlyWhatItUnderstands) {
 // colours, ECH, bce, shapes, hide/show, 1036, Linux console, CHA/VPA, from an entry
 INSTANTIATE_TEST_SUITE_P(
     Terminals, OptionsFromTerm,
-    ::testing::Values(
-        Decision{"xterm-256color", nullptr, 16, true, true, true, true, true, false, true, true},
-        Decision{"xterm", nullptr, 8, true, true, true, true, true, false, true, true},
-        Decision{"vt100", nullptr, 0, false, false, false, false, false, false, false, true},
-        Decision{"vt220", nullptr, 0, true, false, false, true, false, false, false, true},
-        Decision{"linux", nullptr, 8, true, true, true, true, false, true, true, true},
-        Decision{"rxvt-unicode-256color", nullptr, 16, true, true, false, true, false, false, true, true},
-        Decision{"putty", nullptr, 8, true, true, false, true, false, false, true, true},
-        Decision{"vte-256color", nullptr, 16, true, true, true, true, false, false, true, true},
-        // The multiplexers keep their own rule whatever their entries say.
-        Decision{"screen", nullptr, 16, true, false, true, true, false, false, true, false},
-        Decision{"screen-256color", "/tmp/tmux-0/default,1,0", 16, true, true, true, true, false, false, true, false},
-        Decision{"tmux-256color", nullptr, 16, true, true, true, true, false, false, true, false},
-        // Names the database lacks: their family, or the xterm-compatible set.
-        Decision{"xterm-kitty", nullptr, 16, true, true, true, true, true, false, true, false},
-        Decision{"foot", nullptr, 16, true, true, true, true, false, false, true, false},
-        Decision{"vt220-nosuchvariant", nullptr, 0, true, false, false, true, false, false, false, false},
-        Decision{"vt100-nosuchvariant", nullptr, 0, false, false, false, false, false, false, false, false},
-        Decision{"rxvt-nosuchvariant", nullptr, 16, true, true, false, true, false, false, true, false},
-        Decision{"nosuchterminal", nullptr, 16, true, true, true, true, false, false, true, false}),
+    ::testing::Values(Decision{"xterm-256color", nullptr, 16, true, true, true, true, true, false, true, true},
+                      Decision{"xterm", nullptr, 8, true, true, true, true, true, false, true, true},
+                      Decision{"vt100", nullptr, 0, false, false, false, false, false, false, false, true},
+                      Decision{"vt220", nullptr, 0, true, false, false, true, false, false, false, true},
+                      Decision{"linux", nullptr, 8, true, true, true, true, false, true, true, true},
+                      Decision{"rxvt-unicode-256color", nullptr, 16, true, true, false, true, false, false, true, true},
+                      Decision{"putty", nullptr, 8, true, true, false, true, false, false, true, true},
+                      Decision{"vte-256color", nullptr, 16, true, true, true, true, false, false, true, true},
+                      // The multiplexers keep their own rule whatever their entries say.
+                      Decision{"screen", nullptr, 16, true, false, true, true, false, false, true, false},
+                      Decision{"screen-256color", "socket,1,0", 16, true, true, true, true, false, false, true, false},
+                      Decision{"tmux-256color", nullptr, 16, true, true, true, true, false, false, true, false},
+                      // Names the database lacks: their family, or the xterm-compatible set.
+                      Decision{"xterm-kitty", nullptr, 16, true, true, true, true, true, false, true, false},
+                      Decision{"foot", nullptr, 16, true, true, true, true, false, false, true, false},
+                      Decision{"vt220-nosuchvariant", nullptr, 0, true, false, false, true, false, false, false, false},
+                      Decision{"vt100-nosuchvariant", nullptr, 0, false, false, false, false, false, false, false,
+                               false},
+                      Decision{"rxvt-nosuchvariant", nullptr, 16, true, true, false, true, false, false, true, false},
+                      Decision{"nosuchterminal", nullptr, 16, true, true, true, true, false, false, true, false}),
     [](const auto& param) {
       std::string name = std::string(param.param.term) + (param.param.tmux ? "_in_tmux" : "");
       for (char& ch : name)
