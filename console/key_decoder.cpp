@@ -10,6 +10,7 @@ namespace fieldedit {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr unsigned char kCsi8 = 0x9b, kSs38 = 0x8f;
 constexpr std::size_t kMaxSequence = 64;
 
 // Modifier bits, as xterm's parameter (less one) and the kitty protocol give them.
@@ -103,6 +104,38 @@ std::pair<Named, int> TildeKey(int number) {
   }
 }
 
+// CSI n z: xterm's Sun function keys.
+Named SunKey(int number) {
+  switch (number) {
+    case 2: return Named::Ins;
+    case 3: return Named::Del;
+    case 192: return Named::F11;
+    case 193: return Named::F12;
+    case 214: return Named::Home;
+    case 216: return Named::PgUp;
+    case 220: return Named::End;
+    case 222: return Named::PgDn;
+    default:
+      if (number >= 224 && number <= 233) return static_cast<Named>(static_cast<int>(Named::F1) + number - 224);
+      return Named::None;
+  }
+}
+
+// CSI with a final letter and no parameters, in the SCO keyboard (xterm's
+// and PuTTY's SCO function keys): F1..F12 are M..X, Ins L, PgUp I. Its F1,
+// CSI M, is read as the start of an X10 mouse report, which a terminal may
+// send unasked after another program left mouse reporting on. Its PgDn,
+// CSI G, is left alone: the Linux console and PuTTY send it for the keypad's
+// centre key, which is no editing key. Old monochrome xterm entries (xtermm,
+// xtermc) give CSI V, U and Y for PgUp, PgDn and End, which are SCO's F10, F9
+// and Shift F1; the SCO meaning wins.
+Named ScoKey(char final) {
+  if (final >= 'M' && final <= 'X') return static_cast<Named>(static_cast<int>(Named::F1) + final - 'M');
+  if (final == 'L') return Named::Ins;
+  if (final == 'I') return Named::PgUp;
+  return Named::None;
+}
+
 Named LetterKey(char final) {
   switch (final) {
     case 'A':
@@ -193,21 +226,33 @@ std::optional<KeyReport> DecodeCsi(std::string_view params, char final) {
     case '$': return Report(TildeKey(p[0]).first, kShift);  // rxvt Shift
     case '@': return Report(TildeKey(p[0]).first, kCtrl);   // rxvt Ctrl Shift
     case 'u': return CharacterReport(p[0], ModifiersOf(p, 1));
+    case 'z': return Report(SunKey(p[0]), ModifiersOf(p, 1));
     case 'Z': return ExtendedKey(scan::kShiftTab);
     case 'a':
     case 'b':
     case 'c':
     case 'd': return Report(LetterKey(final), kShift);  // rxvt Shift arrows
-    default: return Report(LetterKey(final), ModifiersOf(p, 1));
+    default:
+      // xterm's F1..F4 always carry a modifier here (CSI 1;5P); bare, the
+      // letters are SCO function keys.
+      if (params.empty() && ScoKey(final) != Named::None) return Report(ScoKey(final), 0);
+      return Report(LetterKey(final), ModifiersOf(p, 1));
   }
 }
 
 std::optional<KeyReport> DecodeSs3(std::string_view params, char final) {
-  const int modifiers = params.empty() ? 0 : ModifiersOf(Parameters(params), 0);
+  // The modifier stands alone in Konsole's SS3 5 R and second in older VTE's
+  // SS3 1;5 R.
+  const std::vector<int> p = Parameters(params);
+  const int modifiers = params.empty() ? 0 : ModifiersOf(p, p.size() > 1 ? 1 : 0);
   if (final >= 'a' && final <= 'd') return Report(LetterKey(static_cast<char>(final - 'a' + 'A')), kCtrl);  // rxvt
   if (final == 'M') return CharKey(13);                            // keypad Enter
   static constexpr std::string_view kKeypad = "*+,-./0123456789";  // SS3 j..y in keypad application mode
   if (final >= 'j' && final <= 'y') return CharKey(kKeypad[static_cast<std::size_t>(final - 'j')]);
+  // SS3 T..[ are F5..F12 in PuTTY's VT100+ keyboard and older xterms
+  // (whose F12, SS3 A, is Up in application cursor mode and reads as Up).
+  if (final >= 'T' && final <= '[')
+    return Report(static_cast<Named>(static_cast<int>(Named::F5) + final - 'T'), modifiers);
   return Report(LetterKey(final), modifiers);
 }
 
@@ -287,10 +332,25 @@ std::optional<KeyReport> KeyDecoder::Next(bool endOfBurst) {
 KeyDecoder::Step KeyDecoder::ParseOne(std::string_view b, bool endOfBurst) const {
   const auto byte = static_cast<unsigned char>(b[0]);
   if (byte == 0x1b) return ParseEscape(b, endOfBurst);
+  if (byte == kCsi8 || byte == kSs38) return ParseEightBitIntroducer(b, endOfBurst);
   if (byte >= 0x80) return ParseUtf8(b, endOfBurst);
+  // A few old entries (gnome-rh62, konsole-vt420pc, xterm-xi, the SCO
+  // keyboards) give DEL for Delete; it is Backspace nearly everywhere.
   if (byte == 0x7f || byte == 0x08) return {1, CharKey(8)};
   if (byte == 0) return {1, ExtendedKey(3)};  // Ctrl @, Ctrl Space
   return {1, CharKey(byte)};
+}
+
+// The 8-bit CSI and SS3 of xterm's eight-bit controls, read as their 7-bit
+// forms. Neither is a character: a UTF-8 sequence never starts with one, and
+// in Latin-1 they are C1 controls.
+KeyDecoder::Step KeyDecoder::ParseEightBitIntroducer(std::string_view b, bool endOfBurst) const {
+  constexpr std::size_t kWindow = kMaxSequence + 8;  // more than any sequence reads before it skips
+  std::string seven(static_cast<unsigned char>(b[0]) == kCsi8 ? "\x1b[" : "\x1bO");
+  seven.append(b.substr(1, kWindow));
+  Step step = ParseEscape(seven, endOfBurst || b.size() > kWindow + 1);
+  if (step.used > 0) --step.used;
+  return step;
 }
 
 KeyDecoder::Step KeyDecoder::ParseUtf8(std::string_view b, bool endOfBurst) const {
@@ -367,6 +427,9 @@ KeyDecoder::Step KeyDecoder::ParseEscape(std::string_view b, bool endOfBurst) co
     return endOfBurst ? Step{2, AltOf(second)} : Step{};  // Alt [, Alt O, Alt P...
   if (sequence) return ParseControlSequence(b, endOfBurst);
   if (IsStringIntroducer(second)) return {2, std::nullopt, Skipping::String};
+  // ESC and a character is Alt with it. The HP and VT52 keyboards of xterm
+  // and GNU screen 2 send the same for their arrows and F-keys (ESC A, ESC p);
+  // those read as Alt keys.
   if (second != kEsc) return {2, AltOf(second)};
   // rxvt sends Alt with a key as ESC and the key's own sequence.
   if (b.size() == 2) return endOfBurst ? Step{1, CharKey(27)} : Step{};

@@ -56,6 +56,7 @@ class KeyDecoder {
   static Step ParseLinuxFunctionKey(std::string_view bytes, bool endOfBurst);
   static Step ParseMouseReport(std::string_view bytes, bool endOfBurst);
   static Step Unfinished(std::string_view bytes, bool endOfBurst);
+  Step ParseEightBitIntroducer(std::string_view bytes, bool endOfBurst) const;
   Step ParseUtf8(std::string_view bytes, bool endOfBurst) const;
   Step Skip(std::string_view bytes, bool endOfBurst) const;
   void Consume(std::size_t count);

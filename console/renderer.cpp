@@ -38,6 +38,24 @@ constexpr int kMinEraseRun = 8;
 
 std::size_t RowOffset(int row) { return static_cast<std::size_t>((row - 1) * kCols); }
 
+unsigned Lightness(int pc) {
+  const unsigned rgb = kVga[pc];
+  return 299 * (rgb >> 16) + 587 * ((rgb >> 8) & 255) + 114 * (rgb & 255);
+}
+
+// Without colour the screen keeps its sense of light and dark: a cell darker
+// than its background (black on grey, the screen colours) is shown in reverse
+// video, a light one on a dark background (the fields) as it is, and a bright
+// foreground in bold.
+std::string MonochromeSgr(std::uint8_t attr) {
+  const int fg = attr & 15, bg = (attr >> 4) & 7;
+  std::string sgr = "\x1b[0";
+  if (fg >= 8) sgr += ";1";
+  if (Lightness(bg) > Lightness(fg)) sgr += ";7";
+  if (attr & 128) sgr += ";5";
+  return sgr + "m";
+}
+
 }  // namespace
 
 Renderer::Renderer(RenderOptions options) : options_(options) { shown_.fill(Cell{}); }
@@ -106,7 +124,7 @@ void Renderer::DrawRow(const ScreenState& screen, int row, std::string& out) {
 }
 
 int Renderer::BlankRun(const ScreenState& screen, int row, int col) const {
-  if (!options_.backgroundErase) return 0;
+  if (!options_.backgroundErase || !options_.eraseChars) return 0;
   const Cell& first = screen.At(row, col);
   auto blank = [&first](const Cell& cell) { return (cell.code == ' ' || cell.code == 0) && cell.attr == first.attr; };
   int run = 0;
@@ -153,10 +171,10 @@ void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& 
         consider(cells);
       }
     }
-    consider(Csi(col, 'G'));
+    if (options_.lineColumnMoves) consider(Csi(col, 'G'));
   } else if (row_ > 0 && col_ > 0) {
     if (col == col_) {
-      consider(Csi(row, 'd'));
+      if (options_.lineColumnMoves) consider(Csi(row, 'd'));
       consider(row > row_ ? Csi(row - row_, 'B') : Csi(row_ - row, 'A'));
       if (row == row_ + 1) consider("\n");
     }
@@ -169,6 +187,11 @@ void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& 
 
 void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
   if (attr_ == attr) return;
+  if (options_.colours == 0) {
+    out += MonochromeSgr(attr);
+    attr_ = attr;
+    return;
+  }
   const int fg = attr & 15, bg = (attr >> 4) & 7;
   const bool blink = attr & 128;
   const bool full = attr_ < 0;
@@ -185,7 +208,7 @@ void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
       const unsigned rgb = kVga[fg];
       add("38;2;" + std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 255) + ";" +
           std::to_string(rgb & 255));
-    } else if (options_.linuxConsole) {
+    } else if (options_.linuxConsole || options_.colours < 16) {
       const bool wasBright = !full && oldFg >= 8;
       if (fg >= 8 && !wasBright) add("1");
       if (fg < 8 && wasBright) add("22");
@@ -211,7 +234,7 @@ void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
 
 void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {
   if (!screen.cursorVisible) {
-    if (visible_ != 0) out += "\x1b[?25l";
+    if (visible_ != 0 && options_.cursorVisibility) out += "\x1b[?25l";
     visible_ = 0;
     return;
   }
@@ -221,13 +244,13 @@ void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {
   const int height = screen.cursorLast - screen.cursorFirst + 1;
   const bool block = height >= 4 || height <= 0;
   const int shape = block ? 2 : 4;
-  if (shape_ != shape) {
+  if (shape_ != shape && options_.cursorShapes) {
     // The Linux console has its own cursor-size sequence and shows DECSCUSR's
     // final byte as text.
     out += options_.linuxConsole ? (block ? "\x1b[?6c" : "\x1b[?2c") : "\x1b[" + std::to_string(shape) + " q";
-    shape_ = shape;
   }
-  if (visible_ != 1) out += "\x1b[?25h";
+  shape_ = shape;
+  if (visible_ != 1 && options_.cursorVisibility) out += "\x1b[?25h";
   visible_ = 1;
 }
 

@@ -14,6 +14,13 @@ struct RenderOptions {
   bool trueColour = false;      // exact VGA palette in 24-bit SGR
   bool backgroundErase = true;  // erasing fills with the current background (bce)
   bool linuxConsole = false;    // bright foregrounds as bold, its own cursor shapes
+  // 16 or more: bright foregrounds as SGR 90-97; 8: as bold; 0: no colour,
+  // dark-on-light cells in reverse video and bright ones bold.
+  int colours = 16;
+  bool eraseChars = true;        // ECH for blank runs
+  bool cursorShapes = true;      // DECSCUSR (the Linux console's own sequence with linuxConsole)
+  bool cursorVisibility = true;  // DECTCEM hide and show
+  bool lineColumnMoves = true;   // CHA and VPA among the cursor moves
 };
 
 class Renderer {

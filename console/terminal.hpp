@@ -31,16 +31,32 @@ class TerminalSessionEnded : public std::runtime_error {
   int status_;
 };
 
-struct TerminalOptions {
-  bool utf8 = true;             // glyphs as UTF-8; otherwise legible ASCII stand-ins
-  bool trueColour = false;      // the exact VGA palette in 24-bit colour
-  bool backgroundErase = true;  // the terminal erases in the current background colour
-  bool linuxConsole = false;    // TERM=linux: bright colours as bold, its own cursor shapes
-  bool kittyKeyboard = false;   // ask for the kitty keyboard protocol (an immediate Esc)
-  int escapeWaitMs = 40;        // how long the start of a sequence waits for its next byte
+// The terminal named by TERM cannot show the screen (no TERM, a dumb
+// terminal, no cursor addressing). Thrown before anything is sent to it; the
+// text says what is wrong and what to do.
+class UnsupportedTerminal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
-  // From TERM, COLORTERM, the locale variables (LC_ALL, LC_CTYPE, LANG) and
-  // the variables kitty-protocol terminals set.
+struct TerminalOptions {
+  bool utf8 = true;              // glyphs as UTF-8; otherwise legible ASCII stand-ins
+  bool trueColour = false;       // the exact VGA palette in 24-bit colour
+  bool backgroundErase = true;   // the terminal erases in the current background colour
+  bool linuxConsole = false;     // TERM=linux: bright colours as bold, its own cursor shapes
+  bool kittyKeyboard = false;    // ask for the kitty keyboard protocol (an immediate Esc)
+  int escapeWaitMs = 40;         // how long the start of a sequence waits for its next byte
+  int colours = 16;              // 16 or more: bright colours of their own; 8: bright as bold; 0: none
+  bool eraseChars = true;        // erases a run of cells with ECH
+  bool cursorShapes = true;      // sets the cursor shape with DECSCUSR
+  bool cursorVisibility = true;  // hides and shows the cursor
+  bool lineColumnMoves = true;   // moves within a row or a column with CHA and VPA
+  bool metaSendsEscape = true;   // xterm's Alt-sends-ESC mode (1036), saved and put back
+
+  // From TERM and its terminfo entry, COLORTERM, the locale variables
+  // (LC_ALL, LC_CTYPE, LANG) and the variables kitty-protocol terminals set.
+  // Throws UnsupportedTerminal when TERM names a terminal that cannot show
+  // the screen.
   static TerminalOptions FromEnvironment();
 };
 

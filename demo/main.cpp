@@ -71,7 +71,14 @@ int main(int argc, char** argv) {
         stderr);
     return 2;
   }
-  fieldedit::TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);
+  fieldedit::TerminalOptions options;
+  try {
+    options = fieldedit::TerminalOptions::FromEnvironment();
+  } catch (const fieldedit::UnsupportedTerminal& unsupported) {
+    std::fprintf(stderr, "fieldedit-demo: %s\n", unsupported.what());
+    return 2;
+  }
+  fieldedit::TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO, options);
   fieldedit::Console console(terminal);
   fieldedit::ConsoleBinding binding(console);
   int status = 0;

@@ -9,8 +9,15 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-for target in key_decoder_fuzz console_fuzz editor_fuzz; do
+for target in key_decoder_fuzz console_fuzz editor_fuzz terminfo_fuzz; do
   mkdir -p "$corpus/$target"
+  # The terminfo reader starts from real entries, both number widths, so the
+  # mutations reach past the header.
+  if [[ $target == terminfo_fuzz ]]; then
+    for entry in /lib/terminfo/x/xterm-256color /lib/terminfo/l/linux /usr/share/terminfo/v/vt220; do
+      [[ -f $entry ]] && cp "$entry" "$corpus/$target/"
+    done
+  fi
   echo "== $target, ${seconds}s ==" >&2
   status=0
   build-fuzz/bin/$target -max_total_time="$seconds" -print_final_stats=1 "$corpus/$target" >"$corpus/$target.log" 2>&1 ||

@@ -61,9 +61,10 @@ int PcColour(const VTermColor& colour, bool foreground) {
   if (slave > 2) close(slave);
   std::vector<std::string> envStrings = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
   for (const auto& extra : env) {
-    const std::string key = extra.substr(0, extra.find('=') + 1);
+    const std::size_t equals = extra.find('=');
+    const std::string key = extra.substr(0, equals) + "=";
     std::erase_if(envStrings, [&key](const std::string& e) { return e.rfind(key, 0) == 0; });
-    envStrings.push_back(extra);
+    if (equals != std::string::npos) envStrings.push_back(extra);
   }
   std::vector<char*> args, envp;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -241,6 +242,8 @@ ScreenCell PtyTerminal::CellAt(int row, int col) const {
   out.bg = PcColour(cell.bg, false);
   if (cell.attrs.bold && out.fg >= 0 && out.fg < 8) out.fg += 8;
   out.blink = cell.attrs.blink;
+  out.bold = cell.attrs.bold;
+  out.reverse = cell.attrs.reverse;
   return out;
 }
 

@@ -20,6 +20,8 @@ struct ScreenCell {
   int fg = -1;       // PC colour 0..15 of the foreground; -1 for the default
   int bg = -1;
   bool blink = false;
+  bool bold = false;
+  bool reverse = false;
 };
 
 // Whether a process is stopped by job control now (state T in /proc).
@@ -32,7 +34,8 @@ class PtyTerminal {
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
-  // Starts the program with a clean environment: TERM, LANG and the extra variables.
+  // Starts the program with a clean environment: TERM, LANG and the extra
+  // variables ("NAME=value", or "NAME" alone to leave NAME unset).
   void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
   void Send(std::string_view bytes);
   // Reads output until the program has been quiet for quietMs.

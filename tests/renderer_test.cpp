@@ -220,5 +220,118 @@ TEST_F(TrueColourRendererTest, ExactVgaPalette) {
   EXPECT_NE(Step().find("38;2;170;85;0;48;2;0;170;0m"), std::string::npos);
 }
 
+// Every control sequence in the output as its parameters and final bytes,
+// "25;1H" or "?25l" or "2 q".
+std::vector<std::string> Sequences(const std::string& out) {
+  std::vector<std::string> found;
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < out.size() && (out[end] < 0x40 || out[end] > 0x7e)) ++end;
+    found.push_back(out.substr(at + 2, end - at - 1));
+  }
+  return found;
+}
+
+// SGR parameter lists of the output.
+std::vector<std::string> SgrParameters(const std::string& out) {
+  std::vector<std::string> found;
+  for (const auto& s : Sequences(out))
+    if (s.back() == 'm') found.push_back(s.substr(0, s.size() - 1));
+  return found;
+}
+
+struct Limit {
+  const char* name;
+  RenderOptions options;
+  // Whether a sequence is one this terminal lacks.
+  bool (*lacks)(const std::string& sequence);
+};
+
+void PrintTo(const Limit& l, std::ostream* os) { *os << l.name; }
+
+// Whether an SGR sequence ("0;1;33m") holds a parameter from low to high.
+bool HasParameter(const std::string& sequence, int low, int high) {
+  if (sequence.back() != 'm') return false;
+  const std::string sgr = sequence.substr(0, sequence.size() - 1);
+  for (std::size_t at = 0; at < sgr.size();) {
+    const std::size_t end = std::min(sgr.find(';', at), sgr.size());
+    const int p = std::stoi(sgr.substr(at, end - at));
+    if (p >= low && p <= high) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+class LimitedTerminal : public RendererTest, public ::testing::WithParamInterface<Limit> {
+ protected:
+  LimitedTerminal() : RendererTest(GetParam().options) {}
+};
+
+TEST_P(LimitedTerminal, SendsNothingTheTerminalLacksThroughPaintTypingAndCursorChanges) {
+  Paint();
+  con().SetColours(14, 1);
+  con().Locate(5, 1);
+  con().Write("bright" + std::string(30, ' '));
+  con().ShowCursor(0, 7);
+  std::string out = Step();
+  con().HideCursor();
+  out += Step();
+  con().ShowCursor(6, 7);
+  out += Step();
+  con().Locate(5, 40);
+  con().Write("x");
+  con().Locate(5, 2);  // far left along the row
+  out += Step();
+  con().Locate(20, 2);  // far down the column
+  out += Step();
+  con().SetColours(0, 7);
+  con().ClearScreen();
+  out += Step();
+  for (const auto& sequence : Sequences(out)) EXPECT_FALSE(GetParam().lacks(sequence)) << sequence;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LimitedTerminal,
+    ::testing::Values(Limit{"NoEraseChars", RenderOptions{true, false, true, false, 16, false},
+                            [](const std::string& s) { return s.back() == 'X'; }},
+                      Limit{"NoCursorShapes", RenderOptions{true, false, true, false, 16, true, false},
+                            [](const std::string& s) { return s.find(" q") != std::string::npos || s.back() == 'c'; }},
+                      Limit{"NoCursorVisibility", RenderOptions{true, false, true, false, 16, true, true, false},
+                            [](const std::string& s) { return s.find("?25") != std::string::npos; }},
+                      Limit{"NoLineColumnMoves", RenderOptions{true, false, true, false, 16, true, true, true, false},
+                            [](const std::string& s) { return s.back() == 'G' || s.back() == 'd'; }},
+                      Limit{"EightColours", RenderOptions{true, false, true, false, 8},
+                            [](const std::string& s) { return HasParameter(s, 90, 107); }},
+                      Limit{"NoColour", RenderOptions{true, false, true, false, 0},
+                            [](const std::string& s) { return HasParameter(s, 30, 49) || HasParameter(s, 90, 107); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(MonochromeRenderer, DarkOnLightInReverseVideoBrightInBold) {
+  MemoryConsole mem;
+  Console& con = mem.GetConsole();
+  Renderer renderer(RenderOptions{true, false, true, false, 0});
+  struct Case {
+    int fg, bg;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {0, 7, "0;7"},   // the screen colours: black on grey
+      {7, 1, "0"},     // the fields: grey on blue
+      {14, 1, "0;1"},  // yellow on blue
+      {15, 7, "0;1"},  // white on grey: the lighter stays in front
+      {1, 7, "0;7"},   // blue on grey
+  };
+  for (const Case& c : cases) {
+    con.SetColours(c.fg, c.bg);
+    con.Locate(1, 1);
+    con.Write("x");
+    std::string out;
+    renderer.Render(con.Screen(), out);
+    const auto sgr = SgrParameters(out);
+    ASSERT_EQ(sgr.size(), 1u) << out;
+    EXPECT_EQ(sgr[0], c.sgr) << c.fg << " on " << c.bg;
+  }
+}
+
 }  // namespace
 }  // namespace fieldedit

@@ -82,8 +82,37 @@ TEST_F(TerminalDriver, RawWhileInUseAndRestoredAfter) {
   EXPECT_EQ(now.c_lflag, before_.c_lflag);
   EXPECT_EQ(now.c_iflag, before_.c_iflag);
   const std::string out = Drain();
-  EXPECT_NE(out.find("\x1b[?1036h"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[?1036l\x1b[0 q\x1b[?25h"), std::string::npos);
+  // Alt-sends-ESC is saved before it is set, and put back as it was.
+  EXPECT_NE(out.find("\x1b[?1036s\x1b[?1036h"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?1036r\x1b[0 q\x1b[?25h"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[?1036l"), std::string::npos);
+}
+
+// What the restore sends to a terminal that lacks cursor shapes, hide/show
+// and the Alt mode, as vt100 does.
+TEST(TerminalDriverRestore, SendsOnlyWhatTheTerminalUnderstands) {
+  int master = -1, slave = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  TerminalOptions options;
+  options.cursorShapes = options.cursorVisibility = options.metaSendsEscape = false;
+  {
+    TerminalConsole terminal(slave, slave, options);
+    Console console(terminal);
+    console.ClearScreen();
+    console.Flush();
+  }
+  std::string out;
+  char buffer[4096];
+  pollfd fd{master, POLLIN, 0};
+  for (ssize_t n; poll(&fd, 1, 20) > 0 && (n = read(master, buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(n));
+  close(master);
+  close(slave);
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+  for (const char* lacking : {"1036", " q", "?25"}) EXPECT_EQ(out.find(lacking), std::string::npos) << lacking;
 }
 
 TEST_F(TerminalDriver, RawFromTheStartWithNothingDrawn) {

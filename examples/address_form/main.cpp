@@ -12,7 +12,14 @@ int main() {
     std::fputs("address-form: standard input and output must be a terminal\n", stderr);
     return 2;
   }
-  fieldedit::TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);
+  fieldedit::TerminalOptions options;
+  try {
+    options = fieldedit::TerminalOptions::FromEnvironment();
+  } catch (const fieldedit::UnsupportedTerminal& unsupported) {
+    std::fprintf(stderr, "address-form: %s\n", unsupported.what());
+    return 2;
+  }
+  fieldedit::TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO, options);
   fieldedit::Console console(terminal);
   fieldedit::ConsoleBinding binding(console);
   address_form::Address address;

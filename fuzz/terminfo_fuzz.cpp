@@ -1,0 +1,18 @@
+// Random bytes as a compiled terminfo entry: the reader refuses or reads them
+// without touching a byte outside the file, and what it reads answers queries.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/terminfo.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto entry = fieldedit::Terminfo::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!entry) return 0;
+  if (entry->Names().empty()) std::abort();
+  for (const auto& [name, value] : entry->Strings())
+    if (name.empty() || value.size() > size) std::abort();
+  if (entry->Number("colors") < -1) std::abort();
+  return 0;
+}
