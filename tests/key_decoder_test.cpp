@@ -155,6 +155,15 @@ TEST(KeyDecoder, AStringIntroducerAloneIsAnAltKey) {
   EXPECT_EQ(Hex(Decode("\x1bX")), Hex({ExtendedKey(AltLetterScan('x'))}));
 }
 
+TEST(KeyDecoder, EightBitIntroducersReadAsTheirSevenBitForms) {
+  EXPECT_EQ(Hex(Decode("\x9b" "Ax")), Hex({ExtendedKey(scan::kUp), CharKey('x')}));
+  EXPECT_EQ(Hex(Decode("\x8f" "P")), Hex({ExtendedKey(scan::kF1)}));
+  EXPECT_EQ(Hex(Decode("\x9b" "1;5R")), Hex({ExtendedKey(scan::kCtrlF3)}));
+  std::string overlong = "\x9b";
+  overlong.append(200, '1').append("~x");
+  EXPECT_EQ(Hex(Decode(overlong)), Hex({CharKey('x')}));
+}
+
 // The escape wait, on a clock stepped by the test.
 TEST(KeyDecoder, EscapeWaitCountsFromTheLastByteThatCame) {
   using namespace std::chrono_literals;
