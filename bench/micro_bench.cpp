@@ -2,9 +2,9 @@
 // change by difference, and decoding key bytes.
 #include <benchmark/benchmark.h>
 
-#include "console/key_decoder.hpp"
-#include "console/memory_console.hpp"
-#include "console/renderer.hpp"
+#include <fieldedit/terminal/key_decoder.hpp>
+#include <fieldedit/console/memory_console.hpp>
+#include <fieldedit/terminal/renderer.hpp>
 
 namespace {
 

@@ -1,17 +1,11 @@
-# Installs the library: headers under include/fieldedit/, the static
+# Installs the library: the public headers (include/fieldedit/), the
 # libraries, a CMake package (find_package(fieldedit) gives fieldedit::fieldedit)
 # and a pkg-config file.
 include(CMakePackageConfigHelpers)
 
-set(fieldedit_console_headers
-  console/console.hpp console/error.hpp console/error_stop.hpp console/keys.hpp console/memory_console.hpp
-  console/settings.hpp console/table.hpp console/terminal.hpp console/text.hpp console/types.hpp)
-install(FILES ${fieldedit_console_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fieldedit/console)
-install(FILES editor/field_editor.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fieldedit/editor)
-install(FILES screen/screen.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fieldedit/screen)
 install(DIRECTORY include/fieldedit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-install(TARGETS fieldedit fieldedit_console fieldedit_editor fieldedit_screen EXPORT fieldeditTargets
+install(TARGETS fieldedit fieldedit_console fieldedit_terminal fieldedit_editor fieldedit_screen EXPORT fieldeditTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT fieldeditTargets NAMESPACE fieldedit:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/fieldedit)
 

@@ -1,8 +1,8 @@
-#include "console/console.hpp"
+#include <fieldedit/console/console.hpp>
 
 #include <algorithm>
 
-#include "console/error.hpp"
+#include <fieldedit/console/error.hpp>
 
 namespace fieldedit {
 namespace {

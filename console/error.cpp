@@ -1,4 +1,4 @@
-#include "console/error.hpp"
+#include <fieldedit/console/error.hpp>
 
 namespace fieldedit {
 namespace {

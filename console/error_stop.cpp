@@ -1,4 +1,4 @@
-#include "console/error_stop.hpp"
+#include <fieldedit/console/error_stop.hpp>
 
 namespace fieldedit {
 

@@ -1,4 +1,4 @@
-#include "console/keys.hpp"
+#include <fieldedit/console/keys.hpp>
 
 namespace fieldedit {
 

@@ -1,9 +1,9 @@
-#include "console/memory_console.hpp"
+#include <fieldedit/console/memory_console.hpp>
 
 #include <stdexcept>
 
-#include "console/cp437.hpp"
-#include "console/keys.hpp"
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/keys.hpp>
 
 namespace fieldedit {
 namespace {

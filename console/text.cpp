@@ -1,8 +1,8 @@
-#include "console/text.hpp"
+#include <fieldedit/console/text.hpp>
 
 #include <algorithm>
 
-#include "console/error.hpp"
+#include <fieldedit/console/error.hpp>
 
 namespace fieldedit {
 namespace {

@@ -1,15 +1,15 @@
-#include "demo/demonstration.hpp"
+#include "demonstration.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "console/console.hpp"
-#include "console/error.hpp"
-#include "console/settings.hpp"
-#include "console/table.hpp"
-#include "console/text.hpp"
-#include "editor/field_editor.hpp"
-#include "screen/screen.hpp"
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/settings.hpp>
+#include <fieldedit/console/table.hpp>
+#include <fieldedit/console/text.hpp>
+#include <fieldedit/editor/field_editor.hpp>
+#include <fieldedit/screen/screen.hpp>
 
 namespace fieldedit {
 namespace {

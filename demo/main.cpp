@@ -7,10 +7,10 @@
 #include <cstring>
 #include <exception>
 
-#include "console/console.hpp"
-#include "console/error_stop.hpp"
-#include "console/terminal.hpp"
-#include "demo/demonstration.hpp"
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/error_stop.hpp>
+#include <fieldedit/terminal/terminal.hpp>
+#include "demonstration.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "editor/field_editor.hpp"
+#include <fieldedit/editor/field_editor.hpp>
 
 #include <algorithm>
 
-#include "console/console.hpp"
-#include "console/error.hpp"
-#include "console/keys.hpp"
-#include "console/settings.hpp"
-#include "console/text.hpp"
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/settings.hpp>
+#include <fieldedit/console/text.hpp>
 
 namespace fieldedit {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/error.hpp"
-#include "console/keys.hpp"
-#include "console/memory_console.hpp"
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/memory_console.hpp>
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/keys.hpp"
-#include "console/memory_console.hpp"
-#include "console/settings.hpp"
-#include "editor/field_editor.hpp"
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/memory_console.hpp>
+#include <fieldedit/console/settings.hpp>
+#include <fieldedit/editor/field_editor.hpp>
 
 using namespace fieldedit;
 

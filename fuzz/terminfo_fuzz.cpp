@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/terminfo.hpp"
+#include "terminfo.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto entry = fieldedit::Terminfo::Parse(std::string_view(reinterpret_cast<const char*>(data), size));

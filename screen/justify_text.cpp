@@ -1,6 +1,6 @@
-#include "console/error.hpp"
-#include "console/text.hpp"
-#include "screen/screen.hpp"
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/text.hpp>
+#include <fieldedit/screen/screen.hpp>
 
 namespace fieldedit {
 namespace {

@@ -1,8 +1,8 @@
-#include "console/console.hpp"
-#include "console/error.hpp"
-#include "console/settings.hpp"
-#include "console/text.hpp"
-#include "screen/screen.hpp"
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/settings.hpp>
+#include <fieldedit/console/text.hpp>
+#include <fieldedit/screen/screen.hpp>
 
 namespace fieldedit {
 namespace {

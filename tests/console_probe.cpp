@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.hpp"
-#include "console/error.hpp"
-#include "console/error_stop.hpp"
-#include "console/terminal.hpp"
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/error_stop.hpp>
+#include <fieldedit/terminal/terminal.hpp>
 #include "probe_scenes.hpp"
 
 using namespace fieldedit;

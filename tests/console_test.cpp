@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "console/console.hpp"
-#include "console/error.hpp"
-#include "console/keys.hpp"
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/keys.hpp>
 #include "memory_fixture.hpp"
 
 namespace fieldedit::testing {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "console/keys.hpp"
-#include "console/memory_console.hpp"
-#include "demo/demonstration.hpp"
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/memory_console.hpp>
+#include "demonstration.hpp"
 
 namespace fieldedit::testing {
 namespace {

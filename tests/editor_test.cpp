@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/error.hpp"
-#include "console/keys.hpp"
-#include "editor/field_editor.hpp"
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/editor/field_editor.hpp>
 #include "memory_fixture.hpp"
 
 namespace fieldedit::testing {

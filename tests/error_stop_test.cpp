@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "console/error_stop.hpp"
-#include "console/keys.hpp"
+#include <fieldedit/console/error_stop.hpp>
+#include <fieldedit/console/keys.hpp>
 #include "memory_fixture.hpp"
 
 namespace fieldedit::testing {

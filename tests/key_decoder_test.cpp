@@ -1,11 +1,11 @@
-#include "console/key_decoder.hpp"
+#include <fieldedit/terminal/key_decoder.hpp>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/keys.hpp"
+#include <fieldedit/console/keys.hpp>
 #include "key_table.hpp"
 
 namespace fieldedit {

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "console/key_decoder.hpp"
+#include <fieldedit/terminal/key_decoder.hpp>
 #include "key_table.hpp"
 
 namespace fieldedit::testing {

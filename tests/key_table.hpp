@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.hpp"
+#include <fieldedit/console/keys.hpp>
 
 namespace fieldedit::testing {
 

@@ -3,9 +3,9 @@
 // settings, so each test starts from the same screen.
 #include <gtest/gtest.h>
 
-#include "console/console.hpp"
-#include "console/memory_console.hpp"
-#include "console/settings.hpp"
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/memory_console.hpp>
+#include <fieldedit/console/settings.hpp>
 
 namespace fieldedit::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing steps shared by the console probe (run in a pty) and the tests,
 // which replay them on the in-memory console to know what the pty must show.
-#include "console/console.hpp"
+#include <fieldedit/console/console.hpp>
 
 namespace fieldedit::testing {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
-#include "console/cp437.hpp"
+#include <fieldedit/console/cp437.hpp>
 
 #include <chrono>
 #include <cstring>

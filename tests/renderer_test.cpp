@@ -1,9 +1,9 @@
-#include "console/renderer.hpp"
+#include <fieldedit/terminal/renderer.hpp>
 
 #include <gtest/gtest.h>
 
-#include "console/console.hpp"
-#include "console/memory_console.hpp"
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/memory_console.hpp>
 
 namespace fieldedit {
 namespace {

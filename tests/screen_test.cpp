@@ -7,12 +7,12 @@
 #include <fstream>
 #include <functional>
 
-#include "console/error.hpp"
-#include "console/keys.hpp"
-#include "console/settings.hpp"
-#include "console/text.hpp"
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/settings.hpp>
+#include <fieldedit/console/text.hpp>
 #include "memory_fixture.hpp"
-#include "screen/screen.hpp"
+#include <fieldedit/screen/screen.hpp>
 
 namespace fieldedit::testing {
 namespace {

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <thread>
 
-#include "console/console.hpp"
-#include "console/keys.hpp"
-#include "console/terminal.hpp"
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/terminal/terminal.hpp>
 
 namespace fieldedit {
 namespace {

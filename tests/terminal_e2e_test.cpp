@@ -6,8 +6,8 @@
 
 #include <csignal>
 
-#include "console/cp437.hpp"
-#include "console/memory_console.hpp"
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/memory_console.hpp>
 #include "probe_scenes.hpp"
 #include "pty_terminal.hpp"
 

@@ -6,8 +6,8 @@
 
 #include <fstream>
 
-#include "console/terminal.hpp"
-#include "console/terminfo.hpp"
+#include <fieldedit/terminal/terminal.hpp>
+#include "terminfo.hpp"
 #include "scoped_env.hpp"
 #include "terminfo_builder.hpp"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "console/memory_console.hpp"
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/memory_console.hpp>
 #include "probe_scenes.hpp"
 #include "pty_terminal.hpp"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.hpp"
-#include "console/keys.hpp"
-#include "console/terminfo.hpp"
+#include <fieldedit/terminal/key_decoder.hpp>
+#include <fieldedit/console/keys.hpp>
+#include "terminfo.hpp"
 
 namespace fieldedit {
 namespace {

@@ -1,6 +1,6 @@
 // The terminfo reader against the system's database, read back by ncurses'
 // own infocmp, and against damaged files in a folder of its own.
-#include "console/terminfo.hpp"
+#include "terminfo.hpp"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include <functional>
 #include <limits>
 
-#include "console/error.hpp"
-#include "console/table.hpp"
-#include "console/text.hpp"
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/table.hpp>
+#include <fieldedit/console/text.hpp>
 
 namespace fieldedit {
 namespace {

@@ -1,3 +1,3 @@
 #pragma once
 // The field editor: FieldEditor and its field table.
-#include "editor/field_editor.hpp"
+#include <fieldedit/editor/field_editor.hpp>

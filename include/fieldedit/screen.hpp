@@ -1,3 +1,3 @@
 #pragma once
 // The screen utilities: DoubleFrame, JustifyText and PopUpWindow.
-#include "screen/screen.hpp"
+#include <fieldedit/screen/screen.hpp>

@@ -2,7 +2,7 @@
 // The program-wide colour settings that the editor and the screen utilities
 // read. The demonstration gives the screen and edit colours their values;
 // PopUpWindow sets frameFg/frameBg to each window's colours before drawing.
-#include "types.hpp"
+#include <fieldedit/console/types.hpp>
 
 namespace fieldedit {
 

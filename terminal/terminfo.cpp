@@ -1,4 +1,4 @@
-#include "console/terminfo.hpp"
+#include "terminfo.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "console/renderer.hpp"
+#include <fieldedit/terminal/renderer.hpp>
 
 #include <algorithm>
 #include <cstring>
 
-#include "console/cp437.hpp"
+#include <fieldedit/console/cp437.hpp>
 
 namespace fieldedit {
 namespace {

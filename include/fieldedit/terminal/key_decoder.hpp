@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console.hpp"
+#include <fieldedit/console/console.hpp>
 
 namespace fieldedit {
 

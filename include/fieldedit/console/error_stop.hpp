@@ -1,6 +1,6 @@
 #pragma once
-#include "console.hpp"
-#include "error.hpp"
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/error.hpp>
 
 namespace fieldedit {
 

@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "error.hpp"
-#include "types.hpp"
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/types.hpp>
 
 namespace fieldedit {
 

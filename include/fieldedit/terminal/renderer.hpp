@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "console.hpp"
+#include <fieldedit/console/console.hpp>
 
 namespace fieldedit {
 

@@ -1,8 +1,8 @@
 #pragma once
 // FieldEditor: lets the user fill in and change several fixed-length text
 // fields placed anywhere on the 80 x 25 screen, on the active console.
-#include "../console/table.hpp"
-#include "../console/types.hpp"
+#include <fieldedit/console/table.hpp>
+#include <fieldedit/console/types.hpp>
 
 namespace fieldedit {
 

@@ -1,10 +1,10 @@
-#include "console/key_decoder.hpp"
+#include <fieldedit/terminal/key_decoder.hpp>
 
 #include <array>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "console/keys.hpp"
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/keys.hpp>
 
 namespace fieldedit {
 namespace {

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "types.hpp"
+#include <fieldedit/console/types.hpp>
 
 namespace fieldedit {
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "console.hpp"
+#include <fieldedit/console/console.hpp>
 
 namespace fieldedit {
 

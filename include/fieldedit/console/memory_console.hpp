@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "console.hpp"
+#include <fieldedit/console/console.hpp>
 
 namespace fieldedit {
 

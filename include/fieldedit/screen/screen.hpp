@@ -3,8 +3,8 @@
 // justification for window rows, and a pop-up window that restores what it
 // covered. Rectangles are given top, bottom, left, right: rows and columns
 // counted from 1, all inclusive.
-#include "../console/table.hpp"
-#include "../console/types.hpp"
+#include <fieldedit/console/table.hpp>
+#include <fieldedit/console/types.hpp>
 
 namespace fieldedit {
 

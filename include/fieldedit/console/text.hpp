@@ -2,7 +2,7 @@
 // Text operations. Positions count from 1. A refused argument stops the
 // program with "Illegal function call" (ConsoleError). Blank means the space
 // (code 32) and nothing else.
-#include "types.hpp"
+#include <fieldedit/console/types.hpp>
 
 namespace fieldedit {
 

@@ -1,4 +1,4 @@
-#include "console/terminal.hpp"
+#include <fieldedit/terminal/terminal.hpp>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -18,9 +18,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "console/key_decoder.hpp"
-#include "console/renderer.hpp"
-#include "console/terminfo.hpp"
+#include <fieldedit/terminal/key_decoder.hpp>
+#include <fieldedit/terminal/renderer.hpp>
+#include "terminfo.hpp"
 
 namespace fieldedit {
 namespace {

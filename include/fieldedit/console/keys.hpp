@@ -1,7 +1,7 @@
 #pragma once
 // PC key reports: a character key reports its code; an extended key reports
 // NUL followed by its PC scan code.
-#include "console.hpp"
+#include <fieldedit/console/console.hpp>
 
 namespace fieldedit {
 
