@@ -266,7 +266,7 @@ TEST_F(EditorTest, EnterEndsOnLastFieldOrSingleField) {
   Run({Ext(scan::kPgDn), kEnter, CharKey('z')});
   EXPECT_EQ(mem_.PendingKeys(), 1u);
   Fields({{3, 10, 4}});
-  mem_.DiscardTypeAhead();
+  con().DiscardTypeAhead();
   Run({kEnter, CharKey('z')});
   EXPECT_EQ(mem_.PendingKeys(), 1u);
   EXPECT_EQ(item(1), "");
