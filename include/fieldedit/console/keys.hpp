@@ -16,7 +16,7 @@ inline constexpr int kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 inline constexpr int kShiftF1 = 84;  // Shift F1..F10 are 84..93
 inline constexpr int kCtrlF1 = 94;   // Ctrl F1..F10 are 94..103
 inline constexpr int kCtrlF3 = 96, kCtrlF4 = 97, kCtrlF5 = 98, kCtrlF6 = 99, kCtrlF10 = 103;
-inline constexpr int kAltF1 = 104;   // Alt F1..F10 are 104..113
+inline constexpr int kAltF1 = 104;  // Alt F1..F10 are 104..113
 inline constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118;
 inline constexpr int kCtrlHome = 119, kCtrlPgUp = 132;
 inline constexpr int kAlt1 = 120;  // Alt 1..9, 0 are 120..129

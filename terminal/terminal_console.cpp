@@ -1,0 +1,320 @@
+#include <fieldedit/terminal/terminal.hpp>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <fieldedit/terminal/key_decoder.hpp>
+#include <fieldedit/terminal/renderer.hpp>
+#include "signals.hpp"
+
+namespace fieldedit {
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, 1000);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the terminal is gone: nothing more to show
+    }
+  }
+}
+
+}  // namespace
+
+struct TerminalConsole::Impl {
+  Impl(int in, int outFd, TerminalOptions opts)
+      : inputFd(in),
+        outputFd(outFd),
+        options(opts),
+        decoder(opts.utf8, std::chrono::milliseconds(opts.escapeWaitMs)),
+        renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole, opts.colours,
+                               opts.eraseChars, opts.cursorShapes, opts.cursorVisibility, opts.lineColumnMoves}) {}
+
+  void EnsureSetUp();
+  void OpenWakePipe();
+  void EnterOurMode();
+  void UpdateRestoreBytes();
+  void Restore();
+  void CheckSize();
+  void Resume();
+  void ShowNotice(int cols, int rows);
+  void Draw();
+  std::optional<KeyReport> NextKey();
+  int PollTimeout(bool wait) const;
+  bool AwaitInput(int timeoutMs);
+  bool InputPending() const;
+  void TakeInput();
+  void DrainWakes();
+
+  int inputFd, outputFd;
+  TerminalOptions options;
+  KeyDecoder decoder;
+  Renderer renderer;
+  bool setUp = false;
+  bool tooSmall = false;
+  bool restoreDrawn = false;
+  // The screen of the Console that presented last; it outlives every call
+  // that can repaint (a Console owns its screen and this backend).
+  const ScreenState* lastScreen = nullptr;
+  int wakePipe[2] = {-1, -1};
+  std::string out;
+};
+
+void TerminalConsole::Impl::EnsureSetUp() {
+  if (setUp) return;
+  // The signal handlers serve one terminal: the process has only one.
+  if (signalShared.owner && signalShared.owner != this)
+    throw std::logic_error("fieldedit: another TerminalConsole is in use; restore it before setting up this one");
+  // Everything that can fail comes before the terminal is marked in use.
+  termios saved{};
+  if (tcgetattr(inputFd, &saved) != 0) SetupFailed("tcgetattr (is the input a terminal?)");
+  OpenWakePipe();
+  InstallExitHook();
+  signalShared.saved = saved;
+  signalShared.inputFd = inputFd;
+  signalShared.outputFd = outputFd;
+  signalShared.wakeFd = wakePipe[1];
+  UpdateRestoreBytes();
+  try {
+    InstallHandlers();
+  } catch (...) {
+    PutBackHandlers();
+    throw;
+  }
+  signalShared.owner = this;
+  setUp = true;
+  EnterOurMode();
+  CheckSize();
+}
+
+void TerminalConsole::Impl::OpenWakePipe() {
+  if (pipe(wakePipe) != 0) SetupFailed("pipe");
+  for (const int fd : wakePipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+}
+
+void TerminalConsole::Impl::EnterOurMode() {
+  termios raw = signalShared.saved;
+  // Raw input: no echo, no line editing, no signals from Ctrl C, Ctrl Z or
+  // Ctrl \, no flow control (Ctrl S and Ctrl Q are editing keys), no CR/LF
+  // translation. TCSANOW keeps keys typed ahead.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (SetModes(inputFd, raw) != 0) {
+    const int why = errno;
+    Restore();
+    errno = why;
+    SetupFailed("tcsetattr");
+  }
+  // Alt sends ESC in xterm, its setting saved (XTSAVE) to be put back as it
+  // was; the kitty protocol makes Esc unambiguous.
+  std::string modes = options.metaSendsEscape ? "\x1b[?1036s\x1b[?1036h" : "";
+  if (options.kittyKeyboard) modes += "\x1b[>1u";
+  WriteAll(outputFd, modes);
+  signalShared.active = 1;
+}
+
+void TerminalConsole::Impl::UpdateRestoreBytes() {
+  std::string bytes = "\x1b[0m";
+  if (options.kittyKeyboard) bytes += "\x1b[<u";
+  if (options.metaSendsEscape) bytes += "\x1b[?1036r";  // XTRESTORE
+  if (options.cursorShapes) bytes += options.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  if (options.cursorVisibility) bytes += "\x1b[?25h";
+  // Leave the cursor on the line under the drawn screen so the shell's prompt
+  // does not overwrite it, and give the rows below it the default colours
+  // back (the first clear painted the whole window in the screen colours).
+  if (renderer.Drawn()) bytes += "\x1b[25;1H\r\n\x1b[J";
+  std::memcpy(signalShared.restore, bytes.data(), bytes.size());
+  signalShared.restoreLength = bytes.size();
+  restoreDrawn = renderer.Drawn();
+}
+
+void TerminalConsole::Impl::Restore() {
+  if (!setUp) return;
+  setUp = false;
+  RestoreFromSignal();
+  PutBackHandlers();
+  signalShared.wakeFd = -1;
+  signalShared.owner = nullptr;
+  for (int& fd : wakePipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+void TerminalConsole::Impl::ShowNotice(int cols, int rows) {
+  // Short lines, so the notice reads whole in a narrow window.
+  std::string notice = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+  notice += "Terminal too small: " + std::to_string(cols) + " x " + std::to_string(rows) +
+            ".\r\nfieldedit needs at least 80 x 25.\r\nEnlarge the window, or press Ctrl C to quit.\r\n";
+  WriteAll(outputFd, notice);
+}
+
+void TerminalConsole::Impl::CheckSize() {
+  winsize size{};
+  const bool known = ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+  const bool small = known && (size.ws_col < kCols || size.ws_row < kRows);
+  if (small) {
+    tooSmall = true;
+    ShowNotice(size.ws_col, size.ws_row);
+    renderer.Invalidate();
+    return;
+  }
+  tooSmall = false;
+}
+
+void TerminalConsole::Impl::Resume() {
+  // Continued in the background (bg): the shell keeps the terminal; reading
+  // it stops the program again (SIGTTIN) until it is brought back with fg.
+  const pid_t foreground = tcgetpgrp(inputFd);
+  if (foreground >= 0 && foreground != getpgrp()) return;
+  EnterOurMode();
+  renderer.Invalidate();
+  CheckSize();
+  Draw();
+}
+
+void TerminalConsole::Impl::Draw() {
+  if (!lastScreen || tooSmall || !signalShared.active) return;
+  out.clear();
+  renderer.Render(*lastScreen, out);
+  if (!out.empty()) WriteAll(outputFd, out);
+  if (renderer.Drawn() != restoreDrawn) UpdateRestoreBytes();
+}
+
+void TerminalConsole::Impl::DrainWakes() {
+  char why[64];
+  bool resized = false, resumed = false;
+  ssize_t n;
+  while ((n = read(wakePipe[0], why, sizeof why)) > 0)
+    for (ssize_t i = 0; i < n; ++i) (why[i] == 'w' ? resized : resumed) = true;
+  if (resumed) {
+    Resume();
+  } else if (resized) {
+    renderer.Invalidate();
+    CheckSize();
+    Draw();
+  }
+}
+
+// A complete key, or the sequence held back once a full escape wait has
+// passed with no byte coming. Bytes still waiting to be read always go to
+// the decoder first: a program slower than the escape wait never cuts a
+// sequence whose rest has already arrived.
+std::optional<KeyReport> TerminalConsole::Impl::NextKey() {
+  if (tooSmall) return std::nullopt;
+  if (auto report = decoder.Next()) return report;
+  if (!decoder.PartialDue(KeyDecoder::Clock::now())) return std::nullopt;
+  if (InputPending()) {
+    TakeInput();
+    return NextKey();
+  }
+  return decoder.Next(true);
+}
+
+int TerminalConsole::Impl::PollTimeout(bool wait) const {
+  if (!wait) return 0;
+  if (tooSmall || !decoder.HasPartial()) return -1;
+  const auto left = decoder.EscapeDeadline() - KeyDecoder::Clock::now();
+  return static_cast<int>(std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0));
+}
+
+// Waits for input or a signal's wake-up; returns whether input was read.
+bool TerminalConsole::Impl::AwaitInput(int timeoutMs) {
+  pollfd fds[2] = {{inputFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+  const int ready = poll(fds, 2, timeoutMs);
+  if (ready < 0 && errno != EINTR) throw TerminalSessionEnded(1, "waiting for the terminal failed");
+  if (ready <= 0) return false;
+  if (fds[1].revents & POLLIN) DrainWakes();
+  if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+  TakeInput();
+  return true;
+}
+
+bool TerminalConsole::Impl::InputPending() const {
+  pollfd in{inputFd, POLLIN, 0};
+  return poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+void TerminalConsole::Impl::TakeInput() {
+  char buffer[4096];
+  const ssize_t n = read(inputFd, buffer, sizeof buffer);
+  if (n > 0) {
+    const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    if (tooSmall && bytes.find('\x03') != std::string_view::npos)
+      throw TerminalSessionEnded(130, "interrupted while waiting for a terminal of 80 x 25");
+    decoder.Feed(bytes, KeyDecoder::Clock::now());
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  throw TerminalSessionEnded(1, n == 0 ? "the terminal's input ended" : "the terminal hung up");
+}
+
+// Raw mode at once, so that keys typed while the program starts are neither
+// echoed nor turned into line ends; nothing is drawn until the first render.
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, TerminalOptions options)
+    : impl_(std::make_unique<Impl>(inputFd, outputFd, options)) {
+  impl_->EnsureSetUp();
+}
+
+TerminalConsole::~TerminalConsole() { Restore(); }
+
+void TerminalConsole::Restore() { impl_->Restore(); }
+
+bool TerminalConsole::AreTerminals(int inputFd, int outputFd) { return isatty(inputFd) && isatty(outputFd); }
+
+void TerminalConsole::Present(const ScreenState& screen) {
+  impl_->EnsureSetUp();
+  impl_->lastScreen = &screen;
+  impl_->Draw();
+}
+
+void TerminalConsole::Bell() {
+  impl_->EnsureSetUp();
+  WriteAll(impl_->outputFd, "\a");
+}
+
+void TerminalConsole::DiscardTypeAhead() {
+  impl_->EnsureSetUp();
+  tcflush(impl_->inputFd, TCIFLUSH);
+  impl_->decoder.Clear();
+}
+
+KeyReport TerminalConsole::ReadKey(bool wait) {
+  Impl& t = *impl_;
+  t.EnsureSetUp();
+  // The caller was busy since the last call: what came meanwhile is in the
+  // input queue, and the escape wait counts only time spent watching it.
+  if (wait) t.decoder.RestartEscapeWait(KeyDecoder::Clock::now());
+  for (;;) {
+    if (auto report = t.NextKey()) return *report;
+    const bool input = t.AwaitInput(t.PollTimeout(wait));
+    if (!wait && !input) return t.NextKey().value_or(KeyReport());
+  }
+}
+
+}  // namespace fieldedit
