@@ -1,15 +1,10 @@
-// fieldedit-demo: wires the console to the terminal, runs the demonstration
-// and turns an error stop into the error report.
-#include <unistd.h>
-
+// fieldedit-demo: reads its arguments, then runs the demonstration on the
+// terminal.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 
-#include <fieldedit/console/console.hpp>
-#include <fieldedit/console/error_stop.hpp>
-#include <fieldedit/terminal/terminal.hpp>
+#include <fieldedit/terminal/terminal_session.hpp>
 #include "demonstration.hpp"
 
 namespace {
@@ -64,40 +59,8 @@ int CheckArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (const int status = CheckArguments(argc, argv); status >= 0) return status;
-  if (!fieldedit::TerminalConsole::AreTerminals(STDIN_FILENO, STDOUT_FILENO)) {
-    std::fputs(
-        "fieldedit-demo: standard input and output must be a terminal of at least 80 x 25; "
-        "run it in a terminal window\n",
-        stderr);
-    return 2;
-  }
-  fieldedit::TerminalOptions options;
-  try {
-    options = fieldedit::TerminalOptions::FromEnvironment();
-  } catch (const fieldedit::UnsupportedTerminal& unsupported) {
-    std::fprintf(stderr, "fieldedit-demo: %s\n", unsupported.what());
-    return 2;
-  }
-  fieldedit::TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO, options);
-  fieldedit::Console console(terminal);
-  fieldedit::ConsoleBinding binding(console);
-  int status = 0;
-  try {
-    try {
-      fieldedit::RunDemonstration();
-    } catch (const fieldedit::ConsoleError& error) {
-      status = fieldedit::ReportErrorStop(console, error);
-    }
-    console.Flush();
-  } catch (const fieldedit::TerminalSessionEnded& ended) {
-    terminal.Restore();
-    std::fprintf(stderr, "fieldedit-demo: %s\n", ended.what());
-    return ended.Status();
-  } catch (const std::exception& unexpected) {
-    terminal.Restore();
-    std::fprintf(stderr, "fieldedit-demo: stopped by an internal error: %s\n", unexpected.what());
-    return 1;
-  }
-  terminal.Restore();
-  return status;
+  return fieldedit::RunOnTerminal("fieldedit-demo", [](fieldedit::Console&) {
+    fieldedit::RunDemonstration();
+    return 0;
+  });
 }

@@ -4,15 +4,15 @@
 
 #include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/error_stop.hpp>
-#include <fieldedit/terminal/terminal.hpp>
+#include <fieldedit/terminal/terminal_session.hpp>
 #include "probe_scenes.hpp"
 
 using namespace fieldedit;
@@ -81,21 +81,6 @@ int Run(Console& console, const std::string& mode) {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);
-  Console console(terminal);
-  int status = 0;
-  try {
-    try {
-      status = Run(console, argv[1]);
-    } catch (const ConsoleError& error) {
-      status = ReportErrorStop(console, error);
-    }
-    console.Flush();
-  } catch (const TerminalSessionEnded& ended) {
-    terminal.Restore();
-    std::fprintf(stderr, "console_probe: %s\n", ended.what());
-    return ended.Status();
-  }
-  terminal.Restore();
-  return status;
+  const std::string mode = argv[1];
+  return RunOnTerminal("console_probe", [&mode](Console& console) { return Run(console, mode); });
 }

@@ -4,3 +4,4 @@
 #include <fieldedit/terminal/key_decoder.hpp>
 #include <fieldedit/terminal/renderer.hpp>
 #include <fieldedit/terminal/terminal.hpp>
+#include <fieldedit/terminal/terminal_session.hpp>

@@ -1,0 +1,53 @@
+#pragma once
+// A program's run on a terminal: the TerminalConsole, the Console on it and
+// the binding the library's routines draw on, and how the run's end becomes
+// the error report and the exit status. A terminal program's main is then:
+//
+//   int main() {
+//     return fieldedit::RunOnTerminal("my-form", [](fieldedit::Console&) {
+//       RunMyForm();
+//       return 0;
+//     });
+//   }
+#include <functional>
+#include <string>
+
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/terminal/terminal.hpp>
+
+namespace fieldedit {
+
+// What a program runs on the terminal; it returns the exit status.
+using TerminalProgram = std::function<int(Console&)>;
+
+class TerminalSession {
+ public:
+  // Sets the terminal up (see TerminalConsole) and binds its console.
+  TerminalSession(int inputFd, int outputFd, TerminalOptions options);
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  Console& GetConsole() { return console_; }
+
+  // Runs the program and restores the terminal before it returns. A refused
+  // operation shows the error report and gives 255; the terminal going away
+  // gives TerminalSessionEnded's status; any other exception gives 1. The
+  // last two are told on standard error after "name: ", once the terminal is
+  // back to normal.
+  int Run(const std::string& name, const TerminalProgram& program);
+
+ private:
+  int Stopped(const std::string& name, const std::string& why, int status);
+
+  TerminalConsole terminal_;
+  Console console_;
+  ConsoleBinding binding_;
+};
+
+// The whole of a terminal program's main: standard input and output must be
+// a terminal, and TERM one that can show the screen (else a message on
+// standard error and status 2; a setup that fails gives 1), then the program
+// runs in a TerminalSession. Returns the exit status.
+int RunOnTerminal(const std::string& name, const TerminalProgram& program);
+
+}  // namespace fieldedit

@@ -1,0 +1,65 @@
+#include <fieldedit/terminal/terminal_session.hpp>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/error_stop.hpp>
+
+namespace fieldedit {
+namespace {
+
+int Complain(const std::string& name, const std::string& what, int status) {
+  std::fprintf(stderr, "%s: %s\n", name.c_str(), what.c_str());
+  return status;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(int inputFd, int outputFd, TerminalOptions options)
+    : terminal_(inputFd, outputFd, options), console_(terminal_), binding_(console_) {}
+
+int TerminalSession::Run(const std::string& name, const TerminalProgram& program) {
+  int status = 0;
+  try {
+    try {
+      status = program(console_);
+    } catch (const ConsoleError& error) {
+      status = ReportErrorStop(console_, error);
+    }
+    console_.Flush();
+  } catch (const TerminalSessionEnded& ended) {
+    return Stopped(name, ended.what(), ended.Status());
+  } catch (const std::exception& unexpected) {
+    return Stopped(name, std::string("stopped by an internal error: ") + unexpected.what(), 1);
+  }
+  terminal_.Restore();
+  return status;
+}
+
+// The terminal is given back first, so the message reads on a normal screen.
+int TerminalSession::Stopped(const std::string& name, const std::string& why, int status) {
+  terminal_.Restore();
+  return Complain(name, why, status);
+}
+
+int RunOnTerminal(const std::string& name, const TerminalProgram& program) {
+  if (!TerminalConsole::AreTerminals(STDIN_FILENO, STDOUT_FILENO))
+    return Complain(name,
+                    "standard input and output must be a terminal of at least 80 x 25; run it in a terminal window", 2);
+  std::optional<TerminalSession> session;
+  try {
+    session.emplace(STDIN_FILENO, STDOUT_FILENO, TerminalOptions::FromEnvironment());
+  } catch (const UnsupportedTerminal& unsupported) {
+    return Complain(name, unsupported.what(), 2);
+  } catch (const std::system_error& failed) {
+    return Complain(name, failed.what(), 1);
+  }
+  return session->Run(name, program);
+}
+
+}  // namespace fieldedit
