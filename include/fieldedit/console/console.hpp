@@ -37,10 +37,16 @@ struct ScreenState {
 // A key report: empty (no key), one character, or NUL followed by a PC scan code.
 using KeyReport = Text;
 
+// Only the Console calls a backend: the model is the one way to the screen
+// and the keyboard, so nothing can draw or read keys around it.
 class ConsoleBackend {
  public:
   virtual ~ConsoleBackend() = default;
-  // Bring what the user sees up to date with the model.
+
+ private:
+  friend class Console;
+  // Bring what the user sees up to date with the model. The screen belongs
+  // to the Console, which outlives the backend's use of it.
   virtual void Present(const ScreenState& screen) = 0;
   virtual void Bell() = 0;
   // The next key report; with wait false an empty report when none is pending.

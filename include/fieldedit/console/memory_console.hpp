@@ -35,12 +35,12 @@ class MemoryConsole : public ConsoleBackend {
   std::string RowText(int row) const;
   std::string ScreenText() const;
 
+ private:
   void Present(const ScreenState& screen) override;
   void Bell() override { ++beeps_; }
   KeyReport ReadKey(bool wait) override;
   void DiscardTypeAhead() override { keys_.clear(); }
 
- private:
   Console console_;
   std::deque<KeyReport> keys_;
   KeyReport fallback_;

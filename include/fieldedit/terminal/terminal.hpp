@@ -67,11 +67,6 @@ class TerminalConsole : public ConsoleBackend {
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  void Present(const ScreenState& screen) override;
-  void Bell() override;
-  KeyReport ReadKey(bool wait) override;
-  void DiscardTypeAhead() override;
-
   // Gives the terminal back as it was; safe to call more than once.
   void Restore();
 
@@ -79,6 +74,11 @@ class TerminalConsole : public ConsoleBackend {
   static bool AreTerminals(int inputFd, int outputFd);
 
  private:
+  void Present(const ScreenState& screen) override;
+  void Bell() override;
+  KeyReport ReadKey(bool wait) override;
+  void DiscardTypeAhead() override;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
