@@ -10,7 +10,7 @@ namespace {
 constexpr int kFallbackLimit = 10000;
 }
 
-MemoryConsole::MemoryConsole() : console_(*this), fallback_(ExtendedKey(scan::kCtrlF1 + 9)) {}
+MemoryConsole::MemoryConsole() : console_(*this), fallback_(ExtendedKey(scan::kCtrlF10)) {}
 
 void MemoryConsole::PushKey(const KeyReport& report) { keys_.push_back(report); }
 

@@ -48,11 +48,28 @@ struct ScanCodes {
 };
 
 constexpr std::array<ScanCodes, 22> kScanCodes = {{
-    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153}, {75, 75, 115, 155}, {77, 77, 116, 157},
-    {79, 79, 117, 159},   {80, 80, 145, 160},   {81, 81, 118, 161}, {82, 82, 146, 162}, {83, 83, 147, 163},
-    {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},  {63, 88, 98, 108},
-    {64, 89, 99, 109},    {65, 90, 100, 110},   {66, 91, 101, 111}, {67, 92, 102, 112}, {68, 93, 103, 113},
-    {133, 135, 137, 139}, {134, 136, 138, 140},
+    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
+    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
+    {scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
+    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
+    {scan::kPgDn, scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn},
+    {scan::kIns, scan::kIns, scan::kCtrlIns, scan::kAltIns},
+    {scan::kDel, scan::kDel, scan::kCtrlDel, scan::kAltDel},
+    {scan::kF1, scan::kShiftF1, scan::kCtrlF1, scan::kAltF1},
+    {scan::kF2, scan::kShiftF2, scan::kCtrlF2, scan::kAltF2},
+    {scan::kF3, scan::kShiftF3, scan::kCtrlF3, scan::kAltF3},
+    {scan::kF4, scan::kShiftF4, scan::kCtrlF4, scan::kAltF4},
+    {scan::kF5, scan::kShiftF5, scan::kCtrlF5, scan::kAltF5},
+    {scan::kF6, scan::kShiftF6, scan::kCtrlF6, scan::kAltF6},
+    {scan::kF7, scan::kShiftF7, scan::kCtrlF7, scan::kAltF7},
+    {scan::kF8, scan::kShiftF8, scan::kCtrlF8, scan::kAltF8},
+    {scan::kF9, scan::kShiftF9, scan::kCtrlF9, scan::kAltF9},
+    {scan::kF10, scan::kShiftF10, scan::kCtrlF10, scan::kAltF10},
+    {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
+    {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
 }};
 
 std::optional<KeyReport> Report(Named key, int modifiers) {
@@ -162,27 +179,28 @@ std::optional<KeyReport> CharacterReport(int code, int modifiers) {
   const bool alt = modifiers & (kAlt | kMeta), ctrl = modifiers & kCtrl, shift = modifiers & kShift;
   switch (code) {
     case 27: return CharKey(27);
-    case 13: return alt ? ExtendedKey(28) : CharKey(13);
+    case 13: return alt ? ExtendedKey(scan::kAltEnter) : CharKey(13);
     case 9: return shift ? ExtendedKey(scan::kShiftTab) : CharKey(9);
     case 8:
-    case 127: return alt ? ExtendedKey(14) : CharKey(8);
+    case 127: return alt ? ExtendedKey(scan::kAltBackspace) : CharKey(8);
     default: break;
   }
   if (code < 32 || code > 126) return std::nullopt;
   const char ch = static_cast<char>(code);
   if (alt) {
     if (const int s = AltLetterScan(ch)) return ExtendedKey(s);
-    if (ch >= '1' && ch <= '9') return ExtendedKey(scan::kAlt1 + ch - '1');
-    if (ch == '0') return ExtendedKey(scan::kAlt1 + 9);
-    if (ch == '-') return ExtendedKey(130);
-    if (ch == '=') return ExtendedKey(131);
+    static constexpr std::array<int, 10> kDigits = {scan::kAlt0, scan::kAlt1, scan::kAlt2, scan::kAlt3, scan::kAlt4,
+                                                    scan::kAlt5, scan::kAlt6, scan::kAlt7, scan::kAlt8, scan::kAlt9};
+    if (ch >= '0' && ch <= '9') return ExtendedKey(kDigits[static_cast<std::size_t>(ch - '0')]);
+    if (ch == '-') return ExtendedKey(scan::kAltMinus);
+    if (ch == '=') return ExtendedKey(scan::kAltEquals);
     return std::nullopt;
   }
   if (ctrl) {
     if (ch >= 'a' && ch <= 'z') return CharKey(ch - 'a' + 1);
     if (ch >= 'A' && ch <= 'Z') return CharKey(ch - 'A' + 1);
     if (ch >= '[' && ch <= '_') return CharKey(ch - '[' + 27);
-    if (ch == ' ' || ch == '@' || ch == '2') return ExtendedKey(3);
+    if (ch == ' ' || ch == '@' || ch == '2') return ExtendedKey(scan::kCtrlAt);
     return std::nullopt;
   }
   if (shift && ch >= 'a' && ch <= 'z') return CharKey(ch - 'a' + 'A');
@@ -337,7 +355,7 @@ KeyDecoder::Step KeyDecoder::ParseOne(std::string_view b, bool endOfBurst) const
   // A few old entries (gnome-rh62, konsole-vt420pc, xterm-xi, the SCO
   // keyboards) give DEL for Delete; it is Backspace nearly everywhere.
   if (byte == 0x7f || byte == 0x08) return {1, CharKey(8)};
-  if (byte == 0) return {1, ExtendedKey(3)};  // Ctrl @, Ctrl Space
+  if (byte == 0) return {1, ExtendedKey(scan::kCtrlAt)};
   return {1, CharKey(byte)};
 }
 
@@ -389,7 +407,8 @@ KeyDecoder::Step KeyDecoder::Unfinished(std::string_view b, bool endOfBurst) { r
 // Linux console F1..F5: ESC [ [ A..E.
 KeyDecoder::Step KeyDecoder::ParseLinuxFunctionKey(std::string_view b, bool endOfBurst) {
   if (b.size() < 4) return Unfinished(b, endOfBurst);
-  if (b[3] >= 'A' && b[3] <= 'E') return {4, ExtendedKey(scan::kF1 + (b[3] - 'A'))};
+  static constexpr std::array<int, 5> kKeys = {scan::kF1, scan::kF2, scan::kF3, scan::kF4, scan::kF5};
+  if (b[3] >= 'A' && b[3] <= 'E') return {4, ExtendedKey(kKeys[static_cast<std::size_t>(b[3] - 'A')])};
   return {4};
 }
 
