@@ -9,6 +9,12 @@
 
 namespace {
 
+constexpr const char* kVersion =
+    "fieldedit-demo " FIELDEDIT_VERSION
+    "\n"
+    "Copyright (c) 2026 The fieldedit authors\n"
+    "Licence: MIT <https://opensource.org/license/mit>\n";
+
 constexpr const char* kUsage =
     "Usage: fieldedit-demo [--help] [--version]\n"
     "\n"
@@ -18,7 +24,7 @@ constexpr const char* kUsage =
     "box and shade characters as such.\n"
     "\n"
     "  -h, --help  show this text and exit (wins over --version)\n"
-    "  --version   show the version and exit\n"
+    "  --version   show the version and the licence and exit\n"
     "\n"
     "Keys: arrows, Home, End, PgUp, PgDn, Del, Backspace, Ins; Ctrl D/S/E/X move\n"
     "right/left/up/down; Ctrl End and Ctrl Home go to the ends of a field;\n"
@@ -51,7 +57,7 @@ int CheckArguments(int argc, char** argv) {
     }
   }
   if (help) return WriteToStdout(kUsage);
-  if (version) return WriteToStdout("fieldedit-demo " FIELDEDIT_VERSION "\n");
+  if (version) return WriteToStdout(kVersion);
   return -1;
 }
 

@@ -7,7 +7,8 @@
 set -euo pipefail
 
 demo_packages=(cmake ninja-build g++)
-test_packages=(pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen ncurses-bin ncurses-term)
+test_packages=(pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen ncurses-bin ncurses-term
+  man-db dpkg-dev lintian binutils file)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 packages=("${demo_packages[@]}")

@@ -280,16 +280,19 @@ TEST_P(DemoArguments, StatusAndMessage) {
 
 constexpr const char* kUnknownFrob =
     "fieldedit-demo: unexpected argument '--frobnicate'; try 'fieldedit-demo --help'\n";
+constexpr const char* kVersion = "fieldedit-demo " FIELDEDIT_VERSION
+                                 "\nCopyright (c) 2026 The fieldedit authors\n"
+                                 "Licence: MIT <https://opensource.org/license/mit>\n";
 constexpr const char* kWriteFailed = "fieldedit-demo: cannot write to standard output: No space left on device\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DemoArguments,
     ::testing::Values(ArgumentCase{"--help", kBoth, 0, "Usage: fieldedit-demo [--help] [--version]\n"},
                       ArgumentCase{"-h", kBoth, 0, "Usage: fieldedit-demo"},
-                      ArgumentCase{"--version", kBoth, 0, "fieldedit-demo " FIELDEDIT_VERSION "\n"},
+                      ArgumentCase{"--version", kBoth, 0, kVersion},
                       ArgumentCase{"--help --version", kBoth, 0, "Usage: fieldedit-demo"},
                       ArgumentCase{"--version --help", kBoth, 0, "Usage: fieldedit-demo"},
-                      ArgumentCase{"--version --version", kBoth, 0, "fieldedit-demo " FIELDEDIT_VERSION "\n"},
+                      ArgumentCase{"--version --version", kBoth, 0, kVersion},
                       ArgumentCase{"--frobnicate", kErrorOnly, 2, kUnknownFrob},
                       ArgumentCase{"--help --frobnicate", kErrorOnly, 2, kUnknownFrob},
                       ArgumentCase{"--version --frobnicate --bogus", kErrorOnly, 2, kUnknownFrob},

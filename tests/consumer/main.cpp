@@ -1,4 +1,5 @@
-// Uses the installed library headlessly: a form on the in-memory console.
+// Uses the installed library headlessly: a form on the in-memory console, in
+// the program's colours, and a refusal caught as the library's exception.
 #include <cstdio>
 #include <fieldedit/fieldedit.hpp>
 
@@ -6,6 +7,8 @@ int main() {
   using namespace fieldedit;
   MemoryConsole mem;
   ConsoleBinding binding(mem.GetConsole());
+  editFg = 14;  // one copy of the shared settings, also with shared libraries
+  editBg = 2;
   Table<Int> row(0, 1), col(0, 1), len(0, 1), kind(0, 1), esc(0, 1);
   Table<Text> item(0, 1);
   row(1) = 5;
@@ -14,11 +17,19 @@ int main() {
   mem.PushText("hello");
   mem.PushKey(CharKey(13));
   FieldEditor(row, col, 1, esc, item, len, kind);
+  const bool edited = item(1) == "hello" && mem.GetConsole().CellChar(5, 10) == 'h' &&
+                      mem.GetConsole().CellAttr(5, 10) == 0x2e;
   Table<Text> lines(0, 3);
   lines(2) = item(1);
   mem.PushKey(CharKey(' '));
   PopUpWindow(4, 6, 8, 30, 15, 4, lines, 1);
-  const bool ok = item(1) == "hello" && mem.GetConsole().CellChar(5, 10) == 'h' && !lines.Exists();
+  bool refused = false;
+  try {
+    mem.GetConsole().Locate(0, 1);
+  } catch (const ConsoleError& error) {
+    refused = error.Kind() == ErrorKind::IllegalFunctionCall;
+  }
+  const bool ok = edited && !lines.Exists() && refused;
   std::puts(ok ? "consumer: ok" : "consumer: wrong result");
   return ok ? 0 : 1;
 }

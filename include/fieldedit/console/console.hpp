@@ -9,7 +9,10 @@
 #include <array>
 #include <cstdint>
 
+#include <fieldedit/console/export.hpp>
 #include <fieldedit/console/types.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -123,3 +126,5 @@ class ConsoleBinding {
 };
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

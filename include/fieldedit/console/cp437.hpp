@@ -2,8 +2,11 @@
 // Code page 437: the glyph of every character code, as Unicode and as a
 // legible ASCII stand-in for terminals that cannot show UTF-8.
 #include <cstdint>
+#include <fieldedit/console/export.hpp>
 #include <string>
 #include <string_view>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -19,3 +22,5 @@ std::string EncodeUtf8(char32_t codePoint);
 std::uint8_t UnicodeToCp437High(char32_t codePoint);
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

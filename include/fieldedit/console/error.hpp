@@ -1,8 +1,11 @@
 #pragma once
 // The error stop: a refused operation throws ConsoleError; the program's entry
 // point turns it into the report on screen (see ReportErrorStop).
+#include <fieldedit/console/export.hpp>
 #include <stdexcept>
 #include <string>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -44,3 +47,5 @@ class RoutineScope {
 };
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

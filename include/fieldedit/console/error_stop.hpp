@@ -1,6 +1,9 @@
 #pragma once
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/error.hpp>
+#include <fieldedit/console/export.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -13,3 +16,5 @@ int ReportErrorStop(Console& console, const ConsoleError& error);
 inline constexpr int kErrorStopStatus = 255;
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

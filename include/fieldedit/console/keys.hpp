@@ -2,6 +2,9 @@
 // PC key reports: a character key reports its code; an extended key reports
 // NUL followed by its PC scan code.
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/export.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -40,3 +43,5 @@ inline constexpr int kAlt8 = 127, kAlt9 = 128, kAlt0 = 129, kAltMinus = 130, kAl
 int AltLetterScan(char letter);
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

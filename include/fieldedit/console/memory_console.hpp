@@ -9,6 +9,9 @@
 #include <string>
 
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/export.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -51,3 +54,5 @@ class MemoryConsole : public ConsoleBackend {
 };
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

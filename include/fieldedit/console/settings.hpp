@@ -2,7 +2,10 @@
 // The program-wide colour settings that the editor and the screen utilities
 // read. The demonstration gives the screen and edit colours their values;
 // PopUpWindow sets frameFg/frameBg to each window's colours before drawing.
+#include <fieldedit/console/export.hpp>
 #include <fieldedit/console/types.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -14,3 +17,5 @@ inline Int frameFg = 0;  // what DoubleFrame draws in; black on black until a wi
 inline Int frameBg = 0;
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

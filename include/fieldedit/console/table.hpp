@@ -9,7 +9,10 @@
 #include <vector>
 
 #include <fieldedit/console/error.hpp>
+#include <fieldedit/console/export.hpp>
 #include <fieldedit/console/types.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -129,3 +132,5 @@ class Table2 {
 };
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

@@ -2,7 +2,10 @@
 // Text operations. Positions count from 1. A refused argument stops the
 // program with "Illegal function call" (ConsoleError). Blank means the space
 // (code 32) and nothing else.
+#include <fieldedit/console/export.hpp>
 #include <fieldedit/console/types.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -33,3 +36,5 @@ Text TrimBoth(const Text& text);
 Text FitText(const Text& text, int n);
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

@@ -1,7 +1,10 @@
 #pragma once
 // Basic value types shared by every subsystem.
 #include <cstdint>
+#include <fieldedit/console/export.hpp>
 #include <string>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -17,3 +20,5 @@ inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

@@ -1,8 +1,11 @@
 #pragma once
 // FieldEditor: lets the user fill in and change several fixed-length text
 // fields placed anywhere on the 80 x 25 screen, on the active console.
+#include <fieldedit/console/export.hpp>
 #include <fieldedit/console/table.hpp>
 #include <fieldedit/console/types.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -31,3 +34,5 @@ void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fie
                  Table<Text>& item, const Table<Int>& fieldLen, const Table<Int>& fieldKind);
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

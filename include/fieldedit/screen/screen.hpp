@@ -3,8 +3,11 @@
 // justification for window rows, and a pop-up window that restores what it
 // covered. Rectangles are given top, bottom, left, right: rows and columns
 // counted from 1, all inclusive.
+#include <fieldedit/console/export.hpp>
 #include <fieldedit/console/table.hpp>
 #include <fieldedit/console/types.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -35,3 +38,5 @@ Text JustifyText(Text& text, Int mode, Int left, Int right);
 void PopUpWindow(Int top, Int bottom, Int left, Int right, Int fg, Int bg, Table<Text>& winText, Int frameFlag);
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

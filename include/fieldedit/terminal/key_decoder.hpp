@@ -11,6 +11,9 @@
 #include <string_view>
 
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/export.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -72,3 +75,5 @@ class KeyDecoder {
 };
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

@@ -6,6 +6,9 @@
 #include <string>
 
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/export.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -59,3 +62,5 @@ class Renderer {
 };
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

@@ -17,6 +17,9 @@
 #include <stdexcept>
 
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/export.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -84,3 +87,5 @@ class TerminalConsole : public ConsoleBackend {
 };
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

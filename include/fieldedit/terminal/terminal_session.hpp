@@ -13,7 +13,10 @@
 #include <string>
 
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/export.hpp>
 #include <fieldedit/terminal/terminal.hpp>
+
+FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
@@ -51,3 +54,5 @@ class TerminalSession {
 int RunOnTerminal(const std::string& name, const TerminalProgram& program);
 
 }  // namespace fieldedit
+
+FIELDEDIT_API_END

@@ -1,0 +1,59 @@
+# Debian packages through CPack (cpack -G DEB in a build tree): the library's
+# development package and the demonstration, each with the copyright file and
+# the changelog Debian's policy asks for.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME fieldedit)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The fieldedit authors")
+set(CPACK_PACKAGE_CONTACT "The fieldedit authors <fieldedit@example.org>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL development demo)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SOURCE fieldedit)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libfieldedit-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+    "PC-style 80x25 text screen and field editor for terminals (development)
+fieldedit is a C++20 library that brings a PC-style 80 x 25 colour text
+screen to terminals: a multi-field input editor, a double-line frame, text
+justification and pop-up windows that restore what they covered, on a
+console model with a terminal driver and an in-memory backend for headless
+tests.
+
+This package holds the headers, the static libraries, the CMake package and
+the pkg-config file.")
+
+set(CPACK_DEBIAN_DEMO_PACKAGE_NAME fieldedit-demo)
+set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_DEMO_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_DEMO_DESCRIPTION
+    "demonstration of the fieldedit text screen library
+fieldedit-demo paints an instruction screen with eight sample fields to
+edit on a PC-style 80 x 25 colour text screen in the terminal, then shows
+the texts entered and three sample pop-up windows.")
+# Each package's description starts with its own summary line.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+
+# /usr/share/doc/<package>/copyright and changelog.gz for each package.
+string(TIMESTAMP fieldedit_release_date "%a, %d %b %Y 00:00:00 +0000" UTC)
+file(WRITE ${PROJECT_BINARY_DIR}/debian/changelog
+     "fieldedit (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+     "  * Release ${PROJECT_VERSION}; the changes are in /usr/share/doc/fieldedit/CHANGELOG.md.\n\n"
+     " -- ${CPACK_PACKAGE_CONTACT}  ${fieldedit_release_date}\n")
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
+                   COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/debian/changelog > ${PROJECT_BINARY_DIR}/debian/changelog.gz
+                   DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog VERBATIM)
+add_custom_target(fieldedit_debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+foreach(component development demo)
+  string(TOUPPER ${component} upper)
+  set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} RENAME copyright
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
+
+include(CPack)

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian packages from a fresh release build laid out as Debian
+# installs it (under /usr), unpacks them into a scratch root, builds and runs
+# the consumer program against that root alone (find_package and pkg-config),
+# runs the demo and its manual page from the root, and checks the packages
+# with lintian.
+#   run.sh SOURCE_DIR
+set -euo pipefail
+source=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DFIELDEDIT_BUILD_TESTS=OFF -DFIELDEDIT_BUILD_BENCH=OFF -DFIELDEDIT_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build "$work/build" >/dev/null
+(cd "$work/build" && cpack -G DEB >/dev/null)
+root=$work/root
+for package in libfieldedit-dev fieldedit-demo; do
+  deb=$(ls "$work"/build/${package}_*.deb)
+  dpkg-deb -x "$deb" "$root"
+  echo "$package: $(dpkg-deb -f "$deb" Version), $(dpkg-deb -c "$deb" | wc -l) entries"
+done
+
+cmake -S "$source/tests/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$root/usr" >/dev/null
+grep -q "^fieldedit_DIR:PATH=$root/usr/" "$work/consumer/CMakeCache.txt" || {
+  echo "find_package found fieldedit outside the unpacked root" >&2
+  exit 1
+}
+cmake --build "$work/consumer" >/dev/null
+"$work/consumer/consumer"
+pc=$(dirname "$(find "$root/usr/lib" -name fieldedit.pc)")
+# PKG_CONFIG_LIBDIR replaces the default search path: the root alone.
+c++ -std=c++20 "$source/tests/consumer/main.cpp" $(PKG_CONFIG_LIBDIR=$pc pkg-config --cflags --libs fieldedit) \
+  -o "$work/pkgconfig-consumer"
+"$work/pkgconfig-consumer"
+
+"$root/usr/bin/fieldedit-demo" --version | grep -q "MIT"
+MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/fieldedit-demo.1.gz" 2>&1 >/dev/null | { ! grep .; }
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$work"/build/*.deb 2>&1 | { grep -v 'root privileges' || true; }
+  echo "lintian: clean"
+fi
+echo "packages: ok"
