@@ -14,7 +14,7 @@ shopt -s nullglob
 cd "${1:-$(dirname "$0")/..}"
 
 # The C standard headers; <signal.h> is left out, its POSIX half comes with it.
-readonly kCHeaders=" assert.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h math.h setjmp.h
+readonly kCHeaders=" assert.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h math.h setjmp.h 
   stdalign.h stdarg.h stdbool.h stddef.h stdint.h stdio.h stdlib.h string.h tgmath.h time.h uchar.h wchar.h wctype.h "
 
 privateDriverHeaders=()
