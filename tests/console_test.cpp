@@ -6,11 +6,13 @@
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include "memory_fixture.hpp"
+#include "table_cases.hpp"
 
 namespace fieldedit::testing {
 namespace {
 
 using ConsoleTest = MemoryScreenTest;
+using testing::PrintTo;
 
 // Where the cursor ends after writing a text from a starting position, and
 // whether rows scrolled (row 1 no longer holds its marker).
@@ -22,8 +24,6 @@ struct WriteCase {
   int wantRow, wantCol;
   bool wantScroll;
 };
-
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteAlgorithm : public ConsoleTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -105,9 +105,8 @@ TEST_F(ConsoleTest, WriteGlyphsShowsControlCodes) {
 struct AttributeCase {
   int fg, bg;
   int want;
+  std::string Name() const { return "fg " + std::to_string(fg) + " bg " + std::to_string(bg); }
 };
-
-void PrintTo(const AttributeCase& c, std::ostream* os) { *os << "fg " << c.fg << " bg " << c.bg; }
 
 class AttributeBytes : public ConsoleTest, public ::testing::WithParamInterface<AttributeCase> {};
 
@@ -161,19 +160,12 @@ struct RangeCase {
   bool refused;
 };
 
-void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
-
 class ConsoleRanges : public ConsoleTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(ConsoleRanges, RefusedOnlyOutside) {
   const RangeCase& c = GetParam();
   if (c.refused) {
-    try {
-      c.call(con());
-      FAIL() << c.name << " was accepted";
-    } catch (const ConsoleError& e) {
-      EXPECT_EQ(e.Kind(), ErrorKind::IllegalFunctionCall) << c.name;
-    }
+    EXPECT_TRUE(Refused([&] { c.call(con()); }, ErrorKind::IllegalFunctionCall, "main program"));
   } else {
     EXPECT_NO_THROW(c.call(con())) << c.name;
   }
@@ -196,12 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, ConsoleRanges,
                                            RangeCase{"read 25,80", [](Console& k) { k.CellChar(25, 80); }, false},
                                            RangeCase{"read char 26", [](Console& k) { k.CellChar(26, 1); }, true},
                                            RangeCase{"read attr col 81", [](Console& k) { k.CellAttr(1, 81); }, true}),
-                         [](const auto& param) {
-                           std::string name = param.param.name;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         CaseTestName());
 
 TEST_F(ConsoleTest, WaitKeyUsesAnExtendedReportUpWhole) {
   mem_.PushKeys({ExtendedKey(scan::kUp), CharKey('a')});

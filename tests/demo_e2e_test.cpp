@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pty_terminal.hpp"
+#include "table_cases.hpp"
 
 namespace fieldedit::testing {
 namespace {
@@ -261,9 +262,10 @@ struct ArgumentCase {
   const char* redirections;
   int wantStatus;
   const char* wantStart;  // what the pipe must start with
+  std::string Name() const { return std::string(1, '\'').append(arguments).append("' ").append(redirections); }
 };
 
-void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << "'" << c.arguments << "' " << c.redirections; }
+using testing::PrintTo;
 
 class DemoArguments : public ::testing::TestWithParam<ArgumentCase> {};
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pty_terminal.hpp"
+#include "table_cases.hpp"
 
 namespace fieldedit::testing {
 namespace {
@@ -143,7 +144,7 @@ struct FaultCase {
   int signal;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+using testing::PrintTo;
 
 class DemoFaults : public DemoLoad, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, DemoFaults,
                          ::testing::Values(FaultCase{"SIGTERM", SIGTERM}, FaultCase{"SIGHUP", SIGHUP},
                                            FaultCase{"SIGINT", SIGINT}, FaultCase{"SIGQUIT", SIGQUIT},
                                            FaultCase{"SIGSEGV", SIGSEGV}, FaultCase{"SIGABRT", SIGABRT}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         CaseTestName());
 
 TEST_F(DemoLoad, SuspendAndContinueThenFinishNormally) {
   Start();

@@ -9,9 +9,12 @@
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/editor/field_editor.hpp>
 #include "memory_fixture.hpp"
+#include "table_cases.hpp"
 
 namespace fieldedit::testing {
 namespace {
+
+using testing::PrintTo;
 
 struct FieldSpec {
   int row, col, len;
@@ -121,9 +124,8 @@ struct FilterCase {
   int kind;
   char ch;
   bool accepted;
+  std::string Name() const { return "kind " + std::to_string(kind) + " char " + ch; }
 };
-
-void PrintTo(const FilterCase& c, std::ostream* os) { *os << "kind " << c.kind << " char " << c.ch; }
 
 class EditorFilter : public EditorTest, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -131,7 +133,7 @@ TEST_P(EditorFilter, AcceptsOrBeeps) {
   const FilterCase& c = GetParam();
   Fields({{3, 10, 3, c.kind}});
   RunThenEsc({CharKey(c.ch), CharKey(c.ch)});
-  EXPECT_EQ(item(1), c.accepted ? Text(2, c.ch) + " " : "   ") << "kind " << c.kind << " char " << c.ch;
+  EXPECT_EQ(item(1), c.accepted ? Text(2, c.ch) + " " : "   ") << c.Name();
   EXPECT_EQ(mem_.BeepCount(), c.accepted ? 0 : 2);
   EXPECT_EQ(CursorCol(), c.accepted ? 12 : 10);
 }
@@ -235,8 +237,6 @@ struct TravelCase {
   int wantField;
 };
 
-void PrintTo(const TravelCase& c, std::ostream* os) { *os << c.name; }
-
 class EditorTravel : public EditorTest, public ::testing::WithParamInterface<TravelCase> {};
 
 TEST_P(EditorTravel, LandsOnFirstPositionOfField) {
@@ -289,8 +289,6 @@ struct MoveCase {
   int wantCol;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
-
 class EditorMoves : public EditorTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(EditorMoves, CursorColumn) {
@@ -332,8 +330,6 @@ struct EditCase {
   Text want;
   int wantCol;
 };
-
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorEdits : public EditorTest, public ::testing::WithParamInterface<EditCase> {};
 
@@ -396,8 +392,6 @@ struct BadTableCase {
   ErrorKind kind;
 };
 
-void PrintTo(const BadTableCase& c, std::ostream* os) { *os << c.name; }
-
 class EditorBadTable : public EditorTest, public ::testing::WithParamInterface<BadTableCase> {};
 
 TEST_P(EditorBadTable, RefusedBeforeAnythingChanges) {
@@ -405,13 +399,7 @@ TEST_P(EditorBadTable, RefusedBeforeAnythingChanges) {
   Fields(c.fields);
   count_ = static_cast<Int>(c.count);
   const ScreenState before = con().Screen();
-  try {
-    Run({});
-    FAIL() << c.name << " was accepted";
-  } catch (const ConsoleError& e) {
-    EXPECT_EQ(e.Kind(), c.kind) << c.name;
-    EXPECT_EQ(e.Where(), "FieldEditor");
-  }
+  EXPECT_TRUE(Refused([&] { Run({}); }, c.kind, "FieldEditor"));
   for (std::size_t i = 0; i < c.fields.size(); ++i)
     EXPECT_EQ(item(static_cast<int>(i + 1)), c.fields[i].text) << c.name;
   EXPECT_EQ(con().Screen().cells, before.cells) << c.name << Dump();

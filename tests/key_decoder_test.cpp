@@ -7,6 +7,7 @@
 
 #include <fieldedit/console/keys.hpp>
 #include "key_table.hpp"
+#include "table_cases.hpp"
 
 namespace fieldedit {
 namespace {
@@ -55,12 +56,9 @@ TEST_P(KeyTable, DecodesWholeAndByteByByte) {
   EXPECT_EQ(Hex(got), Hex(want)) << c.terminal << " " << c.key << " byte by byte";
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, KeyTable, ::testing::ValuesIn(testing::KeySequences()), [](const auto& param) {
-  std::string name = param.param.terminal + std::string("_") + param.param.key;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name + "_" + std::to_string(param.index);
-});
+// A terminal may send several forms of one key, so each row is also numbered.
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyTable, ::testing::ValuesIn(testing::KeySequences()),
+                         testing::NumberedCaseTestName());
 
 TEST(KeyDecoder, LoneEscWaitsForTheEndOfTheBurst) {
   KeyDecoder decoder;

@@ -2,7 +2,6 @@
 // What each terminal family sends for the keys the editor uses, and the PC key
 // report each must decode to. The decoder tests run every row that works; the
 // key matrix in README.md is generated from the same rows.
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,8 @@ struct KeySequence {
   KeyReport report;
   // Empty when the key works; otherwise why it cannot, and the alternative.
   const char* cannot = "";
+  std::string Name() const { return std::string(terminal) + " " + key; }
 };
-
-inline void PrintTo(const KeySequence& k, std::ostream* os) { *os << k.terminal << " " << k.key; }
 
 std::vector<KeySequence> KeySequences();
 // Every row, the ones that cannot work included.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pty_terminal.hpp"
+#include "table_cases.hpp"
 
 namespace fieldedit::testing {
 namespace {
@@ -20,7 +21,7 @@ struct Multiplexer {
   const char* program;
 };
 
-void PrintTo(const Multiplexer& m, std::ostream* os) { *os << m.name; }
+using testing::PrintTo;
 
 class ThroughMultiplexer : public ::testing::TestWithParam<Multiplexer> {
  protected:
@@ -98,7 +99,7 @@ TEST_P(ThroughMultiplexer, InstructionScreenEditingAndWindows) {
 INSTANTIATE_TEST_SUITE_P(Multiplexers, ThroughMultiplexer,
                          ::testing::Values(Multiplexer{"tmux", "/usr/bin/tmux"},
                                            Multiplexer{"screen", "/usr/bin/screen"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         CaseTestName());
 
 }  // namespace
 }  // namespace fieldedit::testing

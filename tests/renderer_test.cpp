@@ -4,6 +4,7 @@
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/memory_console.hpp>
+#include "table_cases.hpp"
 
 namespace fieldedit {
 namespace {
@@ -247,7 +248,7 @@ struct Limit {
   bool (*lacks)(const std::string& sequence);
 };
 
-void PrintTo(const Limit& l, std::ostream* os) { *os << l.name; }
+using testing::PrintTo;
 
 // Whether an SGR sequence ("0;1;33m") holds a parameter from low to high.
 bool HasParameter(const std::string& sequence, int low, int high) {
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                             [](const std::string& s) { return HasParameter(s, 90, 107); }},
                       Limit{"NoColour", RenderOptions{true, false, true, false, 0},
                             [](const std::string& s) { return HasParameter(s, 30, 49) || HasParameter(s, 90, 107); }}),
-    [](const auto& param) { return std::string(param.param.name); });
+    testing::CaseTestName());
 
 TEST(MonochromeRenderer, DarkOnLightInReverseVideoBrightInBold) {
   MemoryConsole mem;

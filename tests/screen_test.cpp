@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -11,11 +12,14 @@
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/settings.hpp>
 #include <fieldedit/console/text.hpp>
-#include "memory_fixture.hpp"
 #include <fieldedit/screen/screen.hpp>
+#include "memory_fixture.hpp"
+#include "table_cases.hpp"
 
 namespace fieldedit::testing {
 namespace {
+
+using testing::PrintTo;
 
 constexpr char kTL = '\xC9', kTR = '\xBB', kBL = '\xC8', kBR = '\xBC', kSide = '\xBA', kEdge = '\xCD';
 
@@ -61,8 +65,6 @@ struct FrameCase {
   std::vector<std::pair<int, std::string>> rows;  // row, characters from column left
 };
 
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
-
 class DegenerateFrames : public ScreenTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(DegenerateFrames, OrderDecidesWhatShows) {
@@ -105,13 +107,7 @@ TEST_F(ScreenTest, FrameBeforeAnyWindowIsBlackOnBlack) {
 }
 
 TEST_F(ScreenTest, FrameNarrowerThanTwoIsRefusedAfterCornersAndSides) {
-  try {
-    DoubleFrame(2, 4, 7, 7);
-    FAIL();
-  } catch (const ConsoleError& e) {
-    EXPECT_EQ(e.Kind(), ErrorKind::IllegalFunctionCall);
-    EXPECT_EQ(e.Where(), "DoubleFrame");
-  }
+  EXPECT_TRUE(Refused([] { DoubleFrame(2, 4, 7, 7); }, ErrorKind::IllegalFunctionCall, "DoubleFrame"));
   EXPECT_EQ(CellAt(3, 7).code, static_cast<unsigned char>(kSide));
   EXPECT_EQ(CellAt(2, 8).code, ' ');
 }
@@ -122,8 +118,6 @@ struct JustifyCase {
   int mode, left, right;
   Text want;
 };
-
-void PrintTo(const JustifyCase& c, std::ostream* os) { *os << c.name; }
 
 class Justify : public ::testing::TestWithParam<JustifyCase> {};
 
@@ -157,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JustifyRefusal, NegativeSpacesRefusedWithTextUnchanged) {
   for (const auto& [mode, right] : {std::pair{3, 5}, std::pair{2, 2}}) {
     Text text = "abcdef";
-    EXPECT_THROW(JustifyText(text, static_cast<Int>(mode), 0, static_cast<Int>(right)), ConsoleError);
+    EXPECT_TRUE(Refused([&] { JustifyText(text, static_cast<Int>(mode), 0, static_cast<Int>(right)); },
+                        ErrorKind::IllegalFunctionCall, "JustifyText"))
+        << "mode " << mode;
     EXPECT_EQ(text, "abcdef");
   }
 }
@@ -267,9 +263,8 @@ struct WindowRefusal {
   int top, bottom, left, right, fg, frame;
   ErrorKind kind;
   bool drawnBefore;
+  const char* where = "PopUpWindow";  // the innermost routine, which refused
 };
-
-void PrintTo(const WindowRefusal& c, std::ostream* os) { *os << c.name; }
 
 class WindowRefusals : public WindowContentTest, public ::testing::WithParamInterface<WindowRefusal> {};
 
@@ -277,13 +272,12 @@ TEST_P(WindowRefusals, RefusedBeforeDrawing) {
   const WindowRefusal& c = GetParam();
   const ScreenState before = mem_.GetConsole().Screen();
   Table<Text> lines(0, 30);
-  try {
-    PopUpWindow(static_cast<Int>(c.top), static_cast<Int>(c.bottom), static_cast<Int>(c.left),
-                static_cast<Int>(c.right), static_cast<Int>(c.fg), 1, lines, static_cast<Int>(c.frame));
-    FAIL() << c.name;
-  } catch (const ConsoleError& e) {
-    EXPECT_EQ(e.Kind(), c.kind) << c.name;
-  }
+  EXPECT_TRUE(Refused(
+      [&] {
+        PopUpWindow(static_cast<Int>(c.top), static_cast<Int>(c.bottom), static_cast<Int>(c.left),
+                    static_cast<Int>(c.right), static_cast<Int>(c.fg), 1, lines, static_cast<Int>(c.frame));
+      },
+      c.kind, c.where));
   EXPECT_EQ(mem_.GetConsole().Screen().cells == before.cells, !c.drawnBefore) << c.name;
 }
 
@@ -294,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowRefusal{"off the screen", 24, 26, 1, 10, 15, 0, ErrorKind::IllegalFunctionCall, false},
                       WindowRefusal{"left 80", 5, 6, 80, 80, 15, 0, ErrorKind::IllegalFunctionCall, false},
                       WindowRefusal{"bad colour", 5, 6, 1, 10, 32, 0, ErrorKind::IllegalFunctionCall, false},
-                      WindowRefusal{"frame one column wide", 5, 7, 10, 10, 15, 1, ErrorKind::IllegalFunctionCall,
-                                    true}));
+                      WindowRefusal{"frame one column wide", 5, 7, 10, 10, 15, 1, ErrorKind::IllegalFunctionCall, true,
+                                    "DoubleFrame"}));
 
 // A hostile rectangle is refused as a small one is, and before the save
 // tables are made for it: the call runs in a child process whose address space
@@ -306,8 +300,6 @@ struct HostileWindow {
   int top, bottom, left, right;
   ErrorKind kind;
 };
-
-void PrintTo(const HostileWindow& c, std::ostream* os) { *os << c.name; }
 
 class HostileWindows : public WindowContentTest, public ::testing::WithParamInterface<HostileWindow> {};
 
@@ -321,20 +313,20 @@ void CapAddressSpace() {
   if (setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(4);
 }
 
-// Exit status 0: refused with the wanted kind in PopUpWindow; 1 another
-// refusal; 2 any other exception (bad_alloc); 3 accepted.
+// Exits with status 0 when refused with the wanted kind in PopUpWindow;
+// otherwise says what happened (bad_alloc, another refusal, accepted) on the
+// standard error the death test shows, and exits with 1.
 [[noreturn]] void RunCapped(const HostileWindow& c) {
   CapAddressSpace();
   Table<Text> lines(0, 1);
-  try {
-    PopUpWindow(static_cast<Int>(c.top), static_cast<Int>(c.bottom), static_cast<Int>(c.left),
-                static_cast<Int>(c.right), 15, 1, lines, 0);
-  } catch (const ConsoleError& e) {
-    std::_Exit(e.Kind() == c.kind && e.Where() == "PopUpWindow" ? 0 : 1);
-  } catch (...) {
-    std::_Exit(2);
-  }
-  std::_Exit(3);
+  const ::testing::AssertionResult refused = Refused(
+      [&] {
+        PopUpWindow(static_cast<Int>(c.top), static_cast<Int>(c.bottom), static_cast<Int>(c.left),
+                    static_cast<Int>(c.right), 15, 1, lines, 0);
+      },
+      c.kind, "PopUpWindow");
+  if (!refused) std::fputs(refused.message(), stderr);
+  std::_Exit(refused ? 0 : 1);
 }
 
 TEST_P(HostileWindows, RefusedWithoutAllocatingForTheRectangle) {

@@ -10,6 +10,7 @@
 #include <fieldedit/console/memory_console.hpp>
 #include "probe_scenes.hpp"
 #include "pty_terminal.hpp"
+#include "table_cases.hpp"
 
 namespace fieldedit::testing {
 namespace {
@@ -153,9 +154,10 @@ struct SignalCase {
   const char* mode;
   int signal;  // sent from outside; 0 when the probe raises its own
   int wantSignal;
+  std::string Name() const { return mode + std::string(" signal ") + std::to_string(signal); }
 };
 
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.mode << " signal " << c.signal; }
+using testing::PrintTo;
 
 class TerminalSignals : public TerminalE2E, public ::testing::WithParamInterface<SignalCase> {};
 

@@ -9,6 +9,7 @@
 #include <fieldedit/terminal/terminal.hpp>
 #include "terminfo.hpp"
 #include "scoped_env.hpp"
+#include "table_cases.hpp"
 #include "terminfo_builder.hpp"
 
 namespace fieldedit {
@@ -20,9 +21,10 @@ struct Decision {
   int colours;
   bool eraseChars, backgroundErase, cursorShapes, cursorVisibility, metaSendsEscape, linuxConsole, lineColumnMoves;
   bool fromEntry;  // decided from a system entry (skipped when it is missing)
+  std::string Name() const { return term + std::string(tmux ? " in tmux" : ""); }
 };
 
-void PrintTo(const Decision& d, std::ostream* os) { *os << d.term << (d.tmux ? " in tmux" : ""); }
+using testing::PrintTo;
 
 class OptionsFromTerm : public ::testing::TestWithParam<Decision> {};
 
@@ -67,12 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                                false},
                       Decision{"rxvt-nosuchvariant", nullptr, 16, true, true, false, true, false, false, true, false},
                       Decision{"nosuchterminal", nullptr, 16, true, true, true, true, false, false, true, false}),
-    [](const auto& param) {
-      std::string name = std::string(param.param.term) + (param.param.tmux ? "_in_tmux" : "");
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    testing::CaseTestName());
 
 TEST(OptionsFromTerm, TerminalsThatCannotShowTheScreenAreRefusedWithWhatToDo) {
   // An entry of the user's own that has no cursor addressing.

@@ -12,6 +12,7 @@
 #include <fieldedit/console/memory_console.hpp>
 #include "probe_scenes.hpp"
 #include "pty_terminal.hpp"
+#include "table_cases.hpp"
 
 namespace fieldedit::testing {
 namespace {
@@ -64,9 +65,10 @@ struct TermCase {
   const char* term;
   unsigned lacks;  // what the terminal does not have
   bool colour;
+  std::string Name() const { return term; }
 };
 
-void PrintTo(const TermCase& c, std::ostream* os) { *os << c.term; }
+using testing::PrintTo;
 
 // Perceived lightness of a PC colour in the VGA palette.
 unsigned Lightness(int pc) {
@@ -139,20 +141,13 @@ INSTANTIATE_TEST_SUITE_P(Types, OnTerminalType,
                                            TermCase{"linux", kAltMode | kCursorShape | kBright, true},
                                            TermCase{"vt220", kVt220Lacks, false},
                                            TermCase{"vt100", kVt220Lacks | kEch | kCursorHide, false}),
-                         [](const auto& param) {
-                           std::string name = param.param.term;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         CaseTestName());
 
 struct RefusedCase {
   const char* name;
   std::string term;  // "TERM" alone leaves it unset
   const char* said;
 };
-
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedTerminal : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -176,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     Refused, RefusedTerminal,
     ::testing::Values(RefusedCase{"Unset", "TERM", "TERM is not set; set it to your terminal's type"},
                       RefusedCase{"Dumb", "TERM=dumb", "TERM=dumb names a terminal that cannot move its cursor"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    CaseTestName());
 
 }  // namespace
 }  // namespace fieldedit::testing

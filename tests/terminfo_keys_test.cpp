@@ -12,6 +12,7 @@
 
 #include <fieldedit/terminal/key_decoder.hpp>
 #include <fieldedit/console/keys.hpp>
+#include "table_cases.hpp"
 #include "terminfo.hpp"
 
 namespace fieldedit {
@@ -124,9 +125,10 @@ std::string Hex(const KeyReport& report) {
 struct Family {
   const char* prefix;
   const char* package;  // where its entries come from
+  std::string Name() const { return prefix; }
 };
 
-void PrintTo(const Family& f, std::ostream* os) { *os << f.prefix; }
+using testing::PrintTo;
 
 // Why a form cannot decode to the key its entry names, when the same bytes
 // are another key on other terminals; nothing when it is no such conflict.
@@ -175,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Families, TerminfoKeyForms,
                                            Family{"rxvt", "ncurses-base"}, Family{"linux", "ncurses-base"},
                                            Family{"putty", "ncurses-term"}, Family{"kitty", "ncurses-term"},
                                            Family{"alacritty", "ncurses-term"}),
-                         [](const auto& param) { return std::string(param.param.prefix); });
+                         testing::CaseTestName());
 
 }  // namespace
 }  // namespace fieldedit

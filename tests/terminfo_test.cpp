@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "scoped_env.hpp"
+#include "table_cases.hpp"
 #include "terminfo_builder.hpp"
 
 namespace fieldedit {
@@ -100,12 +101,7 @@ TEST_P(SystemEntry, ReadsEveryCapabilityInfocmpReads) {
 INSTANTIATE_TEST_SUITE_P(Database, SystemEntry,
                          ::testing::Values("xterm-256color", "vt100", "vt220", "linux", "screen", "tmux-256color",
                                            "xterm-direct", "rxvt-unicode", "putty"),
-                         [](const auto& param) {
-                           std::string name = param.param;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         testing::CaseTestName());
 
 TEST(Terminfo, ReadsEveryEntryOfTheSystemDatabase) {
   int entries = 0;

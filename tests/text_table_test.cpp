@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <limits>
 
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/table.hpp>
 #include <fieldedit/console/text.hpp>
+#include "table_cases.hpp"
 
 namespace fieldedit {
 namespace {
+
+using testing::CaseTestName;
+using testing::PrintTo;
+using testing::Refused;
 
 struct TextCase {
   const char* name;
@@ -20,24 +24,10 @@ struct TextCase {
 
 class TextOperations : public ::testing::TestWithParam<TextCase> {};
 
-// A case's name as a test name: letters and digits, the rest underscores.
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string name = info.param.name;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-}
-
 TEST_P(TextOperations, ResultOrRefusal) {
   const TextCase& c = GetParam();
   if (c.refused) {
-    try {
-      c.call();
-      FAIL() << c.name << " was accepted";
-    } catch (const ConsoleError& e) {
-      EXPECT_STREQ(ErrorMessage(e.Kind()), "Illegal function call") << c.name;
-    }
+    EXPECT_TRUE(Refused(c.call, ErrorKind::IllegalFunctionCall, "main program"));
   } else {
     EXPECT_EQ(c.call(), c.want) << c.name;
   }
@@ -49,8 +39,6 @@ Text Overwritten(Text text, int p, int n, const Text& source) {
   OverwriteText(text, p, n, source);
   return text;
 }
-
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, TextOperations,
@@ -82,16 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"trim trailing only", [] { return TrimTrailing("  a  "); }, "  a", false},
         TextCase{"fit pads", [] { return FitText("ab", 4); }, "ab  ", false},
         TextCase{"fit cuts", [] { return FitText("abcdef", 4); }, "abcd", false}),
-    CaseName<TextCase>);
+    CaseTestName());
 
+// A table refuses its bounds or an index outside them for whatever routine
+// runs; these run in none.
 void ExpectSubscriptOutOfRange(const std::function<void()>& call) {
-  try {
-    call();
-    FAIL() << "accepted";
-  } catch (const ConsoleError& e) {
-    EXPECT_EQ(e.Kind(), ErrorKind::SubscriptOutOfRange);
-    EXPECT_STREQ(ErrorMessage(e.Kind()), "Subscript out of range");
-  }
+  EXPECT_TRUE(Refused(call, ErrorKind::SubscriptOutOfRange, "main program"));
 }
 
 TEST(Table, BoundsAreInclusiveAndChecked) {
@@ -142,8 +126,6 @@ struct HostileBounds {
   std::function<void()> create;
 };
 
-void PrintTo(const HostileBounds& c, std::ostream* os) { *os << c.name; }
-
 class HostileTableBounds : public ::testing::TestWithParam<HostileBounds> {};
 
 TEST_P(HostileTableBounds, RefusedAsSubscriptOutOfRange) { ExpectSubscriptOutOfRange(GetParam().create); }
@@ -184,31 +166,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HostileTableBounds,
                                                          [] {
                                                            Table2<Int>{1, 16384, 1, 32769};
                                                          }}),
-                         CaseName<HostileBounds>);
-
-// The place a refusal names, or "accepted" when the call was not refused.
-std::string WhereRefused(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ConsoleError& e) {
-    EXPECT_EQ(e.what(), ErrorMessage(e.Kind()) + std::string(" in ") + e.Where());
-    return e.Where();
-  }
-  return "accepted";
-}
+                         CaseTestName());
 
 TEST(RoutineScope, NamesTheInnermostRoutine) {
-  const auto refused = [] { Spaces(-1); };
-  EXPECT_EQ(WhereRefused(refused), "main program");
+  const auto spacesMinusOne = [] { Spaces(-1); };
+  constexpr ErrorKind kIllegal = ErrorKind::IllegalFunctionCall;
+  EXPECT_TRUE(Refused(spacesMinusOne, kIllegal, "main program"));
   {
     RoutineScope outer("PopUpWindow");
     {
       RoutineScope inner("DoubleFrame");
-      EXPECT_EQ(WhereRefused(refused), "DoubleFrame");
+      EXPECT_TRUE(Refused(spacesMinusOne, kIllegal, "DoubleFrame"));
     }
-    EXPECT_EQ(WhereRefused(refused), "PopUpWindow");
+    EXPECT_TRUE(Refused(spacesMinusOne, kIllegal, "PopUpWindow"));
   }
-  EXPECT_EQ(WhereRefused(refused), "main program");
+  EXPECT_TRUE(Refused(spacesMinusOne, kIllegal, "main program"));
 }
 
 }  // namespace

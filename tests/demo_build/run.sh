@@ -9,7 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --preset demo -B "$work" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
   -DPKG_CONFIG_EXECUTABLE=/nonexistent >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
-extra=$(ninja -C "$work" -t targets all | grep -E 'tests|bench|example|address_form|fuzz' || true)
+# Paths relative to the tree, so the folder it is checked out in cannot match.
+extra=$(ninja -C "$work" -t targets all | sed "s|$PWD/||" | grep -E 'tests|bench|example|address_form|fuzz' || true)
 [[ -z $extra ]] || { echo "the demo build holds more than the demo:"; echo "$extra" | head; exit 1; }
 cmake --build "$work" -j "$(nproc)" --target fieldedit-demo >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 "$work/bin/fieldedit-demo" --version
