@@ -33,8 +33,35 @@ std::string CursorPosition(int row, int col) {
   return s;
 }
 
-// Blank runs at least this long are erased with one sequence instead of spaces.
-constexpr int kMinEraseRun = 8;
+// The medium shade, the DEC special graphics set's checker board.
+constexpr std::uint8_t kShade = 177;
+// ICH and DCH are tried only for differences longer than a shift sequence
+// costs, and shifts up to this far: a typed character never pays for the search.
+constexpr int kMinShiftSpan = 5;
+constexpr int kMaxShift = 8;
+
+const std::array<char, 256>& AsciiGlyphs() {
+  static const std::array<char, 256> glyphs = [] {
+    std::array<char, 256> table{};
+    for (int code = 0; code < 256; ++code)
+      table[static_cast<std::size_t>(code)] = Cp437Ascii(static_cast<std::uint8_t>(code));
+    return table;
+  }();
+  return glyphs;
+}
+
+// REP for the run after its first glyph. libvterm takes a REP that leaves
+// the cursor in the last column for one that filled it, and wraps the next
+// glyph: there the run's last glyph goes out on its own.
+std::string Repeat(std::string_view glyph, int run, bool endsBeforeLastColumn) {
+  const int repeats = endsBeforeLastColumn ? run - 2 : run - 1;
+  if (repeats < 1) return "";
+  std::string bytes = Csi(repeats, 'b');
+  if (endsBeforeLastColumn) bytes += glyph;
+  return bytes;
+}
+
+bool Blank(const Cell& cell) { return cell.code == ' ' || cell.code == 0; }
 
 std::size_t RowOffset(int row) { return static_cast<std::size_t>((row - 1) * kCols); }
 
@@ -63,7 +90,7 @@ Renderer::Renderer(RenderOptions options) : options_(options) { shown_.fill(Cell
 void Renderer::Invalidate() {
   repaint_ = true;
   row_ = col_ = 0;
-  attr_ = visible_ = shape_ = -1;
+  attr_ = visible_ = shape_ = graphics_ = -1;
 }
 
 bool Renderer::Ascii(std::uint8_t code) const { return code >= 32 && code < 127; }
@@ -101,46 +128,125 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
 void Renderer::DrawRow(const ScreenState& screen, int row, std::string& out) {
   const auto offset = RowOffset(row);
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
+  if (!unknown && options_.insertDelete && options_.backgroundErase) ShiftTail(screen, row, out);
   for (int col = 1; col <= kCols; ++col) {
     const Cell& cell = screen.cells[offset + static_cast<std::size_t>(col - 1)];
-    Cell& shown = shown_[offset + static_cast<std::size_t>(col - 1)];
-    if (!unknown && cell == shown) continue;
+    if (!unknown && cell == shown_[offset + static_cast<std::size_t>(col - 1)]) continue;
     MoveTo(row, col, screen, out);
     SetAttr(cell.attr, out);
-    const int run = BlankRun(screen, row, col);
-    if (run >= kMinEraseRun) {
-      // Erase characters (ECH) blanks the run in the current background and
-      // leaves the cursor where it is.
-      out += "\x1b[" + std::to_string(run) + "X";
-      std::copy_n(&screen.cells[offset + static_cast<std::size_t>(col - 1)], run,
-                  &shown_[offset + static_cast<std::size_t>(col - 1)]);
-      col += run - 1;
-      continue;
-    }
-    PutGlyph(cell.code, out);
-    shown = cell;
+    col += PutRun(screen, row, col, out) - 1;
   }
   rowUnknown_[static_cast<std::size_t>(row - 1)] = false;
 }
 
-int Renderer::BlankRun(const ScreenState& screen, int row, int col) const {
-  if (!options_.backgroundErase || !options_.eraseChars) return 0;
+// The cells from col on that repeat the first one, up to the last of them
+// the terminal does not already show.
+int Renderer::RunLength(const ScreenState& screen, int row, int col) const {
   const Cell& first = screen.At(row, col);
-  auto blank = [&first](const Cell& cell) { return (cell.code == ' ' || cell.code == 0) && cell.attr == first.attr; };
-  int run = 0;
-  while (col + run <= kCols && blank(screen.At(row, col + run))) ++run;
+  const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
+  const auto offset = RowOffset(row);
+  int run = 1;
+  for (int next = col + 1; next <= kCols && screen.At(row, next) == first; ++next)
+    if (unknown || shown_[offset + static_cast<std::size_t>(next - 1)] != first) run = next - col + 1;
   return run;
 }
 
-void Renderer::PutGlyph(std::uint8_t code, std::string& out) {
-  if (options_.utf8)
-    out += Cp437Utf8(code);
-  else
-    out += Cp437Ascii(code);
+// Draws the run starting at col in the cheapest of three ways: the glyphs
+// one by one, the glyph and REP, or (for blanks) ECH, which leaves the
+// cursor where it is. Returns how many cells it drew.
+int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& out) {
+  const Cell& cell = screen.At(row, col);
+  const int run = RunLength(screen, row, col);
+  const std::string_view glyph = Glyph(cell.code);
+  const std::size_t literal = glyph.size() * static_cast<std::size_t>(run);
+  const std::string repeat = options_.repeat ? Repeat(glyph, run, col + run - 1 == kCols - 1) : std::string();
+  const bool repeats = !repeat.empty() && glyph.size() + repeat.size() < literal;
+  const std::size_t drawn = repeats ? glyph.size() + repeat.size() : literal;
+  const auto offset = RowOffset(row) + static_cast<std::size_t>(col - 1);
+  std::copy_n(&screen.cells[offset], run, &shown_[offset]);
+  if (Blank(cell) && options_.backgroundErase && options_.eraseChars) {
+    const std::string erase = Csi(run, 'X');
+    if (erase.size() < drawn) {
+      out += erase;
+      return run;
+    }
+  }
+  if (options_.decGraphics) SelectCharset(Graphic(cell.code), out);
+  if (repeats) {
+    out += glyph;
+    out += repeat;
+  } else {
+    for (int i = 0; i < run; ++i) out += glyph;
+  }
+  AdvanceCursor(run);
+  return run;
+}
+
+bool Renderer::Graphic(std::uint8_t code) const { return options_.decGraphics && options_.utf8 && code == kShade; }
+
+std::string_view Renderer::Glyph(std::uint8_t code) const {
+  if (Graphic(code)) return "a";
+  if (options_.utf8) return Cp437Utf8(code);
+  return {&AsciiGlyphs()[code], 1};
+}
+
+// Only the shading glyph is drawn from the DEC set; every other glyph,
+// multi-byte ones too, goes out with ASCII selected, as some terminals read
+// the bytes after a UTF-8 character without the G0 translation.
+void Renderer::SelectCharset(bool graphics, std::string& out) {
+  if (graphics_ == static_cast<int>(graphics)) return;
+  out += graphics ? "\x1b(0" : "\x1b(B";
+  graphics_ = graphics;
+}
+
+void Renderer::AdvanceCursor(int cells) {
   // Past column 80 the terminal's cursor waits at the row's end; where it goes
   // next differs between terminals, so treat it as unknown.
-  col_ = col_ >= kCols ? 0 : col_ + 1;
-  if (col_ == 0) row_ = 0;
+  col_ += cells;
+  if (col_ > kCols) row_ = col_ = 0;
+}
+
+// When the difference in a row is the row's tail moved right or left (a
+// character inserted or deleted in a field), ICH or DCH moves what the
+// terminal shows and only the cells that still differ are drawn. The cells
+// that the shift opens are blanks in the colours current then.
+void Renderer::ShiftTail(const ScreenState& screen, int row, std::string& out) {
+  const auto offset = RowOffset(row);
+  const Cell* want = &screen.cells[offset];
+  Cell* shown = &shown_[offset];
+  int first = 0;
+  while (first < kCols && want[first] == shown[first]) ++first;
+  int last = kCols - 1;
+  while (last > first && want[last] == shown[last]) --last;
+  if (last - first + 1 < kMinShiftSpan) return;
+  // The cell at the shifted-in end sets the blank's colours.
+  auto shifted = [&](int shift, int col) {
+    const int from = col - shift;
+    if (shift > 0 && col < first + shift) return Cell{' ', want[first].attr};
+    if (shift < 0 && from >= kCols) return Cell{' ', want[kCols - 1].attr};
+    return shown[from];
+  };
+  auto cost = [&](int shift) {
+    std::size_t bytes = shift == 0 ? 0 : Csi(shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P').size();
+    for (int col = first; col < kCols; ++col)
+      if (shifted(shift, col) != want[col]) bytes += Glyph(want[col].code).size();
+    return bytes;
+  };
+  int best = 0;
+  std::size_t bestCost = cost(0);
+  for (int shift = 1; shift <= std::min(kMaxShift, kCols - 1 - first); ++shift)
+    for (const int signedShift : {shift, -shift})
+      if (const std::size_t bytes = cost(signedShift); bytes < bestCost) {
+        best = signedShift;
+        bestCost = bytes;
+      }
+  if (best == 0) return;
+  MoveTo(row, first + 1, screen, out);
+  SetAttr(best > 0 ? want[first].attr : want[kCols - 1].attr, out);
+  out += Csi(best > 0 ? best : -best, best > 0 ? '@' : 'P');
+  std::array<Cell, kCols> moved;
+  for (int col = first; col < kCols; ++col) moved[static_cast<std::size_t>(col)] = shifted(best, col);
+  std::copy(moved.begin() + first, moved.end(), shown + first);
 }
 
 void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& out) {
@@ -161,7 +267,7 @@ void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& 
       // Rewriting cells the terminal already shows in the current colours
       // moves the cursor too, and can be shorter than a sequence.
       const auto from = RowOffset(row) + static_cast<std::size_t>(col_ - 1);
-      bool reusable = k <= 3;
+      bool reusable = k <= 3 && (!options_.decGraphics || graphics_ == 0);
       for (std::size_t i = from; reusable && i < from + static_cast<std::size_t>(k); ++i)
         reusable = shown_[i] == screen.cells[i] && shown_[i].attr == attr_ && Ascii(shown_[i].code);
       if (reusable) {

@@ -176,6 +176,85 @@ TEST_F(RendererTest, ColoursFollowThePcPalette) {
   }
 }
 
+// A field of 20 cells at row 5, column 20, holding "hello".
+void PaintWideField(Console& con) {
+  con.SetColours(0, 7);
+  con.ClearScreen();
+  con.SetColours(7, 1);
+  con.Locate(5, 20);
+  con.Write("hello" + std::string(15, ' '));
+  con.Locate(5, 25);
+  con.ShowCursor(6, 7);
+}
+
+TEST_F(RendererTest, BackspaceErasesOnlyTheCellTheTerminalDoesNotShowBlank) {
+  PaintWideField(con());
+  Step();
+  con().Locate(5, 24);
+  con().Write(" ");
+  con().Locate(5, 24);
+  EXPECT_EQ(Step(), "\b \b");
+}
+
+RenderOptions XtermOptions() {
+  RenderOptions options;
+  options.repeat = options.decGraphics = options.insertDelete = true;
+  return options;
+}
+
+class XtermRendererTest : public RendererTest {
+ protected:
+  XtermRendererTest() : RendererTest(XtermOptions()) {}
+};
+
+TEST_F(XtermRendererTest, RunsOfOneGlyphRepeatAndTheShadeComesFromTheDecSet) {
+  Paint();
+  con().SetColours(0, 7);
+  con().Locate(19, 1);
+  con().Write(std::string(80, '*'));
+  con().Locate(20, 1);
+  con().WriteGlyphs(std::string(40, '\xb1') + "shade");
+  con().Locate(3, 44);
+  const std::string out = Step();
+  EXPECT_NE(out.find("*\x1b[79b"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b(0a\x1b[39b\x1b(Bshade"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\xe2"), std::string::npos) << out;  // no UTF-8 shade
+}
+
+// Deleting or inserting in a field that reaches column 80 moves the text
+// already shown instead of rewriting it.
+TEST_F(XtermRendererTest, TextShiftedInAFieldReachingTheRowEndMovesInPlace) {
+  const std::string text = "the quick brown fox jumps over the lazy";  // 39 of the 41 cells from column 40
+  struct Edit {
+    const char* name;
+    std::string after;
+    int cursor;
+    const char* sequence;
+  };
+  const Edit edits[] = {
+      {"Del", text.substr(0, 4) + text.substr(5) + "   ", 44, "\x1b[P"},
+      {"insert", text.substr(0, 4) + "X" + text.substr(4) + " ", 45, "\x1b[@"},
+  };
+  for (const Edit& edit : edits) {
+    con().SetColours(0, 7);
+    con().ClearScreen();
+    con().SetColours(7, 1);
+    con().Locate(5, 40);
+    con().Write(text + "  ");
+    con().Locate(5, 44);
+    con().ShowCursor(6, 7);
+    Step();
+    con().Locate(5, 40);
+    con().Write(edit.after);
+    con().Locate(5, edit.cursor);
+    const std::string out = Step();
+    EXPECT_LE(out.size(), 8u) << edit.name << ": " << out;
+    EXPECT_NE(out.find(edit.sequence), std::string::npos) << edit.name << ": " << out;
+    EXPECT_TRUE(std::equal(renderer_.Shown().begin(), renderer_.Shown().end(), con().Screen().cells.begin()))
+        << edit.name;
+  }
+}
+
 class AsciiRendererTest : public RendererTest {
  protected:
   AsciiRendererTest() : RendererTest(RenderOptions{false, false, true, false}) {}

@@ -4,6 +4,7 @@
 // movement and only the attribute changes needed. Pure: produces bytes.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
@@ -24,6 +25,9 @@ struct RenderOptions {
   bool cursorShapes = true;      // DECSCUSR (the Linux console's own sequence with linuxConsole)
   bool cursorVisibility = true;  // DECTCEM hide and show
   bool lineColumnMoves = true;   // CHA and VPA among the cursor moves
+  bool repeat = false;           // REP for a run of one glyph
+  bool decGraphics = false;      // the shading glyph from the DEC special graphics set (UTF-8 only)
+  bool insertDelete = false;     // ICH and DCH shift a row's tail in place (needs bce)
 };
 
 class Renderer {
@@ -44,8 +48,13 @@ class Renderer {
   void DrawRow(const ScreenState& screen, int row, std::string& out);
   void MoveTo(int row, int col, const ScreenState& screen, std::string& out);
   void SetAttr(std::uint8_t attr, std::string& out);
-  void PutGlyph(std::uint8_t code, std::string& out);
-  int BlankRun(const ScreenState& screen, int row, int col) const;
+  int PutRun(const ScreenState& screen, int row, int col, std::string& out);
+  int RunLength(const ScreenState& screen, int row, int col) const;
+  std::string_view Glyph(std::uint8_t code) const;
+  bool Graphic(std::uint8_t code) const;
+  void SelectCharset(bool graphics, std::string& out);
+  void AdvanceCursor(int cells);
+  void ShiftTail(const ScreenState& screen, int row, std::string& out);
   void RenderCursor(const ScreenState& screen, std::string& out);
   bool Ascii(std::uint8_t code) const;
 
@@ -59,6 +68,7 @@ class Renderer {
   int attr_ = -1;          // attribute the terminal draws in; -1 unknown
   int visible_ = -1;       // cursor visibility shown; -1 unknown
   int shape_ = -1;         // DECSCUSR shape shown; -1 unknown
+  int graphics_ = 0;       // G0 is the DEC graphics set: 1, ASCII: 0, unknown: -1
 };
 
 }  // namespace fieldedit

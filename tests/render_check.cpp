@@ -1,0 +1,233 @@
+#include "render_check.hpp"
+
+#include <vterm.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <fieldedit/console/console.hpp>
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/memory_console.hpp>
+
+namespace fieldedit::testing {
+namespace {
+
+RenderOptions With(RenderOptions options, bool repeat, bool decGraphics, bool insertDelete) {
+  options.repeat = repeat;
+  options.decGraphics = decGraphics;
+  options.insertDelete = insertDelete;
+  return options;
+}
+
+constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr unsigned kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// A PC colour 0..15 from libvterm's, -1 for the default one.
+int PcColour(const VTermColor& colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+  if (VTERM_COLOR_IS_RGB(&colour)) {
+    const unsigned rgb = static_cast<unsigned>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
+    for (int pc = 0; pc < 16; ++pc)
+      if (kVga[pc] == rgb) return pc;
+    return -2;
+  }
+  const int idx = colour.indexed.idx;
+  return idx < 16 ? kPcOfAnsi[idx & 7] + (idx >= 8 ? 8 : 0) : -2;
+}
+
+std::string Utf8(std::uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// The bytes of a frame with ESC shown as \e, for a failure's message.
+std::string Printable(const std::string& bytes) {
+  std::string shown;
+  for (const char ch : bytes) shown += ch == '\x1b' ? std::string("\\e") : std::string(1, ch);
+  return shown;
+}
+
+struct Reader {
+  std::string_view bytes;
+  std::size_t at = 0;
+  int Next() { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : 0; }
+  int Below(int n) { return Next() % n; }
+  bool Done() const { return at >= bytes.size(); }
+};
+
+// Glyphs the screens are made of, often enough to form runs and shifts.
+std::uint8_t PickCode(Reader& in) {
+  static constexpr std::uint8_t kCommon[] = {' ', ' ', 'a', 'q', 'x', '*', '_', 177, 177, 205, 186, 201, 0, '~'};
+  const int pick = in.Next();
+  return pick < 200 ? kCommon[static_cast<std::size_t>(pick) % sizeof kCommon] : static_cast<std::uint8_t>(in.Next());
+}
+
+class Check {
+ public:
+  explicit Check(const RenderOptions& options)
+      : options_(options), renderer_(options), vt_(vterm_new(kRows, kCols), vterm_free) {
+    vterm_set_utf8(vt_.get(), 1);
+    screen_ = vterm_obtain_screen(vt_.get());
+    vterm_screen_reset(screen_, 1);
+  }
+
+  std::string Run(std::string_view operations) {
+    Reader in{operations};
+    while (!in.Done()) {
+      Apply(in);
+      if (std::string fault = RenderAndCompare(); !fault.empty()) return fault;
+    }
+    return RenderAndCompare();
+  }
+
+ private:
+  Console& con() { return mem_.GetConsole(); }
+
+  void SetAttr(std::uint8_t attr) { con().SetColours((attr & 15) + (attr & 128 ? 16 : 0), (attr >> 4) & 7); }
+
+  void Apply(Reader& in) {
+    const int op = in.Below(9);
+    const int row = in.Below(kRows) + 1, col = in.Below(kCols) + 1;
+    switch (op) {
+      case 0: con().SetColours(in.Below(32), in.Below(8)); break;
+      case 1:
+        con().Locate(row, col);
+        con().WriteGlyphs(
+            std::string(static_cast<std::size_t>(in.Below(kCols - col + 1) + 1), static_cast<char>(PickCode(in))));
+        break;
+      case 2: {
+        std::string text(static_cast<std::size_t>(in.Below(std::min(12, kCols - col + 1)) + 1), ' ');
+        for (char& ch : text) ch = static_cast<char>(PickCode(in));
+        con().Locate(row, col);
+        con().WriteGlyphs(text);
+        break;
+      }
+      case 3:
+      case 4: Shift(row, col, op == 3 ? in.Below(3) + 1 : -(in.Below(3) + 1)); break;
+      case 5: con().ClearScreen(); break;
+      case 6:
+        con().Locate(row, col);
+        if (in.Below(2))
+          con().ShowCursor(in.Below(8), 7);
+        else
+          con().HideCursor();
+        break;
+      case 7: renderer_.Invalidate(); break;
+      default: break;  // a render with nothing changed
+    }
+  }
+
+  // The row's tail from col moved right (shift > 0) or left, as an editor
+  // inserting or deleting moves a field that reaches the row's end.
+  void Shift(int row, int col, int shift) {
+    std::array<Cell, kCols> tail{};
+    for (int c = col; c <= kCols; ++c) {
+      const int from = c - shift;
+      tail[static_cast<std::size_t>(c - 1)] =
+          from >= col && from <= kCols ? con().Screen().At(row, from) : Cell{'N', con().Screen().attr};
+    }
+    const std::uint8_t attr = con().Screen().attr;
+    for (int c = col; c <= kCols; ++c) {
+      const Cell cell = tail[static_cast<std::size_t>(c - 1)];
+      SetAttr(cell.attr);
+      con().Locate(row, c);
+      con().WriteGlyphs(std::string(1, static_cast<char>(cell.code)));
+    }
+    SetAttr(attr);
+  }
+
+  std::string Expected(std::uint8_t code) const {
+    return options_.utf8 ? std::string(Cp437Utf8(code)) : std::string(1, Cp437Ascii(code));
+  }
+
+  std::string RenderAndCompare() {
+    std::string out;
+    renderer_.Render(con().Screen(), out);
+    vterm_input_write(vt_.get(), out.data(), out.size());
+    if (!renderer_.Drawn()) return "";
+    const ScreenState& screen = con().Screen();
+    for (int row = 1; row <= kRows; ++row)
+      for (int col = 1; col <= kCols; ++col)
+        if (std::string fault = CompareCell(screen.At(row, col), row, col); !fault.empty())
+          return fault + " after " + std::to_string(out.size()) + " bytes: " + Printable(out);
+    if (!screen.cursorVisible) return "";
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
+    if (pos.row + 1 != screen.cursorRow || pos.col + 1 != std::min(screen.cursorCol, kCols))
+      return "cursor at " + std::to_string(pos.row + 1) + "," + std::to_string(pos.col + 1);
+    return "";
+  }
+
+  std::string CompareCell(const Cell& want, int row, int col) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+    const std::string text = cell.chars[0] ? Utf8(cell.chars[0]) : " ";
+    const std::string where = std::to_string(row) + "," + std::to_string(col);
+    if (text != Expected(want.code)) return "text at " + where + ": " + text + " for code " + std::to_string(want.code);
+    if (options_.colours == 0) return "";
+    int fg = PcColour(cell.fg, true);
+    if (cell.attrs.bold && fg >= 0 && fg < 8) fg += 8;
+    const bool blank = text == " ";
+    if (PcColour(cell.bg, false) != ((want.attr >> 4) & 7) || (!blank && fg != (want.attr & 15)) ||
+        (!blank && static_cast<bool>(cell.attrs.blink) != static_cast<bool>(want.attr & 128)))
+      return "colours at " + where;
+    return "";
+  }
+
+  RenderOptions options_;
+  MemoryConsole mem_;
+  Renderer renderer_;
+  std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
+  VTermScreen* screen_ = nullptr;
+};
+
+}  // namespace
+
+const std::vector<CapabilitySet>& CapabilitySets() {
+  static const std::vector<CapabilitySet> sets = [] {
+    RenderOptions linux;
+    linux.linuxConsole = true;
+    linux.colours = 8;
+    RenderOptions ascii;
+    ascii.utf8 = false;
+    RenderOptions noBce;
+    noBce.backgroundErase = false;
+    RenderOptions vt220;
+    vt220.colours = 0;
+    vt220.backgroundErase = false;
+    vt220.cursorShapes = vt220.lineColumnMoves = false;
+    RenderOptions trueColour;
+    trueColour.trueColour = true;
+    return std::vector<CapabilitySet>{
+        {"Xterm", With({}, true, true, true)},
+        {"GnuScreen", With(noBce, false, true, true)},
+        {"NoRepeat", With({}, false, true, true)},
+        {"NoDecGraphics", With({}, true, false, true)},
+        {"NoInsertDelete", With({}, true, true, false)},
+        {"Plain", {}},
+        {"TrueColour", With(trueColour, true, true, true)},
+        {"LinuxConsole", With(linux, false, false, true)},
+        {"Ascii", With(ascii, true, true, true)},
+        {"Vt220", vt220},
+    };
+  }();
+  return sets;
+}
+
+std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations) {
+  return Check(options).Run(operations);
+}
+
+}  // namespace fieldedit::testing

@@ -1,0 +1,26 @@
+#pragma once
+// The renderer against a real terminal emulator: a console model is changed
+// by operations decoded from bytes, rendered after each group, and the bytes
+// are read by libvterm, whose screen must then equal the model cell for cell
+// and cursor for cursor. Shared by the unit tests (seeded random bytes) and
+// the fuzz target.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fieldedit/terminal/renderer.hpp>
+
+namespace fieldedit::testing {
+
+struct CapabilitySet {
+  const char* name;
+  RenderOptions options;
+};
+
+// Every set of abilities the terminal options can give the renderer.
+const std::vector<CapabilitySet>& CapabilitySets();
+
+// Empty when libvterm always showed the model, else what differed first.
+std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations);
+
+}  // namespace fieldedit::testing
