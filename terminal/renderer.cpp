@@ -39,6 +39,7 @@ constexpr std::uint8_t kShade = 177;
 // costs, and shifts up to this far: a typed character never pays for the search.
 constexpr int kMinShiftSpan = 5;
 constexpr int kMaxShift = 8;
+constexpr std::size_t kMoveGuess = 4, kColourGuess = 6;
 
 const std::array<char, 256>& AsciiGlyphs() {
   static const std::array<char, 256> glyphs = [] {
@@ -83,6 +84,16 @@ std::string MonochromeSgr(std::uint8_t attr) {
   return sgr + "m";
 }
 
+// What the terminal shows at col (from 0) after ICH (shift > 0) or DCH at
+// first: the cells that the shift opens are blanks in the colours of the
+// cell at the shifted-in end.
+Cell Shifted(const Cell* want, const Cell* shown, int first, int shift, int col) {
+  const int from = col - shift;
+  if (shift > 0 && col < first + shift) return Cell{' ', want[first].attr};
+  if (shift < 0 && from >= kCols) return Cell{' ', want[kCols - 1].attr};
+  return shown[from];
+}
+
 }  // namespace
 
 Renderer::Renderer(RenderOptions options) : options_(options) { shown_.fill(Cell{}); }
@@ -125,10 +136,28 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
   repaint_ = false;
 }
 
+// A shift is sent only when it and the cells still to draw, with the way
+// back to the cursor, come to fewer bytes than drawing the cells.
 void Renderer::DrawRow(const ScreenState& screen, int row, std::string& out) {
+  const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
+  const int shift = !unknown && options_.insertDelete && options_.backgroundErase ? BestShift(screen, row) : 0;
+  if (shift == 0) {
+    DrawCells(screen, row, out);
+    return;
+  }
+  Renderer shifted = *this, direct = *this;
+  std::string viaShift, plain;
+  shifted.ShiftTail(screen, row, shift, viaShift);
+  shifted.DrawCells(screen, row, viaShift);
+  direct.DrawCells(screen, row, plain);
+  const bool better = viaShift.size() + shifted.CursorReturn(screen) < plain.size() + direct.CursorReturn(screen);
+  *this = better ? std::move(shifted) : std::move(direct);
+  out += better ? viaShift : plain;
+}
+
+void Renderer::DrawCells(const ScreenState& screen, int row, std::string& out) {
   const auto offset = RowOffset(row);
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
-  if (!unknown && options_.insertDelete && options_.backgroundErase) ShiftTail(screen, row, out);
   for (int col = 1; col <= kCols; ++col) {
     const Cell& cell = screen.cells[offset + static_cast<std::size_t>(col - 1)];
     if (!unknown && cell == shown_[offset + static_cast<std::size_t>(col - 1)]) continue;
@@ -137,6 +166,14 @@ void Renderer::DrawRow(const ScreenState& screen, int row, std::string& out) {
     col += PutRun(screen, row, col, out) - 1;
   }
   rowUnknown_[static_cast<std::size_t>(row - 1)] = false;
+}
+
+std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
+  if (!screen.cursorVisible) return 0;
+  Renderer probe = *this;
+  std::string move;
+  probe.MoveTo(screen.cursorRow, std::min(screen.cursorCol, kCols), screen, move);
+  return move.size();
 }
 
 // The cells from col on that repeat the first one, up to the last of them
@@ -165,8 +202,10 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   const auto offset = RowOffset(row) + static_cast<std::size_t>(col - 1);
   std::copy_n(&screen.cells[offset], run, &shown_[offset]);
   if (Blank(cell) && options_.backgroundErase && options_.eraseChars) {
+    // ECH leaves the cursor behind: a cell to draw further on costs a move.
     const std::string erase = Csi(run, 'X');
-    if (erase.size() < drawn) {
+    const std::size_t move = DiffersAfter(screen, row, col + run) ? Csi(run, 'C').size() : 0;
+    if (erase.size() + move < drawn) {
       out += erase;
       return run;
     }
@@ -180,6 +219,14 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   }
   AdvanceCursor(run);
   return run;
+}
+
+bool Renderer::DiffersAfter(const ScreenState& screen, int row, int col) const {
+  const auto offset = RowOffset(row);
+  for (; col <= kCols; ++col)
+    if (screen.cells[offset + static_cast<std::size_t>(col - 1)] != shown_[offset + static_cast<std::size_t>(col - 1)])
+      return true;
+  return false;
 }
 
 bool Renderer::Graphic(std::uint8_t code) const { return options_.decGraphics && options_.utf8 && code == kShade; }
@@ -210,26 +257,31 @@ void Renderer::AdvanceCursor(int cells) {
 // character inserted or deleted in a field), ICH or DCH moves what the
 // terminal shows and only the cells that still differ are drawn. The cells
 // that the shift opens are blanks in the colours current then.
-void Renderer::ShiftTail(const ScreenState& screen, int row, std::string& out) {
+int Renderer::BestShift(const ScreenState& screen, int row) const {
   const auto offset = RowOffset(row);
   const Cell* want = &screen.cells[offset];
-  Cell* shown = &shown_[offset];
+  const Cell* shown = &shown_[offset];
   int first = 0;
   while (first < kCols && want[first] == shown[first]) ++first;
   int last = kCols - 1;
   while (last > first && want[last] == shown[last]) --last;
-  if (last - first + 1 < kMinShiftSpan) return;
-  // The cell at the shifted-in end sets the blank's colours.
-  auto shifted = [&](int shift, int col) {
-    const int from = col - shift;
-    if (shift > 0 && col < first + shift) return Cell{' ', want[first].attr};
-    if (shift < 0 && from >= kCols) return Cell{' ', want[kCols - 1].attr};
-    return shown[from];
-  };
+  if (last - first + 1 < kMinShiftSpan) return 0;
+  auto shifted = [&](int by, int col) { return Shifted(want, shown, first, by, col); };
+  // Glyphs, and a guess at the moves and colour changes between them.
   auto cost = [&](int shift) {
     std::size_t bytes = shift == 0 ? 0 : Csi(shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P').size();
-    for (int col = first; col < kCols; ++col)
-      if (shifted(shift, col) != want[col]) bytes += Glyph(want[col].code).size();
+    bool drawing = false;
+    int attr = attr_;
+    for (int col = first; col < kCols; ++col) {
+      const bool differs = shifted(shift, col) != want[col];
+      if (differs && !drawing) bytes += kMoveGuess;
+      if (differs && want[col].attr != attr) bytes += kColourGuess;
+      if (differs) {
+        bytes += Glyph(want[col].code).size();
+        attr = want[col].attr;
+      }
+      drawing = differs;
+    }
     return bytes;
   };
   int best = 0;
@@ -240,12 +292,21 @@ void Renderer::ShiftTail(const ScreenState& screen, int row, std::string& out) {
         best = signedShift;
         bestCost = bytes;
       }
-  if (best == 0) return;
+  return best;
+}
+
+void Renderer::ShiftTail(const ScreenState& screen, int row, int shift, std::string& out) {
+  const auto offset = RowOffset(row);
+  const Cell* want = &screen.cells[offset];
+  Cell* shown = &shown_[offset];
+  int first = 0;
+  while (want[first] == shown[first]) ++first;
   MoveTo(row, first + 1, screen, out);
-  SetAttr(best > 0 ? want[first].attr : want[kCols - 1].attr, out);
-  out += Csi(best > 0 ? best : -best, best > 0 ? '@' : 'P');
+  SetAttr(shift > 0 ? want[first].attr : want[kCols - 1].attr, out);
+  out += Csi(shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P');
   std::array<Cell, kCols> moved;
-  for (int col = first; col < kCols; ++col) moved[static_cast<std::size_t>(col)] = shifted(best, col);
+  for (int col = first; col < kCols; ++col)
+    moved[static_cast<std::size_t>(col)] = Shifted(want, shown, first, shift, col);
   std::copy(moved.begin() + first, moved.end(), shown + first);
 }
 

@@ -46,7 +46,8 @@ struct TerminalConsole::Impl {
         options(opts),
         decoder(opts.utf8, std::chrono::milliseconds(opts.escapeWaitMs)),
         renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole, opts.colours,
-                               opts.eraseChars, opts.cursorShapes, opts.cursorVisibility, opts.lineColumnMoves}) {}
+                               opts.eraseChars, opts.cursorShapes, opts.cursorVisibility, opts.lineColumnMoves,
+                               opts.repeat, opts.decGraphics, opts.insertDelete}) {}
 
   void EnsureSetUp();
   void OpenWakePipe();
@@ -140,6 +141,7 @@ void TerminalConsole::Impl::EnterOurMode() {
 
 void TerminalConsole::Impl::UpdateRestoreBytes() {
   std::string bytes = "\x1b[0m";
+  if (options.decGraphics) bytes += "\x1b(B";  // the shell's text in ASCII again
   if (options.kittyKeyboard) bytes += "\x1b[<u";
   if (options.metaSendsEscape) bytes += "\x1b[?1036r";  // XTRESTORE
   if (options.cursorShapes) bytes += options.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
@@ -168,7 +170,7 @@ void TerminalConsole::Impl::Restore() {
 
 void TerminalConsole::Impl::ShowNotice(int cols, int rows) {
   // Short lines, so the notice reads whole in a narrow window.
-  std::string notice = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+  std::string notice = options.decGraphics ? "\x1b(B\x1b[0m\x1b[H\x1b[2J\x1b[?25l" : "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
   notice += "Terminal too small: " + std::to_string(cols) + " x " + std::to_string(rows) +
             ".\r\nfieldedit needs at least 80 x 25.\r\nEnlarge the window, or press Ctrl C to quit.\r\n";
   WriteAll(outputFd, notice);

@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include <fieldedit/terminal/terminal.hpp>
-#include "terminfo.hpp"
 #include "scoped_env.hpp"
 #include "table_cases.hpp"
+#include "terminfo.hpp"
 #include "terminfo_builder.hpp"
 
 namespace fieldedit {
@@ -70,6 +70,41 @@ INSTANTIATE_TEST_SUITE_P(
                       Decision{"rxvt-nosuchvariant", nullptr, 16, true, true, false, true, false, false, true, false},
                       Decision{"nosuchterminal", nullptr, 16, true, true, true, true, false, false, true, false}),
     testing::CaseTestName());
+
+struct Drawing {
+  const char* term;
+  const char* tmux;  // $TMUX, or nullptr for unset
+  bool repeat, decGraphics, insertDelete;
+  bool fromEntry;
+  std::string Name() const { return term + std::string(tmux ? " in tmux" : ""); }
+};
+
+class DrawingFromTerm : public ::testing::TestWithParam<Drawing> {};
+
+TEST_P(DrawingFromTerm, RepeatLineDrawingAndShiftsOnlyWhereTheTerminalHasThem) {
+  const Drawing& d = GetParam();
+  if (d.fromEntry && !Terminfo::Find(d.term)) GTEST_SKIP() << "no terminfo entry for " << d.term;
+  testing::ScopedEnv env({{"TERM", d.term}, {"TMUX", d.tmux ? std::optional<std::string>(d.tmux) : std::nullopt}});
+  const TerminalOptions o = TerminalOptions::FromEnvironment();
+  EXPECT_EQ(o.repeat, d.repeat);
+  EXPECT_EQ(o.decGraphics, d.decGraphics);
+  EXPECT_EQ(o.insertDelete, d.insertDelete);
+}
+
+// REP, the DEC set, ICH/DCH, from an entry
+INSTANTIATE_TEST_SUITE_P(Terminals, DrawingFromTerm,
+                         ::testing::Values(Drawing{"xterm-256color", nullptr, true, true, true, true},
+                                           Drawing{"vt100", nullptr, false, true, false, true},
+                                           Drawing{"vt220", nullptr, false, true, true, true},
+                                           Drawing{"linux", nullptr, false, false, true, true},
+                                           Drawing{"putty", nullptr, true, true, false, true},
+                                           Drawing{"rxvt-unicode-256color", nullptr, false, true, true, true},
+                                           Drawing{"screen", nullptr, false, true, true, false},
+                                           Drawing{"screen-256color", "socket,1,0", true, true, true, false},
+                                           Drawing{"tmux-256color", nullptr, true, true, true, false},
+                                           Drawing{"xterm-kitty", nullptr, false, true, true, false},
+                                           Drawing{"nosuchterminal", nullptr, false, true, true, false}),
+                         testing::CaseTestName());
 
 TEST(OptionsFromTerm, TerminalsThatCannotShowTheScreenAreRefusedWithWhatToDo) {
   // An entry of the user's own that has no cursor addressing.

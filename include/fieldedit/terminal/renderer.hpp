@@ -52,9 +52,13 @@ class Renderer {
   int RunLength(const ScreenState& screen, int row, int col) const;
   std::string_view Glyph(std::uint8_t code) const;
   bool Graphic(std::uint8_t code) const;
+  bool DiffersAfter(const ScreenState& screen, int row, int col) const;
   void SelectCharset(bool graphics, std::string& out);
   void AdvanceCursor(int cells);
-  void ShiftTail(const ScreenState& screen, int row, std::string& out);
+  int BestShift(const ScreenState& screen, int row) const;
+  void ShiftTail(const ScreenState& screen, int row, int shift, std::string& out);
+  void DrawCells(const ScreenState& screen, int row, std::string& out);
+  std::size_t CursorReturn(const ScreenState& screen) const;
   void RenderCursor(const ScreenState& screen, std::string& out);
   bool Ascii(std::uint8_t code) const;
 

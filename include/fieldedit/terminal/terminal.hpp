@@ -55,6 +55,9 @@ struct TerminalOptions {
   bool cursorVisibility = true;  // hides and shows the cursor
   bool lineColumnMoves = true;   // moves within a row or a column with CHA and VPA
   bool metaSendsEscape = true;   // xterm's Alt-sends-ESC mode (1036), saved and put back
+  bool repeat = true;            // repeats a glyph with REP
+  bool decGraphics = true;       // draws the shade from the DEC special graphics set
+  bool insertDelete = true;      // shifts a row's tail with ICH and DCH
 
   // From TERM and its terminfo entry, COLORTERM, the locale variables
   // (LC_ALL, LC_CTYPE, LANG) and the variables kitty-protocol terminals set.
