@@ -75,6 +75,9 @@ struct TerminalConsole::Impl {
   // The screen of the Console that presented last; it outlives every call
   // that can repaint (a Console owns its screen and this backend).
   const ScreenState* lastScreen = nullptr;
+  // A frame held back while keys were waiting: drawn before the program
+  // waits, rings the bell or lets the terminal go.
+  bool framePending = false;
   int wakePipe[2] = {-1, -1};
   std::string out;
 };
@@ -157,6 +160,7 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
 
 void TerminalConsole::Impl::Restore() {
   if (!setUp) return;
+  if (framePending) Draw();
   setUp = false;
   RestoreFromSignal();
   PutBackHandlers();
@@ -201,6 +205,7 @@ void TerminalConsole::Impl::Resume() {
 }
 
 void TerminalConsole::Impl::Draw() {
+  framePending = false;
   if (!lastScreen || tooSmall || !signalShared.active) return;
   out.clear();
   renderer.Render(*lastScreen, out);
@@ -292,11 +297,17 @@ bool TerminalConsole::AreTerminals(int inputFd, int outputFd) { return isatty(in
 void TerminalConsole::Present(const ScreenState& screen) {
   impl_->EnsureSetUp();
   impl_->lastScreen = &screen;
-  impl_->Draw();
+  // Under type-ahead only the frame before the program waits is seen: one
+  // for each key would be overdrawn at once by the next.
+  if (impl_->decoder.HasPartial() || impl_->InputPending())
+    impl_->framePending = true;
+  else
+    impl_->Draw();
 }
 
 void TerminalConsole::Bell() {
   impl_->EnsureSetUp();
+  if (impl_->framePending) impl_->Draw();
   WriteAll(impl_->outputFd, "\a");
 }
 
@@ -314,7 +325,9 @@ KeyReport TerminalConsole::ReadKey(bool wait) {
   if (wait) t.decoder.RestartEscapeWait(KeyDecoder::Clock::now());
   for (;;) {
     if (auto report = t.NextKey()) return *report;
-    const bool input = t.AwaitInput(t.PollTimeout(wait));
+    const int timeout = t.PollTimeout(wait);
+    if (timeout != 0 && t.framePending) t.Draw();
+    const bool input = t.AwaitInput(timeout);
     if (!wait && !input) return t.NextKey().value_or(KeyReport());
   }
 }

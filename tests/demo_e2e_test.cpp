@@ -93,6 +93,24 @@ class DemoE2E : public ::testing::Test {
   PtyTerminal pty_;
 };
 
+// Keys typed ahead are answered together: only the screen the program waits
+// on is drawn, not one frame for each key.
+TEST_F(DemoE2E, TypedAheadKeysDrawOnlyTheLastFrame) {
+  Start();
+  Keys({"\x1b[B"});
+  Type("abcdef");
+  const std::size_t before = pty_.Output().size();
+  const int col = pty_.CursorCol();
+  std::string keys;
+  for (int i = 0; i < 40; ++i) keys += "\x1b[D\x1b[C";
+  keys += "\x1b[D";
+  pty_.Send(keys);
+  ASSERT_TRUE(Eventually([&] { return pty_.CursorCol() == col - 1; })) << pty_.Dump();
+  pty_.Settle();
+  EXPECT_LE(pty_.Output().size() - before, 8u);
+  EXPECT_EQ(pty_.CursorRow(), 5);
+}
+
 // The same screen in 16 colours, in the 24-bit VGA palette, and in ASCII.
 class DemoScreenVariants : public DemoE2E, public ::testing::WithParamInterface<std::vector<std::string>> {};
 
