@@ -233,6 +233,12 @@ int main(int argc, char** argv) {
   std::printf("\nstartup: %zu bytes for %zu bytes of changed cells (%.2f)\n", startupBytes, startupCells,
               static_cast<double>(startupBytes) / static_cast<double>(startupCells));
   std::printf("whole run: %zu bytes\n", pty.Output().size());
+  // A serial line sends ten bits a byte (start, eight data bits, stop).
+  auto at9600 = [](std::size_t bytes) { return static_cast<double>(bytes) * 10.0 / 9600.0; };
+  const auto& windows = figures["window"].bytes;
+  std::printf("at 9600 baud: startup %.2f s, Enter %.2f s, a window closed %.2f s (the slowest)\n",
+              at9600(startupBytes), at9600(figures["end"].bytes.front()),
+              at9600(*std::max_element(windows.begin(), windows.end())));
   std::printf("idle 3 s in the editor: %.1f us CPU, %lld context switches, %zu bytes\n", idleCpuUs, idleSwitches,
               idleBytes);
   std::printf("peak RSS (VmHWM): %lld kB\n", peakRss);

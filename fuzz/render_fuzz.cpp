@@ -1,0 +1,22 @@
+// Random model changes rendered for every capability set and read back
+// through libvterm: its screen equals the model cell for cell and cursor for
+// cursor. The first byte picks the capability set.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "render_check.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const auto& sets = fieldedit::testing::CapabilitySets();
+  const auto& set = sets[data[0] % sets.size()];
+  const std::string fault = fieldedit::testing::RenderThroughVterm(
+      set.options, std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  if (fault.empty()) return 0;
+  std::fprintf(stderr, "%s: %s\n", set.name, fault.c_str());
+  std::abort();
+}
