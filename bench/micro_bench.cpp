@@ -90,4 +90,17 @@ void BM_DecodeMixedKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeMixedKeys);
 
+// A paste that waited whole in the decoder (typed while the terminal was too
+// small): decoding it must take time in proportion to its size.
+void BM_DecodeHeldPaste(benchmark::State& state) {
+  const std::string paste(static_cast<std::size_t>(state.range(0)), '7');
+  for (auto _ : state) {
+    KeyDecoder decoder;
+    decoder.Feed(paste);
+    while (auto report = decoder.Next()) benchmark::DoNotOptimize(report->data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_DecodeHeldPaste)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,8 +1,9 @@
 # Installs the library (component development): the public headers
 # (include/fieldedit/), the libraries, a CMake package (find_package(fieldedit)
 # gives fieldedit::fieldedit) and a pkg-config file; and the demonstration
-# (component demo) with its manual page, the README, the changelog and the
-# licence. The library guide and the design notes go with the library.
+# (component demo) with its manual page and the README's pictures. The README,
+# the changelog, the licence, the library guide and the design notes go with
+# the library.
 include(CMakePackageConfigHelpers)
 
 install(DIRECTORY include/fieldedit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
@@ -23,16 +24,18 @@ install(FILES ${PROJECT_BINARY_DIR}/fieldeditConfig.cmake ${PROJECT_BINARY_DIR}/
 file(RELATIVE_PATH fieldedit_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(cmake/fieldedit.pc.in ${PROJECT_BINARY_DIR}/fieldedit.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/fieldedit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
 install(FILES docs/library.md docs/design.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT development)
 
-install(TARGETS fieldedit-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
-# Manual pages are installed compressed, as man and the distributions expect.
-set(fieldedit_manual ${PROJECT_BINARY_DIR}/fieldedit-demo.1.gz)
-add_custom_command(OUTPUT ${fieldedit_manual}
-                   COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/docs/fieldedit-demo.1 > ${fieldedit_manual}
-                   DEPENDS docs/fieldedit-demo.1 VERBATIM)
-add_custom_target(fieldedit_manual ALL DEPENDS ${fieldedit_manual})
-install(FILES ${fieldedit_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
-install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT demo)
-install(FILES docs/instruction-screen.png docs/results-window.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
-        COMPONENT demo)
+if(FIELDEDIT_BUILD_DEMO)
+  install(TARGETS fieldedit-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
+  # Manual pages are installed compressed, as man and the distributions expect.
+  set(fieldedit_manual ${PROJECT_BINARY_DIR}/fieldedit-demo.1.gz)
+  add_custom_command(OUTPUT ${fieldedit_manual}
+                     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/docs/fieldedit-demo.1 > ${fieldedit_manual}
+                     DEPENDS docs/fieldedit-demo.1 VERBATIM)
+  add_custom_target(fieldedit_manual ALL DEPENDS ${fieldedit_manual})
+  install(FILES ${fieldedit_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
+  install(FILES docs/instruction-screen.png docs/results-window.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+          COMPONENT demo)
+endif()

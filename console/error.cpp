@@ -24,6 +24,16 @@ std::string ReportLine(ErrorKind kind, const std::string& where) {
 ConsoleError::ConsoleError(ErrorKind kind, std::string where)
     : std::runtime_error(ReportLine(kind, where)), kind_(kind), where_(std::move(where)) {}
 
+namespace {
+std::string DescriptionLine(const std::string& subject, int index, const std::string& rule) {
+  if (index < 0) return subject + ": " + rule;
+  return subject + "[" + std::to_string(index) + "]: " + rule;
+}
+}  // namespace
+
+DescriptionError::DescriptionError(const std::string& subject, int index, std::string rule)
+    : std::invalid_argument(DescriptionLine(subject, index, rule)), index_(index), rule_(std::move(rule)) {}
+
 void Refuse(ErrorKind kind) { throw ConsoleError(kind, currentRoutine ? currentRoutine : "main program"); }
 
 RoutineScope::RoutineScope(const char* name) : previous_(currentRoutine) { currentRoutine = name; }

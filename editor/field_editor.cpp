@@ -1,4 +1,5 @@
 #include <fieldedit/editor/field_editor.hpp>
+#include <fieldedit/editor/form.hpp>
 
 #include <algorithm>
 
@@ -7,6 +8,8 @@
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/settings.hpp>
 #include <fieldedit/console/text.hpp>
+
+#include "field_rules.hpp"
 
 namespace fieldedit {
 namespace {
@@ -23,37 +26,42 @@ constexpr int kOverwriteStart = 6, kInsertStart = 4, kCursorStop = 7;
 
 enum class Next { KeyLoop, NormalEnd };
 
-bool AcceptedByKind(int kind, int ch) {
+// A key code no command takes: a key the hook swallowed.
+constexpr int kNoCommand = -1;
+
+bool AcceptedByClass(CharClass charClass, int ch) {
   const bool digitOrSpace = ch == ' ' || (ch >= '0' && ch <= '9');
-  switch (kind) {
-    case 1: return digitOrSpace;
-    case 2: return digitOrSpace || ch == '-' || ch == '.';
-    default: return true;
+  switch (charClass) {
+    case CharClass::Digits: return digitOrSpace;
+    case CharClass::Decimal: return digitOrSpace || ch == '-' || ch == '.';
+    case CharClass::Any: break;
   }
+  return true;
 }
 
+// One call of the editor on a form. The texts it edits are the caller's, one
+// per field, so FieldEditor's item table holds them as edited so far at every
+// key, as it always has.
 class EditSession {
  public:
-  EditSession(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount, const Table<Int>& escLock,
-              Table<Text>& item, const Table<Int>& fieldLen, const Table<Int>& fieldKind)
-      : fieldRow_(fieldRow),
-        fieldCol_(fieldCol),
-        fieldCount_(fieldCount),
-        escLock_(escLock),
-        item_(item),
-        fieldLen_(fieldLen),
-        fieldKind_(fieldKind),
-        console_(ActiveConsole()) {}
+  EditSession(Console& console, const Form& form, std::vector<Text*> texts)
+      : console_(console),
+        form_(form),
+        fields_(form.fields),
+        texts_(std::move(texts)),
+        fieldCount_(static_cast<int>(fields_.size())) {}
 
-  void Run();
+  FormResult Run();
 
  private:
-  void CheckTable() const;
   void StartCall();
   bool ReadCommandKey();  // false: the Esc end
+  bool PassHook();        // false: the hook swallowed the key
   void TypeCharacter(char ch);
   Next Dispatch();
+  Next TryNormalEnd();
   void NormalEnd();
+  FormResult Result(Ending ending) const;
 
   // The commands. Each returns whether it acted; one that cannot act passes
   // the key code on to the next test of the dispatcher.
@@ -76,27 +84,33 @@ class EditSession {
   bool ToggleInsert();
 
   void GoToField(int field);
+  bool Accepts(int field);
+  void ShowMessage(const Text& message);
+  void DrawField(int field, Colours colours);
   void RedrawField();
   void PlaceCursor();
+  Text Shown(int field, const Text& text) const;
+  Colours NormalColours(int field) const { return fields_[Index(field)].colours.value_or(form_.fieldColours); }
+  Colours EditColours(int field) const { return fields_[Index(field)].editColours.value_or(form_.editColours); }
 
-  int Row() const { return fieldRow_(current_); }
-  int First() const { return fieldCol_(current_); }
-  int Length() const { return fieldLen_(current_); }
+  static std::size_t Index(int field) { return static_cast<std::size_t>(field); }
+  const Field& Current() const { return fields_[Index(current_)]; }
+  int Row() const { return Current().row; }
+  int First() const { return Current().col; }
+  int Length() const { return Current().length; }
   int Last() const { return First() + Length() - 1; }
   int Position() const { return cursorCol_ - First() + 1; }
-  Text& CurrentText() { return item_(current_); }
+  Text& TextOf(int field) const { return *texts_[Index(field)]; }
+  Text& CurrentText() const { return TextOf(current_); }
 
-  const Table<Int>& fieldRow_;
-  const Table<Int>& fieldCol_;
-  const Int fieldCount_;
-  const Table<Int>& escLock_;
-  Table<Text>& item_;
-  const Table<Int>& fieldLen_;
-  const Table<Int>& fieldKind_;
   Console& console_;
+  const Form& form_;
+  const std::vector<Field>& fields_;
+  const std::vector<Text*> texts_;
+  const int fieldCount_;
 
-  // Editing state, for this call only.
-  int current_ = 1;
+  // Editing state, for this call only. Fields count from 0.
+  int current_ = 0;
   int cursorCol_ = 0;
   int insertMode_ = 0;
   int cursorStart_ = kOverwriteStart;
@@ -104,48 +118,41 @@ class EditSession {
   Text clipText_;
   KeyReport report_;
   int keyCode_ = 0;
+  bool messageShown_ = false;
 };
 
-void EditSession::CheckTable() const {
-  if (fieldCount_ < 1) Refuse(ErrorKind::IllegalFunctionCall);
-  for (const Table<Int>* table : {&fieldRow_, &fieldCol_, &escLock_, &fieldLen_, &fieldKind_})
-    if (!table->Holds(1) || !table->Holds(fieldCount_)) Refuse(ErrorKind::SubscriptOutOfRange);
-  if (!item_.Holds(1) || !item_.Holds(fieldCount_)) Refuse(ErrorKind::SubscriptOutOfRange);
-  for (int i = 1; i <= fieldCount_; ++i) {
-    const int row = fieldRow_(i), col = fieldCol_(i), len = fieldLen_(i);
-    if (row < 1 || row > kRows || col < 1 || len < 1 || col + len - 1 > kCols) Refuse(ErrorKind::IllegalFunctionCall);
-  }
-}
-
-void EditSession::Run() {
-  CheckTable();
+FormResult EditSession::Run() {
   StartCall();
   for (;;) {
     PlaceCursor();
-    if (!ReadCommandKey()) return;
+    if (!ReadCommandKey()) return Result(Ending::Escape);
     if (Dispatch() == Next::NormalEnd) {
       NormalEnd();
-      return;
+      return Result(Ending::Normal);
     }
   }
 }
 
 void EditSession::StartCall() {
   console_.HideCursor();
-  for (int i = 1; i <= fieldCount_; ++i) item_(i) = FitText(item_(i), fieldLen_(i));
-  for (int i = 1; i <= fieldCount_; ++i) {
-    for (int j = 1; j <= fieldLen_(i); ++j) {
-      console_.SetColours(editFg, editBg);
-      console_.Locate(fieldRow_(i), fieldCol_(i) + j - 1);
-      console_.WriteGlyphs(TextMid(item_(i), j, 1));
+  for (int i = 0; i < fieldCount_; ++i) TextOf(i) = FitText(fields_[Index(i)].text, fields_[Index(i)].length);
+  current_ = form_.startField;
+  for (int i = 0; i < fieldCount_; ++i) {
+    const Field& field = fields_[Index(i)];
+    const Colours colours = i == current_ ? EditColours(i) : NormalColours(i);
+    const Text shown = Shown(i, TextOf(i));
+    for (int j = 1; j <= field.length; ++j) {
+      console_.SetColours(colours.fg, colours.bg);
+      console_.Locate(field.row, field.col + j - 1);
+      console_.WriteGlyphs(TextMid(shown, j, 1));
     }
   }
-  current_ = 1;
-  cursorCol_ = fieldCol_(1);
+  cursorCol_ = First();
 }
 
 void EditSession::PlaceCursor() {
-  console_.SetColours(editFg, editBg);
+  const Colours colours = EditColours(current_);
+  console_.SetColours(colours.fg, colours.bg);
   console_.Locate(Row(), cursorCol_);
   console_.ShowCursor(cursorStart_, cursorStop_);
 }
@@ -156,14 +163,19 @@ bool EditSession::ReadCommandKey() {
   for (;;) {
     report_ = console_.NextKeyReport();
     if (report_.empty()) continue;
+    if (!PassHook()) {
+      keyCode_ = kNoCommand;
+      return true;
+    }
     keyCode_ = static_cast<unsigned char>(report_.front());
     if (keyCode_ == code::kEsc) {
-      if (escLock_(current_) != 1) return false;
+      if (!Current().escLocked) return false;
       console_.Beep();
       return true;
     }
     if (keyCode_ < 32 || keyCode_ > 126) return true;
-    if (!AcceptedByKind(fieldKind_(current_), keyCode_)) {
+    const Field& field = Current();
+    if (field.accepts ? !field.accepts(report_.front()) : !AcceptedByClass(field.charClass, keyCode_)) {
       console_.Beep();
       continue;
     }
@@ -173,12 +185,20 @@ bool EditSession::ReadCommandKey() {
   }
 }
 
+bool EditSession::PassHook() {
+  if (!form_.keyHook) return true;
+  const std::optional<Key> key = form_.keyHook(Key::FromReport(report_), current_);
+  if (!key || key->IsNone()) return false;
+  report_ = key->Report();
+  return true;
+}
+
 void EditSession::TypeCharacter(char ch) {
   Text& text = CurrentText();
   const int p = Position();
   if (insertMode_ == 0) {
     text[static_cast<std::size_t>(p - 1)] = ch;
-    console_.WriteGlyphs(Text(1, ch));
+    console_.WriteGlyphs(Shown(current_, Text(1, ch)));
     return;
   }
   text = TextLeft(TextLeft(text, p - 1) + ch + TextFrom(text, p), Length());
@@ -203,7 +223,7 @@ Next EditSession::Dispatch() {
   if (k == kCtrlEnd && CursorToLast()) return kBack;
   if (k == kHome && HomeRule()) return kBack;
   if (k == kCtrlHome && CursorToFirst()) return kBack;
-  if ((k == kDown || k == kCtrlX || (k == kEnter && current_ != fieldCount_)) && NextField()) return kBack;
+  if ((k == kDown || k == kCtrlX || (k == kEnter && current_ != fieldCount_ - 1)) && NextField()) return kBack;
   if (k == kPgDn && LastField()) return kBack;
   if ((k == kUp || k == kCtrlE) && PreviousField()) return kBack;
   if (k == kPgUp && FirstField()) return kBack;
@@ -213,8 +233,40 @@ Next EditSession::Dispatch() {
   if (k == kCtrlF5 && PasteField()) return kBack;
   if (k == kIns && ToggleInsert()) return kBack;
   if (k == kCtrlF10) k = kEnter;
-  if (k == kEnter) return Next::NormalEnd;
+  if (k == kEnter) return TryNormalEnd();
   return kBack;  // no command takes the code: ignored, no beep
+}
+
+// Every field's validator must accept, the current field's first; the cursor
+// goes to the first one that refuses.
+Next EditSession::TryNormalEnd() {
+  if (!Accepts(current_)) return Next::KeyLoop;
+  for (int i = 0; i < fieldCount_; ++i) {
+    if (i != current_ && !Accepts(i)) {
+      GoToField(i);
+      return Next::KeyLoop;
+    }
+  }
+  return Next::NormalEnd;
+}
+
+bool EditSession::Accepts(int field) {
+  const Validator& validate = fields_[Index(field)].validate;
+  if (!validate) return true;
+  const std::optional<Text> refusal = validate(TrimTrailing(TextOf(field)));
+  ShowMessage(refusal.value_or(Text()));
+  if (!refusal) return true;
+  console_.Beep();
+  return false;
+}
+
+// The message row shows the last refusal until a validator accepts.
+void EditSession::ShowMessage(const Text& message) {
+  if (form_.messageRow == 0 || (message.empty() && !messageShown_)) return;
+  console_.SetColours(form_.colours.fg, form_.colours.bg);
+  console_.Locate(form_.messageRow, 1);
+  console_.WriteGlyphs(FitText(message, kCols));
+  messageShown_ = !message.empty();
 }
 
 bool EditSession::BackspaceMove() {
@@ -272,28 +324,35 @@ bool EditSession::CursorToFirst() {
   return true;
 }
 
+// Leaving a field runs its validator, which may keep the cursor where it is.
+// A field whose colours change while edited is redrawn on the way out and in.
 void EditSession::GoToField(int field) {
+  if (field != current_) {
+    if (!Accepts(current_)) return;
+    if (NormalColours(current_) != EditColours(current_)) DrawField(current_, NormalColours(current_));
+    if (NormalColours(field) != EditColours(field)) DrawField(field, EditColours(field));
+  }
   current_ = field;
-  cursorCol_ = fieldCol_(current_);
+  cursorCol_ = First();
 }
 
 bool EditSession::NextField() {
-  GoToField(std::min(current_ + 1, static_cast<int>(fieldCount_)));
+  GoToField(std::min(current_ + 1, fieldCount_ - 1));
   return true;
 }
 
 bool EditSession::LastField() {
-  GoToField(fieldCount_);
+  GoToField(fieldCount_ - 1);
   return true;
 }
 
 bool EditSession::PreviousField() {
-  GoToField(std::max(current_ - 1, 1));
+  GoToField(std::max(current_ - 1, 0));
   return true;
 }
 
 bool EditSession::FirstField() {
-  GoToField(1);
+  GoToField(0);
   return true;
 }
 
@@ -312,7 +371,9 @@ bool EditSession::ClearField() {
   return true;
 }
 
+// A masked field's text stays out of the clipboard, so pasting cannot show it.
 bool EditSession::CopyField() {
+  if (Current().mask) return false;
   clipText_ = CurrentText();
   return true;
 }
@@ -334,17 +395,57 @@ bool EditSession::ToggleInsert() {
 void EditSession::RedrawField() {
   console_.Locate(Row(), First());
   console_.ShowCursor(cursorStart_, cursorStop_);
-  console_.WriteGlyphs(CurrentText());
+  console_.WriteGlyphs(Shown(current_, CurrentText()));
+}
+
+void EditSession::DrawField(int field, Colours colours) {
+  const Field& place = fields_[Index(field)];
+  console_.SetColours(colours.fg, colours.bg);
+  console_.Locate(place.row, place.col);
+  console_.WriteGlyphs(Shown(field, TextOf(field)));
+}
+
+// A masked field shows its mask for every non-blank character.
+Text EditSession::Shown(int field, const Text& text) const {
+  const std::optional<char> mask = fields_[Index(field)].mask;
+  if (!mask) return text;
+  Text shown = text;
+  for (char& ch : shown)
+    if (ch != ' ') ch = *mask;
+  return shown;
 }
 
 void EditSession::NormalEnd() {
-  for (int i = 1; i <= fieldCount_; ++i) {
-    Text& text = item_(i);
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    text = TrimTrailing(text);
+  for (Text* text : texts_) {
+    std::replace(text->begin(), text->end(), '\0', ' ');
+    *text = TrimTrailing(*text);
   }
+  if (NormalColours(current_) != EditColours(current_)) DrawField(current_, NormalColours(current_));
   console_.HideCursor();
-  console_.SetColours(screenFg, screenBg);
+  console_.SetColours(form_.colours.fg, form_.colours.bg);
+}
+
+FormResult EditSession::Result(Ending ending) const {
+  FormResult result{ending, current_, {}};
+  for (const Text* text : texts_) result.texts.push_back(*text);
+  return result;
+}
+
+// FieldEditor's own refusals, in its terms: its tables must hold every entry.
+void CheckTables(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount, const Table<Int>& escLock,
+                 const Table<Text>& item, const Table<Int>& fieldLen, const Table<Int>& fieldKind) {
+  if (fieldCount < 1) Refuse(ErrorKind::IllegalFunctionCall);
+  for (const Table<Int>* table : {&fieldRow, &fieldCol, &escLock, &fieldLen, &fieldKind})
+    if (!table->Holds(1) || !table->Holds(fieldCount)) Refuse(ErrorKind::SubscriptOutOfRange);
+  if (!item.Holds(1) || !item.Holds(fieldCount)) Refuse(ErrorKind::SubscriptOutOfRange);
+}
+
+CharClass ClassOfKind(int kind) {
+  switch (kind) {
+    case 1: return CharClass::Digits;
+    case 2: return CharClass::Decimal;
+    default: return CharClass::Any;
+  }
 }
 
 }  // namespace
@@ -352,7 +453,32 @@ void EditSession::NormalEnd() {
 void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount, const Table<Int>& escLock,
                  Table<Text>& item, const Table<Int>& fieldLen, const Table<Int>& fieldKind) {
   RoutineScope scope("FieldEditor");
-  EditSession(fieldRow, fieldCol, fieldCount, escLock, item, fieldLen, fieldKind).Run();
+  CheckTables(fieldRow, fieldCol, fieldCount, escLock, item, fieldLen, fieldKind);
+  Form form;
+  form.colours = {screenFg, screenBg};
+  form.fieldColours = form.editColours = {editFg, editBg};
+  for (int i = 1; i <= fieldCount; ++i) {
+    Field field;
+    field.row = fieldRow(i);
+    field.col = fieldCol(i);
+    field.length = fieldLen(i);
+    field.charClass = ClassOfKind(fieldKind(i));
+    field.text = item(i);
+    field.escLocked = escLock(i) == 1;
+    if (!FieldRuleBroken(field).empty()) Refuse(ErrorKind::IllegalFunctionCall);
+    form.fields.push_back(std::move(field));
+  }
+  std::vector<Text*> texts;
+  for (int i = 1; i <= fieldCount; ++i) texts.push_back(&item(i));
+  EditSession(ActiveConsole(), form, std::move(texts)).Run();
+}
+
+FormResult RunForm(Console& console, const Form& form) {
+  CheckForm(form);
+  std::vector<Text> texts(form.fields.size());
+  std::vector<Text*> places;
+  for (Text& text : texts) places.push_back(&text);
+  return EditSession(console, form, std::move(places)).Run();
 }
 
 }  // namespace fieldedit

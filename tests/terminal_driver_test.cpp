@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include <fieldedit/console/console.hpp>
@@ -156,6 +157,28 @@ TEST_F(TerminalDriver, EscapeWaitCountsOnlyTimeSpentWaitingForKeys) {
   });
   EXPECT_EQ(console_->NextKeyReport(), ExtendedKey(scan::kDown));
   late.join();
+}
+
+// A setup step that fails is an exception that says which, and leaves
+// nothing marked in use: the next console on a real terminal sets up.
+TEST_F(TerminalDriver, AFailedSetupThrowsAndLeavesTheTerminalFree) {
+  console_.reset();
+  terminal_.reset();
+  int notATerminal[2];
+  ASSERT_EQ(pipe(notATerminal), 0);
+  try {
+    TerminalConsole piped(notATerminal[0], notATerminal[1]);
+    ADD_FAILURE() << "set up on a pipe";
+  } catch (const std::system_error& failed) {
+    EXPECT_NE(std::string(failed.what()).find("cannot set up the terminal: tcgetattr"), std::string::npos)
+        << failed.what();
+  }
+  close(notATerminal[0]);
+  close(notATerminal[1]);
+  terminal_ = std::make_unique<TerminalConsole>(slave_, slave_, TerminalOptions{});
+  console_ = std::make_unique<Console>(*terminal_);
+  Type("a");
+  EXPECT_EQ(console_->NextKeyReport(), CharKey('a'));
 }
 
 TEST_F(TerminalDriver, OnlyOneTerminalConsoleAtATime) {

@@ -8,10 +8,10 @@ using namespace fieldedit;
 
 namespace {
 
-constexpr Int kFields = 3;
+constexpr Colours kScreen{7, 0};
 
 void PaintForm(Console& console) {
-  console.SetColours(screenFg, screenBg);
+  console.SetColours(kScreen.fg, kScreen.bg);
   console.ClearScreen();
   console.Locate(2, 30);
   console.Write("New address");
@@ -25,39 +25,37 @@ void PaintForm(Console& console) {
   console.Write("Enter moves on and, on the last field, saves; Esc leaves the form.");
 }
 
-Text Line(const char* label, const Text& value) { return Text(label) + value; }
+Field Input(int row, int length, CharClass charClass) {
+  Field field;
+  field.row = row;
+  field.col = 20;
+  field.length = length;
+  field.charClass = charClass;
+  return field;
+}
+
+std::string Line(const char* label, const std::string& value) { return label + value; }
 
 }  // namespace
 
-Address RunAddressForm() {
-  Console& console = ActiveConsole();
-  screenFg = 7;
-  screenBg = 0;
-  editFg = 15;
-  editBg = 1;
+Address RunAddressForm(Console& console) {
   PaintForm(console);
+  Form form;
+  form.colours = kScreen;
+  form.fieldColours = form.editColours = {15, 1};
+  form.fields = {Input(6, 30, CharClass::Any), Input(8, 40, CharClass::Any), Input(10, 5, CharClass::Digits)};
+  const FormResult result = RunForm(console, form);
+  const Address address{TrimTrailing(result.texts[0]), TrimTrailing(result.texts[1]), TrimTrailing(result.texts[2])};
 
-  Table<Int> fieldRow(0, kFields), fieldCol(0, kFields), fieldLen(0, kFields), fieldKind(0, kFields),
-      escLock(0, kFields);
-  Table<Text> item(0, kFields);
-  const Int lengths[] = {30, 40, 5};
-  const Int kinds[] = {0, 0, 1};
-  for (Int i = 1; i <= kFields; ++i) {
-    fieldRow(i) = static_cast<Int>(4 + 2 * i);
-    fieldCol(i) = 20;
-    fieldLen(i) = lengths[i - 1];
-    fieldKind(i) = kinds[i - 1];
-  }
-  FieldEditor(fieldRow, fieldCol, kFields, escLock, item, fieldLen, fieldKind);
-  const Address address{TrimTrailing(item(1)), TrimTrailing(item(2)), TrimTrailing(item(3))};
-
-  Table<Text> winText(0, 7);
-  winText(2) = Line("Name:     ", address.name);
-  winText(3) = Line("Street:   ", address.street);
-  winText(4) = Line("Postcode: ", address.postcode);
-  Text prompt = "Press any key";
-  winText(6) = JustifyText(prompt, 2, 8, 72);
-  PopUpWindow(12, 18, 8, 72, 15, 2, winText, 1);
+  Window window;
+  window.top = 12;
+  window.bottom = 18;
+  window.left = 8;
+  window.right = 72;
+  window.colours = {15, 2};
+  window.lines = {"", Line("Name:     ", address.name), Line("Street:   ", address.street),
+                  Line("Postcode: ", address.postcode), "", std::string(25, ' ') + "Press any key"};
+  ShowWindow(console, window);
   return address;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// An address entry form: three fields edited with FieldEditor, then a framed
-// window that shows what was entered. Runs on the active console.
+// An address entry form: three fields, then a framed window that shows what
+// was entered. Runs on the console it is given.
+#include <fieldedit/console/console.hpp>
 #include <string>
 
 namespace address_form {
@@ -11,6 +12,6 @@ struct Address {
   std::string postcode;  // digits and spaces only
 };
 
-Address RunAddressForm();
+Address RunAddressForm(fieldedit::Console& console);
 
 }  // namespace address_form

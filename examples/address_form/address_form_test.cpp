@@ -18,7 +18,6 @@ std::string Chars(const ScreenState& s, int row, int col, int length) {
 
 TEST(AddressForm, FillsInTheFieldsAndShowsThemForConfirmation) {
   MemoryConsole mem;
-  ConsoleBinding binding(mem.GetConsole());
   mem.PushText("Ada Lovelace");
   mem.PushKey(CharKey(13));
   mem.PushText("12 Analytical Way");
@@ -34,7 +33,7 @@ TEST(AddressForm, FillsInTheFieldsAndShowsThemForConfirmation) {
     EXPECT_EQ(Chars(s, 15, 9, 15), "Postcode: 12345");
     EXPECT_EQ(s.At(12, 8).code, 201);  // the frame's corner
   });
-  const address_form::Address address = address_form::RunAddressForm();
+  const address_form::Address address = address_form::RunAddressForm(mem.GetConsole());
   EXPECT_TRUE(sawWindow);
   EXPECT_EQ(address.name, "Ada Lovelace");
   EXPECT_EQ(address.street, "12 Analytical Way");

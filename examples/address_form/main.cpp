@@ -7,8 +7,8 @@
 
 int main() {
   address_form::Address address;
-  const int status = fieldedit::RunOnTerminal("address-form", [&address](fieldedit::Console&) {
-    address = address_form::RunAddressForm();
+  const int status = fieldedit::RunOnTerminal("address-form", [&address](fieldedit::Console& console) {
+    address = address_form::RunAddressForm(console);
     return 0;
   });
   if (status == 0) std::printf("%s\n%s\n%s\n", address.name.c_str(), address.street.c_str(), address.postcode.c_str());

@@ -6,6 +6,7 @@
 #include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/error_stop.hpp>
+#include <fieldedit/console/key.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/memory_console.hpp>
 #include <fieldedit/console/settings.hpp>

@@ -1,3 +1,4 @@
 #pragma once
-// The field editor: FieldEditor and its field table.
+// The field editor: forms as values (RunForm), and FieldEditor with its field table.
 #include <fieldedit/editor/field_editor.hpp>
+#include <fieldedit/editor/form.hpp>

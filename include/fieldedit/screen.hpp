@@ -1,3 +1,5 @@
 #pragma once
-// The screen utilities: DoubleFrame, JustifyText and PopUpWindow.
+// The screen utilities: windows as values (ShowWindow, AskYesNo, DrawFrame), and
+// DoubleFrame, JustifyText and PopUpWindow.
 #include <fieldedit/screen/screen.hpp>
+#include <fieldedit/screen/window.hpp>

@@ -1,5 +1,6 @@
 // Uses the installed library headlessly: a form on the in-memory console, in
-// the program's colours, and a refusal caught as the library's exception.
+// the program's colours, and a refusal caught as the library's exception;
+// then a form and a question as values on a second console of its own.
 #include <cstdio>
 #include <fieldedit/fieldedit.hpp>
 
@@ -29,7 +30,20 @@ int main() {
   } catch (const ConsoleError& error) {
     refused = error.Kind() == ErrorKind::IllegalFunctionCall;
   }
-  const bool ok = edited && !lines.Exists() && refused;
+  MemoryConsole other;
+  Form form;
+  Field secret;
+  secret.row = 3;
+  secret.col = 4;
+  secret.length = 6;
+  secret.mask = '*';
+  form.fields = {secret};
+  other.PushText("pw");
+  other.PushKeys({CharKey(13), CharKey('y')});
+  const FormResult result = RunForm(other.GetConsole(), form);
+  const bool masked = other.GetConsole().CellChar(3, 4) == '*' && result.texts[0] == "pw";
+  const bool asked = AskYesNo(other.GetConsole(), "Keep it?");
+  const bool ok = edited && !lines.Exists() && refused && masked && asked && result.ending == Ending::Normal;
   std::puts(ok ? "consumer: ok" : "consumer: wrong result");
   return ok ? 0 : 1;
 }

@@ -30,6 +30,21 @@ class ConsoleError : public std::runtime_error {
   std::string where_;
 };
 
+// A form or a window description that cannot be shown, refused before
+// anything is drawn. Index() is the field (0-based) the rule is about, -1 for
+// the description as a whole; Rule() says what is wrong. what() reads
+// "fields[2]: length below 1", or "form: no fields".
+class DescriptionError : public std::invalid_argument {
+ public:
+  DescriptionError(const std::string& subject, int index, std::string rule);
+  int Index() const { return index_; }
+  const std::string& Rule() const { return rule_; }
+
+ private:
+  int index_;
+  std::string rule_;
+};
+
 // Throws ConsoleError for the routine now running.
 [[noreturn]] void Refuse(ErrorKind kind);
 

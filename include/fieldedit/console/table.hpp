@@ -75,9 +75,20 @@ class Table {
   int Lower() const { return lower_; }
   int Upper() const { return upper_; }
   bool Holds(int index) const { return exists_ && index >= lower_ && index <= upper_; }
+  // How many elements, Lower() to Upper(); 0 for a table that does not exist.
+  int Size() const { return static_cast<int>(elements_.size()); }
 
   T& operator()(int index) { return elements_[Offset(index)]; }
   const T& operator()(int index) const { return elements_[Offset(index)]; }
+
+  // Every element from Lower() to Upper(), index 0 included when it is in the
+  // bounds. Range-for and the standard algorithms need these lower-case names.
+  // NOLINTBEGIN(readability-identifier-naming)
+  auto begin() { return elements_.begin(); }
+  auto end() { return elements_.end(); }
+  auto begin() const { return elements_.begin(); }
+  auto end() const { return elements_.end(); }
+  // NOLINTEND(readability-identifier-naming)
 
  private:
   std::size_t Offset(int index) const {

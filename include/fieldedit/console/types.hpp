@@ -19,6 +19,14 @@ using Text = std::string;
 inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
 
+// A foreground and a background of the PC text palette: fg 0..15 (16..31
+// blink), bg 0..15 (8..15 show as 0..7).
+struct Colours {
+  int fg = 7;
+  int bg = 0;
+  friend bool operator==(const Colours&, const Colours&) = default;
+};
+
 }  // namespace fieldedit
 
 FIELDEDIT_API_END

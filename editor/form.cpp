@@ -1,0 +1,45 @@
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/editor/form.hpp>
+
+#include "field_rules.hpp"
+
+namespace fieldedit {
+namespace {
+
+bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15; }
+
+void CheckColours(int index, const std::optional<Colours>& colours, const char* which) {
+  if (colours && !ColoursInRange(*colours))
+    throw DescriptionError("fields", index, std::string(which) + " outside fg 0..31, bg 0..15");
+}
+
+void CheckField(int index, const Field& field) {
+  if (const std::string rule = FieldRuleBroken(field); !rule.empty()) throw DescriptionError("fields", index, rule);
+  if (field.mask && (*field.mask <= ' ' || *field.mask > '~'))
+    throw DescriptionError("fields", index, "mask is not a printable character other than space");
+  CheckColours(index, field.colours, "colours");
+  CheckColours(index, field.editColours, "edit colours");
+}
+
+}  // namespace
+
+std::string FieldRuleBroken(const Field& field) {
+  if (field.row < 1 || field.row > kRows) return "row outside 1..25";
+  if (field.col < 1 || field.col > kCols) return "column outside 1..80";
+  if (field.length < 1) return "length below 1";
+  if (field.col + field.length - 1 > kCols) return "field runs past column 80";
+  return {};
+}
+
+void CheckForm(const Form& form) {
+  if (form.fields.empty()) throw DescriptionError("form", -1, "no fields");
+  const int count = static_cast<int>(form.fields.size());
+  if (form.startField < 0 || form.startField >= count)
+    throw DescriptionError("form", -1, "startField outside 0.." + std::to_string(count - 1));
+  if (form.messageRow < 0 || form.messageRow > kRows) throw DescriptionError("form", -1, "messageRow outside 0..25");
+  for (const Colours colours : {form.colours, form.fieldColours, form.editColours})
+    if (!ColoursInRange(colours)) throw DescriptionError("form", -1, "colours outside fg 0..31, bg 0..15");
+  for (int i = 0; i < count; ++i) CheckField(i, form.fields[static_cast<std::size_t>(i)]);
+}
+
+}  // namespace fieldedit

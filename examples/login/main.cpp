@@ -1,0 +1,16 @@
+// login: the login form on the terminal; says whether the user logged in once
+// the terminal is back to normal.
+#include <cstdio>
+#include <fieldedit/fieldedit.hpp>
+
+#include "login.hpp"
+
+int main() {
+  login::Login result;
+  const int status = fieldedit::RunOnTerminal("login", [&result](fieldedit::Console& console) {
+    result = login::RunLogin(console);
+    return 0;
+  });
+  if (status == 0) std::printf("%s %s\n", result.user.c_str(), result.confirmed ? "logged in" : "did not log in");
+  return status;
+}
