@@ -137,7 +137,9 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
 }
 
 // A shift is sent only when it and the cells still to draw, with the way
-// back to the cursor, come to fewer bytes than drawing the cells.
+// back to the cursor and its cell's colours, come to fewer bytes than drawing
+// the cells. Without the colours a shift that ends in the row's other colours
+// saves a byte now and costs a colour change on the next typed key.
 void Renderer::DrawRow(const ScreenState& screen, int row, std::string& out) {
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
   const int shift = !unknown && options_.insertDelete && options_.backgroundErase ? BestShift(screen, row) : 0;
@@ -172,7 +174,9 @@ std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
   if (!screen.cursorVisible) return 0;
   Renderer probe = *this;
   std::string move;
-  probe.MoveTo(screen.cursorRow, std::min(screen.cursorCol, kCols), screen, move);
+  const int col = std::min(screen.cursorCol, kCols);
+  probe.MoveTo(screen.cursorRow, col, screen, move);
+  probe.SetAttr(screen.At(screen.cursorRow, col).attr, move);
   return move.size();
 }
 

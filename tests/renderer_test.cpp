@@ -255,6 +255,48 @@ TEST_F(XtermRendererTest, TextShiftedInAFieldReachingTheRowEndMovesInPlace) {
   }
 }
 
+// Edits in a field with more of the row after it (the demo's second field,
+// Ctrl F6 and Ctrl F3 on it): a shift would move that
+// too, so it must not cost more than drawing the field's cells, nor leave
+// colours behind that the next key pays for. Each ceiling is what drawing
+// the changed cells costs.
+TEST_F(XtermRendererTest, EditsInAFieldWithTextAfterItCostNoMoreThanDrawingIt) {
+  struct Edit {
+    const char* name;
+    std::string field;  // the field's 25 cells from column 50 of row 5
+    int cursorRow, cursorCol;
+    std::size_t ceiling;
+  };
+  const std::string text = "cdefghijklmnopqrst";
+  const Edit edits[] = {
+      {"insert X", "X" + text, 5, 51, 24},
+      {"insert Y", "XY" + text, 5, 52, 24},
+      {"to the start", "XY" + text, 5, 50, 2},
+      {"centre and leave", "  XY" + text + "   ", 7, 64, 29},
+      {"come back", "  XY" + text + "   ", 5, 50, 7},
+      {"delete input", "", 5, 50, 9},
+  };
+  con().SetColours(0, 7);
+  con().ClearScreen();
+  con().SetColours(7, 1);
+  con().Locate(5, 50);
+  con().Write(text + std::string(25 - text.size(), ' '));
+  con().Locate(7, 64);
+  con().Write(std::string(10, ' '));  // the next field
+  con().Locate(5, 50);
+  con().ShowCursor(6, 7);
+  Step();
+  for (const Edit& edit : edits) {
+    con().Locate(5, 50);
+    con().Write(edit.field + std::string(25 - edit.field.size(), ' '));
+    con().Locate(edit.cursorRow, edit.cursorCol);
+    const std::string out = Step();
+    EXPECT_LE(out.size(), edit.ceiling) << edit.name << ": " << ::testing::PrintToString(out);
+    EXPECT_TRUE(std::equal(renderer_.Shown().begin(), renderer_.Shown().end(), con().Screen().cells.begin()))
+        << edit.name;
+  }
+}
+
 class AsciiRendererTest : public RendererTest {
  protected:
   AsciiRendererTest() : RendererTest(RenderOptions{false, false, true, false}) {}
