@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include <fieldedit/console/memory_console.hpp>
+#include <fieldedit/screen/window.hpp>
+#include <fieldedit/terminal/renderer.hpp>
+
 #include "pty_terminal.hpp"
 
 using fieldedit::testing::PtyTerminal;
@@ -166,6 +170,73 @@ int CallgrindPerKey(const std::string& demo) {
   return 0;
 }
 
+// A serial line sends ten bits a byte (start, eight data bits, stop).
+double SecondsAt9600(std::size_t bytes) { return static_cast<double>(bytes) * 10.0 / 9600.0; }
+
+// The renderer on its own with xterm's capability set, for what the demo's
+// run cannot show apart: a window closed without the next one opening, and
+// a field that reaches column 80.
+class RendererAlone {
+ public:
+  RendererAlone() : renderer_(Xterm()) {}
+  fieldedit::Console& Con() { return mem_.GetConsole(); }
+  std::size_t Step() {
+    std::string out;
+    renderer_.Render(Con().Screen(), out);
+    return out.size();
+  }
+
+ private:
+  static fieldedit::RenderOptions Xterm() {
+    fieldedit::RenderOptions options;
+    options.repeat = options.decGraphics = options.insertDelete = true;
+    return options;
+  }
+  fieldedit::MemoryConsole mem_;
+  fieldedit::Renderer renderer_;
+};
+
+void ShadeRows(fieldedit::Console& con, int top, int bottom) {
+  con.SetColours(0, 7);
+  for (int row = top; row <= bottom; ++row) {
+    con.Locate(row, 1);
+    con.WriteGlyphs(std::string(80, '\xb1'));
+  }
+}
+
+// The results window (rows 8 to 21, columns 10 to 70) closed over the shade.
+std::size_t WindowCloseBytes() {
+  RendererAlone r;
+  r.Con().SetColours(0, 7);
+  r.Con().ClearScreen();
+  ShadeRows(r.Con(), 1, 25);
+  r.Step();
+  fieldedit::DrawFrame(r.Con(), 8, 21, 10, 70, fieldedit::Colours{15, 4});
+  r.Con().Locate(10, 15);
+  r.Con().Write("Results returned by Velmorac Zo Stuff Input Editor");
+  r.Step();
+  ShadeRows(r.Con(), 8, 21);
+  return r.Step();
+}
+
+// Del (shift < 0) or an insert in the 41 cells from column 40 of row 5.
+std::size_t ShiftAtRowEndBytes(bool del) {
+  const std::string text = "the quick brown fox jumps over the lazy";
+  RendererAlone r;
+  r.Con().SetColours(0, 7);
+  r.Con().ClearScreen();
+  r.Con().SetColours(7, 1);
+  r.Con().Locate(5, 40);
+  r.Con().Write(text + "  ");
+  r.Con().Locate(5, 44);
+  r.Con().ShowCursor(6, 7);
+  r.Step();
+  r.Con().Locate(5, 40);
+  r.Con().Write(del ? text.substr(0, 4) + text.substr(5) + "   " : text.substr(0, 4) + "X" + text.substr(4) + " ");
+  r.Con().Locate(5, del ? 44 : 45);
+  return r.Step();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,12 +304,15 @@ int main(int argc, char** argv) {
   std::printf("\nstartup: %zu bytes for %zu bytes of changed cells (%.2f)\n", startupBytes, startupCells,
               static_cast<double>(startupBytes) / static_cast<double>(startupCells));
   std::printf("whole run: %zu bytes\n", pty.Output().size());
-  // A serial line sends ten bits a byte (start, eight data bits, stop).
-  auto at9600 = [](std::size_t bytes) { return static_cast<double>(bytes) * 10.0 / 9600.0; };
   const auto& windows = figures["window"].bytes;
-  std::printf("at 9600 baud: startup %.2f s, Enter %.2f s, a window closed %.2f s (the slowest)\n",
-              at9600(startupBytes), at9600(figures["end"].bytes.front()),
-              at9600(*std::max_element(windows.begin(), windows.end())));
+  std::printf("at 9600 baud: startup %.2f s, Enter %.2f s, a window closed and the next opened %.2f s (the slowest)\n",
+              SecondsAt9600(startupBytes), SecondsAt9600(figures["end"].bytes.front()),
+              SecondsAt9600(*std::max_element(windows.begin(), windows.end())));
+  const std::size_t closeBytes = WindowCloseBytes(), delBytes = ShiftAtRowEndBytes(true),
+                    insBytes = ShiftAtRowEndBytes(false);
+  std::printf("renderer alone, xterm's set: the results window closed over the shade %zu bytes (%.2f s at 9600 baud);\n"
+              "  in a field reaching column 80 Del %zu bytes, insert %zu bytes\n",
+              closeBytes, SecondsAt9600(closeBytes), delBytes, insBytes);
   std::printf("idle 3 s in the editor: %.1f us CPU, %lld context switches, %zu bytes\n", idleCpuUs, idleSwitches,
               idleBytes);
   std::printf("peak RSS (VmHWM): %lld kB\n", peakRss);
@@ -276,6 +350,11 @@ int main(int argc, char** argv) {
       {"each window: <= 1.1 x changed cells", ratioOf("window") <= 1.1},
       {"idle: no CPU, no wake-ups", idleSwitches == 0 && idleCpuUs == 0},
       {"peak RSS <= 2.3 MB", peakRss <= 2300},
+      {"startup: <= 850 bytes", startupBytes <= 850},
+      {"a window closed over the shade: <= 300 bytes", closeBytes <= 300},
+      {"Del or insert at column 80: <= 8 bytes", delBytes <= 8 && insBytes <= 8},
+      {"Backspace: <= 3 bytes", maxOf("bksp") <= 3},
+      {"Enter at 9600 baud: <= 2 s", SecondsAt9600(figures["end"].bytes.front()) <= 2.0},
   };
   std::printf("\ntargets:\n");
   for (const auto& t : targets) std::printf("  %-55s %s\n", t.what, t.met ? "met" : "MISSED");
