@@ -130,12 +130,12 @@ int Console::CellAttr(int row, int col) const {
 }
 
 KeyReport Console::InKey() {
-  Flush();
+  backend_.PresentBeforeKeyWait(screen_);
   return backend_.ReadKey(false);
 }
 
 KeyReport Console::NextKeyReport() {
-  Flush();
+  backend_.PresentBeforeKeyWait(screen_);
   return backend_.ReadKey(true);
 }
 

@@ -76,7 +76,7 @@ struct TerminalConsole::Impl {
   // that can repaint (a Console owns its screen and this backend).
   const ScreenState* lastScreen = nullptr;
   // A frame held back while keys were waiting: drawn before the program
-  // waits, rings the bell or lets the terminal go.
+  // waits or rings the bell.
   bool framePending = false;
   int wakePipe[2] = {-1, -1};
   std::string out;
@@ -160,7 +160,9 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
 
 void TerminalConsole::Impl::Restore() {
   if (!setUp) return;
-  if (framePending) Draw();
+  // A frame held back for a key wait is not drawn here: the Console whose
+  // screen it is may be gone already, and an explicit Flush draws at once.
+  framePending = false;
   setUp = false;
   RestoreFromSignal();
   PutBackHandlers();
@@ -297,8 +299,15 @@ bool TerminalConsole::AreTerminals(int inputFd, int outputFd) { return isatty(in
 void TerminalConsole::Present(const ScreenState& screen) {
   impl_->EnsureSetUp();
   impl_->lastScreen = &screen;
+  impl_->Draw();
+}
+
+void TerminalConsole::PresentBeforeKeyWait(const ScreenState& screen) {
+  impl_->EnsureSetUp();
+  impl_->lastScreen = &screen;
   // Under type-ahead only the frame before the program waits is seen: one
-  // for each key would be overdrawn at once by the next.
+  // for each key would be overdrawn at once by the next. The key wait that
+  // follows draws it before it blocks.
   if (impl_->decoder.HasPartial() || impl_->InputPending())
     impl_->framePending = true;
   else

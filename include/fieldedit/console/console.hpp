@@ -51,6 +51,11 @@ class ConsoleBackend {
   // Bring what the user sees up to date with the model. The screen belongs
   // to the Console, which outlives the backend's use of it.
   virtual void Present(const ScreenState& screen) = 0;
+  // The same, just before the Console reads a key. A backend may hold the
+  // frame back while keys are already waiting (the next key's frame replaces
+  // it at once) and show it when it would really wait; it must not keep the
+  // screen past the ReadKey that follows.
+  virtual void PresentBeforeKeyWait(const ScreenState& screen) { Present(screen); }
   virtual void Bell() = 0;
   // The next key report; with wait false an empty report when none is pending.
   virtual KeyReport ReadKey(bool wait) = 0;

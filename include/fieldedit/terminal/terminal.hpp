@@ -81,6 +81,7 @@ class TerminalConsole : public ConsoleBackend {
 
  private:
   void Present(const ScreenState& screen) override;
+  void PresentBeforeKeyWait(const ScreenState& screen) override;
   void Bell() override;
   KeyReport ReadKey(bool wait) override;
   void DiscardTypeAhead() override;
