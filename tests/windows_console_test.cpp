@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -263,6 +265,44 @@ TEST_F(WindowsConsoleTest, GivesTheConsoleBackWithTheCursorShownAfterAnInternalE
   EXPECT_EQ(user_.InputMode(), before);
   EXPECT_EQ(user_.Cursor().bVisible, TRUE);
 }
+
+// Every other way out gives the console back too: the program dies in a child
+// process (a death test) on the same console, with its cursor hidden. (Wine
+// delivers no Ctrl Break from GenerateConsoleCtrlEvent, so the control
+// handler is left to a real console.)
+struct WayOut {
+  const char* name;
+  void (*end)();
+  int status;
+};
+
+class WaysOut : public WindowsConsoleTest, public ::testing::WithParamInterface<WayOut> {};
+
+[[noreturn]] void DieWithConsoleTaken(void (*end)()) {
+  WindowsConsole backend;
+  Console console(backend);
+  console.HideCursor();
+  console.Flush();
+  end();
+  Sleep(10000);
+  std::_Exit(99);
+}
+
+TEST_P(WaysOut, GiveTheConsoleBack) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const DWORD before = user_.InputMode();
+  EXPECT_EXIT(DieWithConsoleTaken(GetParam().end), ::testing::ExitedWithCode(GetParam().status), "");
+  EXPECT_EQ(user_.InputMode(), before);
+  EXPECT_EQ(user_.Cursor().bVisible, TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaysOut,
+    ::testing::Values(WayOut{"std exit", [] { std::exit(5); }, 5}, WayOut{"std terminate", [] { std::terminate(); }, 3},
+                      WayOut{"unhandled exception",
+                             [] { RaiseException(0xE0000001, EXCEPTION_NONCONTINUABLE, 0, nullptr); },
+                             static_cast<int>(0xE0000001)}),
+    CaseTestName());
 
 // The demonstration's screens, driven by keys written into the console's
 // input while it runs on its own thread.
