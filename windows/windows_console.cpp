@@ -191,6 +191,17 @@ CHAR_INFO CharInfoOf(const Cell& cell) {
 }  // namespace
 
 WindowsConsole::WindowsConsole() : input_(OpenConsole(L"CONIN$")), output_(OpenConsole(L"CONOUT$")) {
+  try {
+    TakeOver();
+  } catch (...) {
+    GiveBack();
+    CloseHandle(input_);
+    CloseHandle(output_);
+    throw;
+  }
+}
+
+void WindowsConsole::TakeOver() {
   saved.input = input_;
   saved.output = output_;
   if (!GetConsoleMode(input_, &saved.inputMode) || !GetConsoleMode(output_, &saved.outputMode) ||
@@ -203,14 +214,10 @@ WindowsConsole::WindowsConsole() : input_(OpenConsole(L"CONIN$")), output_(OpenC
   saved.taken = true;
   // Ctrl C is a key like any other (Ctrl Break still reaches the handler);
   // no line editing or echo, and a window size change comes as an event.
-  const bool setUp = SetConsoleMode(input_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS) &&
-                     SetConsoleMode(output_, ENABLE_PROCESSED_OUTPUT) && SetConsoleCP(kPcCodePage) &&
-                     SetConsoleOutputCP(kPcCodePage);
-  if (!setUp) {
-    const DWORD error = GetLastError();
-    GiveBack();
-    throw std::system_error(static_cast<int>(error), std::system_category(), "cannot set the console up");
-  }
+  if (!SetConsoleMode(input_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS) ||
+      !SetConsoleMode(output_, ENABLE_PROCESSED_OUTPUT) || !SetConsoleCP(kPcCodePage) ||
+      !SetConsoleOutputCP(kPcCodePage))
+    Fail("cannot set the console up");
 }
 
 WindowsConsole::~WindowsConsole() {
@@ -284,13 +291,18 @@ void WindowsConsole::Bell() {
 
 KeyReport WindowsConsole::ReadKey(bool wait) {
   while (pending_.empty()) {
-    DWORD count = 0;
-    if (!wait && GetNumberOfConsoleInputEvents(input_, &count) && count == 0) return {};
+    if (!wait && PendingEvents() == 0) return {};
     TakeEvent();
   }
   KeyReport report = pending_.front();
   pending_.pop_front();
   return report;
+}
+
+unsigned long WindowsConsole::PendingEvents() {
+  DWORD count = 0;
+  if (!GetNumberOfConsoleInputEvents(input_, &count)) Fail("cannot read the console's keyboard");
+  return count;
 }
 
 // Reads one input event: a key becomes as many reports as it repeated; a new

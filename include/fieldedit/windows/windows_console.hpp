@@ -8,7 +8,7 @@
 // showed when the backend started. The console's modes, cursor and code pages
 // are put back by Restore(), the destructor, std::exit, Ctrl C, Ctrl Break,
 // closing the window, an unhandled exception and std::terminate, whichever
-// comes first.
+// comes first. A process has one console, so one WindowsConsole at a time.
 #include <array>
 #include <deque>
 
@@ -39,8 +39,11 @@ class WindowsConsole : public ConsoleBackend {
   KeyReport ReadKey(bool wait) override;
   void DiscardTypeAhead() override;
 
+  // Saves the console's state where every way out finds it, then sets it up.
+  void TakeOver();
   void PresentRow(const ScreenState& screen, int row, bool everything);
   void PresentCursor(const ScreenState& screen);
+  unsigned long PendingEvents();
   void TakeEvent();
   void FindOrigin();
 
