@@ -80,6 +80,23 @@ class ConsoleUser {
 
   void DropInput() { FlushConsoleInputBuffer(input_); }
 
+  // Something else writes into the buffer, as another program on the same
+  // console may.
+  void Scribble(int row, int col, wchar_t character) {
+    CHAR_INFO cell{};
+    cell.Char.UnicodeChar = character;
+    cell.Attributes = 0x4F;
+    const COORD at{static_cast<SHORT>(origin_.X + col - 1), static_cast<SHORT>(origin_.Y + row - 1)};
+    SMALL_RECT area{at.X, at.Y, at.X, at.Y};
+    WriteConsoleOutputW(output_, &cell, COORD{1, 1}, COORD{0, 0}, &area);
+  }
+  // One more row in the buffer: the console reports the new size as an event.
+  void GrowBuffer() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output_, &info);
+    SetConsoleScreenBufferSize(output_, COORD{info.dwSize.X, static_cast<SHORT>(info.dwSize.Y + 1)});
+  }
+
   // The model's screen is where the window showed the buffer when the
   // backend started; it does not move during these tests.
   std::vector<CHAR_INFO> Row(int row) {
@@ -251,6 +268,22 @@ TEST_F(WindowsConsoleTest, CellsTakeTheAttributeByteAndTheGlyphs) {
   console.HideCursor();
   console.Flush();
   EXPECT_EQ(user_.Cursor().bVisible, FALSE);
+}
+
+TEST_F(WindowsConsoleTest, ANewBufferSizeShowsTheWholeScreenAgain) {
+  WindowsConsole backend;
+  Console console(backend);
+  console.ClearScreen();
+  console.Locate(5, 5);
+  console.Write("abc");
+  console.Flush();
+  user_.Scribble(5, 6, L'X');
+  user_.Scribble(20, 1, L'Y');
+  user_.GrowBuffer();
+  EXPECT_EQ(console.InKey(), KeyReport{});
+  EXPECT_EQ(user_.RowText(5).substr(4, 3), L"abc");
+  EXPECT_EQ(user_.RowText(20)[0], L' ');
+  EXPECT_EQ(user_.Attribute(20, 1), 0x07);
 }
 
 TEST_F(WindowsConsoleTest, GivesTheConsoleBackWithTheCursorShownAfterAnInternalError) {
