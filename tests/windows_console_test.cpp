@@ -299,6 +299,27 @@ TEST_F(WindowsConsoleTest, GivesTheConsoleBackWithTheCursorShownAfterAnInternalE
   EXPECT_EQ(user_.Cursor().bVisible, TRUE);
 }
 
+TEST_F(WindowsConsoleTest, TheErrorReportWaitsForAKeyAndGivesTheConsoleBack) {
+  const DWORD before = user_.InputMode();
+  int status = -1;
+  std::thread program([&status] {
+    status = RunOnWindowsConsole("windows-console-test", [](Console& console) {
+      console.ClearScreen();
+      console.Locate(26, 1);
+      return 0;
+    });
+  });
+  ASSERT_TRUE(
+      user_.WaitFor([&] { return user_.ScreenText().find(L"Press any key to return to system") != std::wstring::npos; },
+                    "the error report"));
+  EXPECT_NE(user_.ScreenText().find(L"Illegal function call"), std::wstring::npos);
+  user_.Type(L"q");
+  program.join();
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(user_.InputMode(), before);
+  EXPECT_EQ(user_.Cursor().bVisible, TRUE);
+}
+
 // Every other way out gives the console back too: the program dies in a child
 // process (a death test) on the same console, with its cursor hidden. (Wine
 // delivers no Ctrl Break from GenerateConsoleCtrlEvent, so the control
