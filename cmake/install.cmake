@@ -8,7 +8,11 @@ include(CMakePackageConfigHelpers)
 
 install(DIRECTORY include/fieldedit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
-install(TARGETS fieldedit fieldedit_console fieldedit_terminal fieldedit_editor fieldedit_screen EXPORT fieldeditTargets
+set(fieldedit_libraries fieldedit fieldedit_console fieldedit_terminal fieldedit_editor fieldedit_screen)
+if(WIN32)
+  list(APPEND fieldedit_libraries fieldedit_windows)
+endif()
+install(TARGETS ${fieldedit_libraries} EXPORT fieldeditTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT development)

@@ -12,4 +12,15 @@ int ReportErrorStop(Console& console, const ConsoleError& error) {
   return kErrorStopStatus;
 }
 
+int RunWithErrorStop(Console& console, const ConsoleProgram& program) {
+  int status = 0;
+  try {
+    status = program(console);
+  } catch (const ConsoleError& error) {
+    status = ReportErrorStop(console, error);
+  }
+  console.Flush();
+  return status;
+}
+
 }  // namespace fieldedit

@@ -1,6 +1,42 @@
 #include <fieldedit/console/keys.hpp>
 
+#include <array>
+
 namespace fieldedit {
+namespace {
+
+using namespace modifier;
+
+struct ScanCodes {
+  int plain, shift, ctrl, alt;
+};
+
+constexpr std::array<ScanCodes, 22> kScanCodes = {{
+    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
+    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
+    {scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
+    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
+    {scan::kPgDn, scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn},
+    {scan::kIns, scan::kIns, scan::kCtrlIns, scan::kAltIns},
+    {scan::kDel, scan::kDel, scan::kCtrlDel, scan::kAltDel},
+    {scan::kF1, scan::kShiftF1, scan::kCtrlF1, scan::kAltF1},
+    {scan::kF2, scan::kShiftF2, scan::kCtrlF2, scan::kAltF2},
+    {scan::kF3, scan::kShiftF3, scan::kCtrlF3, scan::kAltF3},
+    {scan::kF4, scan::kShiftF4, scan::kCtrlF4, scan::kAltF4},
+    {scan::kF5, scan::kShiftF5, scan::kCtrlF5, scan::kAltF5},
+    {scan::kF6, scan::kShiftF6, scan::kCtrlF6, scan::kAltF6},
+    {scan::kF7, scan::kShiftF7, scan::kCtrlF7, scan::kAltF7},
+    {scan::kF8, scan::kShiftF8, scan::kCtrlF8, scan::kAltF8},
+    {scan::kF9, scan::kShiftF9, scan::kCtrlF9, scan::kAltF9},
+    {scan::kF10, scan::kShiftF10, scan::kCtrlF10, scan::kAltF10},
+    {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
+    {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
+}};
+
+}  // namespace
 
 int AltLetterScan(char letter) {
   using namespace scan;
@@ -10,6 +46,61 @@ int AltLetterScan(char letter) {
   if (letter >= 'a' && letter <= 'z') return kScan[letter - 'a'];
   if (letter >= 'A' && letter <= 'Z') return kScan[letter - 'A'];
   return 0;
+}
+
+std::optional<KeyReport> NamedKeyReport(NamedKey key, int modifiers) {
+  if (key == NamedKey::None) return std::nullopt;
+  const ScanCodes& codes = kScanCodes[static_cast<std::size_t>(key)];
+  int scan = codes.plain;
+  if (modifiers & (kAlt | kMeta))
+    scan = codes.alt;
+  else if (modifiers & kCtrl)
+    scan = codes.ctrl;
+  else if (modifiers & kShift)
+    scan = codes.shift;
+  return ExtendedKey(scan);
+}
+
+// The report for a character with modifiers, as the kitty protocol and
+// xterm's modifyOtherKeys send it.
+std::optional<KeyReport> CharacterKeyReport(int code, int modifiers) {
+  const bool alt = modifiers & (kAlt | kMeta), ctrl = modifiers & kCtrl, shift = modifiers & kShift;
+  switch (code) {
+    case 27: return CharKey(27);
+    case 13: return alt ? ExtendedKey(scan::kAltEnter) : CharKey(13);
+    case 9: return shift ? ExtendedKey(scan::kShiftTab) : CharKey(9);
+    case 8:
+    case 127: return alt ? ExtendedKey(scan::kAltBackspace) : CharKey(8);
+    default: break;
+  }
+  if (code < 32 || code > 126) return std::nullopt;
+  const char ch = static_cast<char>(code);
+  if (alt) {
+    if (const int s = AltLetterScan(ch)) return ExtendedKey(s);
+    static constexpr std::array<int, 10> kDigits = {scan::kAlt0, scan::kAlt1, scan::kAlt2, scan::kAlt3, scan::kAlt4,
+                                                    scan::kAlt5, scan::kAlt6, scan::kAlt7, scan::kAlt8, scan::kAlt9};
+    if (ch >= '0' && ch <= '9') return ExtendedKey(kDigits[static_cast<std::size_t>(ch - '0')]);
+    if (ch == '-') return ExtendedKey(scan::kAltMinus);
+    if (ch == '=') return ExtendedKey(scan::kAltEquals);
+    return std::nullopt;
+  }
+  if (ctrl) {
+    if (ch >= 'a' && ch <= 'z') return CharKey(ch - 'a' + 1);
+    if (ch >= 'A' && ch <= 'Z') return CharKey(ch - 'A' + 1);
+    if (ch >= '[' && ch <= '_') return CharKey(ch - '[' + 27);
+    if (ch == ' ' || ch == '@' || ch == '2') return ExtendedKey(scan::kCtrlAt);
+    return std::nullopt;
+  }
+  if (shift && ch >= 'a' && ch <= 'z') return CharKey(ch - 'a' + 'A');
+  return CharKey(code);
+}
+
+std::optional<KeyReport> WithAlt(const std::optional<KeyReport>& report) {
+  if (!report || report->size() != 2) return report;
+  const int s = static_cast<unsigned char>((*report)[1]);
+  for (const ScanCodes& codes : kScanCodes)
+    if (codes.plain == s || codes.shift == s || codes.ctrl == s) return ExtendedKey(codes.alt);
+  return report;
 }
 
 }  // namespace fieldedit

@@ -1,10 +1,10 @@
 // fieldedit-demo: reads its arguments, then runs the demonstration on the
-// terminal.
+// terminal (on Windows, the console window).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include <fieldedit/terminal/terminal_session.hpp>
+#include <fieldedit/run_on_console.hpp>
 #include "demonstration.hpp"
 
 namespace {
@@ -65,7 +65,7 @@ int CheckArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (const int status = CheckArguments(argc, argv); status >= 0) return status;
-  return fieldedit::RunOnTerminal("fieldedit-demo", [](fieldedit::Console&) {
+  return fieldedit::RunOnConsole("fieldedit-demo", [](fieldedit::Console&) {
     fieldedit::RunDemonstration();
     return 0;
   });

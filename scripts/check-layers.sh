@@ -6,7 +6,12 @@
 #   private header of terminal/;
 # - the console model (console/ and include/fieldedit/console/) is plain C++:
 #   no terminal driver either, and no POSIX or other system header; the C++
-#   standard headers (<csignal>, <cstdio>) and the C ones are fine.
+#   standard headers (<csignal>, <cstdio>) and the C ones are fine;
+# - the Windows backend (windows/ and its public headers): no terminal driver,
+#   and of the system's headers only <windows.h>;
+# - the demo and the examples reach their backend through RunOnConsole, so
+#   they build on Windows as on POSIX: no terminal driver, no system header
+#   (the examples' tests may include GoogleTest).
 # Every file of those folders is read, tracked by git or not.
 #   check-layers.sh [SOURCE_DIR]
 set -euo pipefail
@@ -47,11 +52,12 @@ CheckNoDriver() {
   done < <(Includes "$file")
 }
 
+# Also allowed: the system headers named in $2, space-separated.
 CheckNoSystem() {
-  local file=$1 entry name
+  local file=$1 allowed=" ${2:-} " entry name
   while IFS= read -r entry; do
     name=${entry#*:}
-    if [[ $name == *.h && $kCHeaders != *" $name "* ]]; then Offence "$file:${entry%%:*}" "$name" "a system header"; fi
+    if [[ $name == *.h && $kCHeaders != *" $name "* && $allowed != *" $name "* ]]; then Offence "$file:${entry%%:*}" "$name" "a system header"; fi
   done < <(Includes "$file")
 }
 
@@ -62,6 +68,15 @@ done
 for file in console/*.cpp console/*.hpp include/fieldedit/console.hpp include/fieldedit/console/*.hpp; do
   CheckNoDriver "$file"
   CheckNoSystem "$file"
+done
+
+for file in windows/*.cpp windows/*.hpp include/fieldedit/windows.hpp include/fieldedit/windows/*.hpp; do
+  CheckNoDriver "$file"
+  CheckNoSystem "$file" windows.h
+done
+for file in demo/*.cpp demo/*.hpp examples/*/*.cpp examples/*/*.hpp; do
+  CheckNoDriver "$file"
+  [[ $file == *_test.cpp ]] || CheckNoSystem "$file"
 done
 
 if ((offences > 0)); then

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build, then the address+undefined
-# sanitizer build.
+# Builds and runs every test: the release build, the address+undefined
+# sanitizer build, then the Windows build (MinGW-w64) with its tests under
+# Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 jobs=$(nproc)
-for preset in default asan; do
+for preset in default asan windows; do
   echo "== $preset build ==" >&2
+  start=$SECONDS
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  echo "== $preset: $((SECONDS - start)) s ==" >&2
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, when missing:
 #   setup-deps.sh demo    what building the demonstration needs
-#   setup-deps.sh         that, plus what the tests and benchmarks add
+#   setup-deps.sh         that, plus what the tests and benchmarks add,
+#                         the MinGW cross compiler and Wine for the Windows build
 #   FIELDEDIT_FUZZ=1 ...  plus clang for the fuzz targets
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
@@ -9,10 +10,11 @@ set -euo pipefail
 demo_packages=(cmake ninja-build g++)
 test_packages=(pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen ncurses-bin ncurses-term
   man-db dpkg-dev lintian binutils file)
+windows_packages=(g++-mingw-w64-x86-64-posix wine64)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 packages=("${demo_packages[@]}")
-if [[ "${1:-tests}" != demo ]]; then packages+=("${test_packages[@]}"); fi
+if [[ "${1:-tests}" != demo ]]; then packages+=("${test_packages[@]}" "${windows_packages[@]}"); fi
 if [[ "${FIELDEDIT_FUZZ:-0}" == 1 ]]; then packages+=("${fuzz_packages[@]}"); fi
 
 missing=()

@@ -13,77 +13,8 @@ constexpr char kEsc = '\x1b';
 constexpr unsigned char kCsi8 = 0x9b, kSs38 = 0x8f;
 constexpr std::size_t kMaxSequence = 64;
 
-// Modifier bits, as xterm's parameter (less one) and the kitty protocol give them.
-constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
-
-// Keys with PC scan codes for plain, Shift, Ctrl and Alt.
-enum class Named {
-  Home,
-  Up,
-  PgUp,
-  Left,
-  Right,
-  End,
-  Down,
-  PgDn,
-  Ins,
-  Del,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  None
-};
-
-struct ScanCodes {
-  int plain, shift, ctrl, alt;
-};
-
-constexpr std::array<ScanCodes, 22> kScanCodes = {{
-    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
-    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
-    {scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
-    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
-    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
-    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
-    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
-    {scan::kPgDn, scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn},
-    {scan::kIns, scan::kIns, scan::kCtrlIns, scan::kAltIns},
-    {scan::kDel, scan::kDel, scan::kCtrlDel, scan::kAltDel},
-    {scan::kF1, scan::kShiftF1, scan::kCtrlF1, scan::kAltF1},
-    {scan::kF2, scan::kShiftF2, scan::kCtrlF2, scan::kAltF2},
-    {scan::kF3, scan::kShiftF3, scan::kCtrlF3, scan::kAltF3},
-    {scan::kF4, scan::kShiftF4, scan::kCtrlF4, scan::kAltF4},
-    {scan::kF5, scan::kShiftF5, scan::kCtrlF5, scan::kAltF5},
-    {scan::kF6, scan::kShiftF6, scan::kCtrlF6, scan::kAltF6},
-    {scan::kF7, scan::kShiftF7, scan::kCtrlF7, scan::kAltF7},
-    {scan::kF8, scan::kShiftF8, scan::kCtrlF8, scan::kAltF8},
-    {scan::kF9, scan::kShiftF9, scan::kCtrlF9, scan::kAltF9},
-    {scan::kF10, scan::kShiftF10, scan::kCtrlF10, scan::kAltF10},
-    {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
-    {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
-}};
-
-std::optional<KeyReport> Report(Named key, int modifiers) {
-  if (key == Named::None) return std::nullopt;
-  const ScanCodes& codes = kScanCodes[static_cast<std::size_t>(key)];
-  int scan = codes.plain;
-  if (modifiers & (kAlt | kMeta))
-    scan = codes.alt;
-  else if (modifiers & kCtrl)
-    scan = codes.ctrl;
-  else if (modifiers & kShift)
-    scan = codes.shift;
-  return ExtendedKey(scan);
-}
+using Named = NamedKey;
+using namespace modifier;
 
 // CSI n ~ numbers (VT220, xterm, Linux console, rxvt, PuTTY). rxvt's shifted
 // F3..F10 are 25..34, where xterm sends F13 and up.
@@ -173,40 +104,6 @@ Named LetterKey(char final) {
   }
 }
 
-// The report for a character with modifiers, as the kitty protocol and
-// xterm's modifyOtherKeys send it.
-std::optional<KeyReport> CharacterReport(int code, int modifiers) {
-  const bool alt = modifiers & (kAlt | kMeta), ctrl = modifiers & kCtrl, shift = modifiers & kShift;
-  switch (code) {
-    case 27: return CharKey(27);
-    case 13: return alt ? ExtendedKey(scan::kAltEnter) : CharKey(13);
-    case 9: return shift ? ExtendedKey(scan::kShiftTab) : CharKey(9);
-    case 8:
-    case 127: return alt ? ExtendedKey(scan::kAltBackspace) : CharKey(8);
-    default: break;
-  }
-  if (code < 32 || code > 126) return std::nullopt;
-  const char ch = static_cast<char>(code);
-  if (alt) {
-    if (const int s = AltLetterScan(ch)) return ExtendedKey(s);
-    static constexpr std::array<int, 10> kDigits = {scan::kAlt0, scan::kAlt1, scan::kAlt2, scan::kAlt3, scan::kAlt4,
-                                                    scan::kAlt5, scan::kAlt6, scan::kAlt7, scan::kAlt8, scan::kAlt9};
-    if (ch >= '0' && ch <= '9') return ExtendedKey(kDigits[static_cast<std::size_t>(ch - '0')]);
-    if (ch == '-') return ExtendedKey(scan::kAltMinus);
-    if (ch == '=') return ExtendedKey(scan::kAltEquals);
-    return std::nullopt;
-  }
-  if (ctrl) {
-    if (ch >= 'a' && ch <= 'z') return CharKey(ch - 'a' + 1);
-    if (ch >= 'A' && ch <= 'Z') return CharKey(ch - 'A' + 1);
-    if (ch >= '[' && ch <= '_') return CharKey(ch - '[' + 27);
-    if (ch == ' ' || ch == '@' || ch == '2') return ExtendedKey(scan::kCtrlAt);
-    return std::nullopt;
-  }
-  if (shift && ch >= 'a' && ch <= 'z') return CharKey(ch - 'a' + 'A');
-  return CharKey(code);
-}
-
 // Numbers of a parameter string "1;5" or "97;5:1"; sub-parameters after a
 // colon are ignored. Missing numbers are 0.
 std::vector<int> Parameters(std::string_view params) {
@@ -236,25 +133,25 @@ std::optional<KeyReport> DecodeCsi(std::string_view params, char final) {
   if (final == 'R' && p[0] > 1) return std::nullopt;  // a cursor position report; Ctrl F3 is CSI 1 ; 5 R
   switch (final) {
     case '~': {
-      if (p[0] == 27 && p.size() >= 3) return CharacterReport(p[2], ModifiersOf(p, 1));
+      if (p[0] == 27 && p.size() >= 3) return CharacterKeyReport(p[2], ModifiersOf(p, 1));
       const auto [key, extra] = TildeKey(p[0]);
-      return Report(key, ModifiersOf(p, 1) | extra);
+      return NamedKeyReport(key, ModifiersOf(p, 1) | extra);
     }
-    case '^': return Report(TildeKey(p[0]).first, kCtrl);   // rxvt Ctrl
-    case '$': return Report(TildeKey(p[0]).first, kShift);  // rxvt Shift
-    case '@': return Report(TildeKey(p[0]).first, kCtrl);   // rxvt Ctrl Shift
-    case 'u': return CharacterReport(p[0], ModifiersOf(p, 1));
-    case 'z': return Report(SunKey(p[0]), ModifiersOf(p, 1));
+    case '^': return NamedKeyReport(TildeKey(p[0]).first, kCtrl);   // rxvt Ctrl
+    case '$': return NamedKeyReport(TildeKey(p[0]).first, kShift);  // rxvt Shift
+    case '@': return NamedKeyReport(TildeKey(p[0]).first, kCtrl);   // rxvt Ctrl Shift
+    case 'u': return CharacterKeyReport(p[0], ModifiersOf(p, 1));
+    case 'z': return NamedKeyReport(SunKey(p[0]), ModifiersOf(p, 1));
     case 'Z': return ExtendedKey(scan::kShiftTab);
     case 'a':
     case 'b':
     case 'c':
-    case 'd': return Report(LetterKey(final), kShift);  // rxvt Shift arrows
+    case 'd': return NamedKeyReport(LetterKey(final), kShift);  // rxvt Shift arrows
     default:
       // xterm's F1..F4 always carry a modifier here (CSI 1;5P); bare, the
       // letters are SCO function keys.
-      if (params.empty() && ScoKey(final) != Named::None) return Report(ScoKey(final), 0);
-      return Report(LetterKey(final), ModifiersOf(p, 1));
+      if (params.empty() && ScoKey(final) != Named::None) return NamedKeyReport(ScoKey(final), 0);
+      return NamedKeyReport(LetterKey(final), ModifiersOf(p, 1));
   }
 }
 
@@ -263,27 +160,19 @@ std::optional<KeyReport> DecodeSs3(std::string_view params, char final) {
   // SS3 1;5 R.
   const std::vector<int> p = Parameters(params);
   const int modifiers = params.empty() ? 0 : ModifiersOf(p, p.size() > 1 ? 1 : 0);
-  if (final >= 'a' && final <= 'd') return Report(LetterKey(static_cast<char>(final - 'a' + 'A')), kCtrl);  // rxvt
-  if (final == 'M') return CharKey(13);                            // keypad Enter
+  if (final >= 'a' && final <= 'd')
+    return NamedKeyReport(LetterKey(static_cast<char>(final - 'a' + 'A')), kCtrl);  // rxvt
+  if (final == 'M') return CharKey(13);                                             // keypad Enter
   static constexpr std::string_view kKeypad = "*+,-./0123456789";  // SS3 j..y in keypad application mode
   if (final >= 'j' && final <= 'y') return CharKey(kKeypad[static_cast<std::size_t>(final - 'j')]);
   // SS3 T..[ are F5..F12 in PuTTY's VT100+ keyboard and older xterms
   // (whose F12, SS3 A, is Up in application cursor mode and reads as Up).
   if (final >= 'T' && final <= '[')
-    return Report(static_cast<Named>(static_cast<int>(Named::F5) + final - 'T'), modifiers);
-  return Report(LetterKey(final), modifiers);
+    return NamedKeyReport(static_cast<Named>(static_cast<int>(Named::F5) + final - 'T'), modifiers);
+  return NamedKeyReport(LetterKey(final), modifiers);
 }
 
-// Applies Alt to a report, for rxvt's ESC-prefixed sequences.
-std::optional<KeyReport> WithAlt(const std::optional<KeyReport>& report) {
-  if (!report || report->size() != 2) return report;
-  const int s = static_cast<unsigned char>((*report)[1]);
-  for (const ScanCodes& codes : kScanCodes)
-    if (codes.plain == s || codes.shift == s || codes.ctrl == s) return ExtendedKey(codes.alt);
-  return report;
-}
-
-std::optional<KeyReport> AltOf(char ch) { return CharacterReport(static_cast<unsigned char>(ch), kAlt); }
+std::optional<KeyReport> AltOf(char ch) { return CharacterKeyReport(static_cast<unsigned char>(ch), kAlt); }
 
 bool IsParameterByte(unsigned char ch) { return ch >= 0x30 && ch <= 0x3f; }
 bool IsIntermediateByte(unsigned char ch) { return ch >= 0x20 && ch <= 0x2f; }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <system_error>
 
-#include <fieldedit/console/error.hpp>
 #include <fieldedit/console/error_stop.hpp>
 
 namespace fieldedit {
@@ -26,12 +25,7 @@ TerminalSession::TerminalSession(int inputFd, int outputFd, TerminalOptions opti
 int TerminalSession::Run(const std::string& name, const TerminalProgram& program) {
   int status = 0;
   try {
-    try {
-      status = program(console_);
-    } catch (const ConsoleError& error) {
-      status = ReportErrorStop(console_, error);
-    }
-    console_.Flush();
+    status = RunWithErrorStop(console_, program);
   } catch (const TerminalSessionEnded& ended) {
     return Stopped(name, ended.what(), ended.Status());
   } catch (const std::exception& unexpected) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -291,6 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowRefusal{"frame one column wide", 5, 7, 10, 10, 15, 1, ErrorKind::IllegalFunctionCall, true,
                                     "DoubleFrame"}));
 
+#ifndef _WIN32
+// The address space is capped through POSIX, so these run on POSIX systems only.
 // A hostile rectangle is refused as a small one is, and before the save
 // tables are made for it: the call runs in a child process whose address space
 // is capped a little above what it already uses, so tables sized by the
@@ -344,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileWindows,
                                                          ErrorKind::IllegalFunctionCall},
                                            HostileWindow{"upside down and off the screen", kIntMax, kIntMin, kIntMin,
                                                          kIntMax, ErrorKind::SubscriptOutOfRange}));
+#endif
 
 }  // namespace
 }  // namespace fieldedit::testing

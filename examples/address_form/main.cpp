@@ -7,7 +7,7 @@
 
 int main() {
   address_form::Address address;
-  const int status = fieldedit::RunOnTerminal("address-form", [&address](fieldedit::Console& console) {
+  const int status = fieldedit::RunOnConsole("address-form", [&address](fieldedit::Console& console) {
     address = address_form::RunAddressForm(console);
     return 0;
   });

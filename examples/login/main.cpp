@@ -1,4 +1,4 @@
-// login: the login form on the terminal; says whether the user logged in once
+// login: the login form on the terminal or the console; says whether the user logged in once
 // the terminal is back to normal.
 #include <cstdio>
 #include <fieldedit/fieldedit.hpp>
@@ -7,7 +7,7 @@
 
 int main() {
   login::Login result;
-  const int status = fieldedit::RunOnTerminal("login", [&result](fieldedit::Console& console) {
+  const int status = fieldedit::RunOnConsole("login", [&result](fieldedit::Console& console) {
     result = login::RunLogin(console);
     return 0;
   });

@@ -3,5 +3,10 @@
 // frames, justification and pop-up windows for terminal programs.
 #include <fieldedit/console.hpp>
 #include <fieldedit/editor.hpp>
+#include <fieldedit/run_on_console.hpp>
 #include <fieldedit/screen.hpp>
+#ifdef _WIN32
+#include <fieldedit/windows.hpp>
+#else
 #include <fieldedit/terminal.hpp>
+#endif

@@ -13,7 +13,7 @@ failures=0
 Expect() {
   local want=$1 file=$2 include=$3 tree
   tree=$(mktemp -d "$work/tree.XXXX")
-  (cd "$source" && cp -r --parents console editor screen terminal include "$tree")
+  (cd "$source" && cp -r --parents console editor screen terminal windows demo examples include "$tree")
   mkdir -p "$(dirname "$tree/$file")"
   echo "$include" >>"$tree/$file"
   local got=pass
@@ -42,6 +42,14 @@ Expect pass console/console.cpp '#include <csignal>'
 Expect pass include/fieldedit/console/types.hpp '#include <stdint.h>'
 Expect pass screen/justify_text.cpp '#include <fieldedit/console/console.hpp>'
 Expect pass terminal/terminal.cpp '#include <unistd.h>'
+Expect fail windows/windows_console.cpp '#include <unistd.h>'
+Expect fail include/fieldedit/windows/windows_session.hpp '#include <fieldedit/terminal/terminal_session.hpp>'
+Expect pass windows/windows_console.cpp '#include <windows.h>'
+Expect fail demo/main.cpp '#include <fieldedit/terminal/terminal_session.hpp>'
+Expect fail demo/demonstration.cpp '#include <termios.h>'
+Expect fail examples/address_form/main.cpp '#include <unistd.h>'
+Expect pass examples/address_form/address_form_test.cpp '#include <gtest/gtest.h>'
+Expect pass demo/main.cpp '#include <fieldedit/run_on_console.hpp>'
 
 if ((failures > 0)); then exit 1; fi
 echo "layer check: ok"

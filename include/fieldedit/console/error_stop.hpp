@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/export.hpp>
@@ -14,6 +16,14 @@ namespace fieldedit {
 int ReportErrorStop(Console& console, const ConsoleError& error);
 
 inline constexpr int kErrorStopStatus = 255;
+
+// What a program runs on a console; it returns the exit status.
+using ConsoleProgram = std::function<int(Console&)>;
+
+// Runs the program on the console and shows the screen as it left it. A
+// refused operation gives the error report and its status; every other
+// exception goes on to the caller, which owns the backend.
+int RunWithErrorStop(Console& console, const ConsoleProgram& program);
 
 }  // namespace fieldedit
 

@@ -1,6 +1,8 @@
 #pragma once
 // PC key reports: a character key reports its code; an extended key reports
 // NUL followed by its PC scan code.
+#include <optional>
+
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
 
@@ -41,6 +43,49 @@ inline constexpr int kAlt8 = 127, kAlt9 = 128, kAlt0 = 129, kAltMinus = 130, kAl
 
 // The scan code of Alt with a letter a..z (either case), 0 when not a letter.
 int AltLetterScan(char letter);
+
+// Modifier bits, as xterm's parameter (less one) and the kitty protocol give
+// them; every keyboard source speaks these.
+namespace modifier {
+inline constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+}  // namespace modifier
+
+// The keys whose scan code depends on Shift, Ctrl and Alt.
+enum class NamedKey {
+  Home,
+  Up,
+  PgUp,
+  Left,
+  Right,
+  End,
+  Down,
+  PgDn,
+  Ins,
+  Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  None
+};
+
+// The report of a named key with modifiers (Alt or Meta before Ctrl before
+// Shift); none for NamedKey::None.
+std::optional<KeyReport> NamedKeyReport(NamedKey key, int modifiers);
+// The report of a character code with modifiers: Alt letters, digits, minus
+// and equals, Alt Enter and Alt Backspace, Shift Tab, Ctrl letters and Ctrl @;
+// none for a combination a PC keyboard cannot report.
+std::optional<KeyReport> CharacterKeyReport(int code, int modifiers);
+// A named key's report with Alt added; any other report as it is.
+std::optional<KeyReport> WithAlt(const std::optional<KeyReport>& report);
 
 }  // namespace fieldedit
 

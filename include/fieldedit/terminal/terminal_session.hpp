@@ -9,10 +9,10 @@
 //       return 0;
 //     });
 //   }
-#include <functional>
 #include <string>
 
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/error_stop.hpp>
 #include <fieldedit/console/export.hpp>
 #include <fieldedit/terminal/terminal.hpp>
 
@@ -21,7 +21,7 @@ FIELDEDIT_API_BEGIN
 namespace fieldedit {
 
 // What a program runs on the terminal; it returns the exit status.
-using TerminalProgram = std::function<int(Console&)>;
+using TerminalProgram = ConsoleProgram;
 
 class TerminalSession {
  public:

@@ -1,0 +1,30 @@
+#pragma once
+// The one entry a console program's main needs, on every system: the terminal
+// driver on POSIX systems, the Windows console on Windows.
+//
+//   int main() {
+//     return fieldedit::RunOnConsole("my-form", [](fieldedit::Console&) {
+//       RunMyForm();
+//       return 0;
+//     });
+//   }
+#include <string>
+
+#include <fieldedit/console/error_stop.hpp>
+#ifdef _WIN32
+#include <fieldedit/windows/windows_session.hpp>
+#else
+#include <fieldedit/terminal/terminal_session.hpp>
+#endif
+
+namespace fieldedit {
+
+inline int RunOnConsole(const std::string& name, const ConsoleProgram& program) {
+#ifdef _WIN32
+  return RunOnWindowsConsole(name, program);
+#else
+  return RunOnTerminal(name, program);
+#endif
+}
+
+}  // namespace fieldedit
