@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end benchmark: runs fieldedit-demo in a real pty through its whole
 // run (field travel, typing, cursor keys, Backspace, every Ctrl-F command, the
 // four windows) and reports, per key class, the bytes the program wrote and

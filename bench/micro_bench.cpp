@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the two hot paths of the terminal driver: rendering a
 // change by difference, and decoding key bytes.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest for the tests: the system's package; when cross-building, where
 # no GoogleTest for the target exists, built from the sources Debian's
 # libgtest-dev ships.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the library (component development): the public headers
 # (include/fieldedit/), the libraries, a CMake package (find_package(fieldedit)
 # gives fieldedit::fieldedit) and a pkg-config file; and the demonstration

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building for 64-bit Windows with Debian's MinGW-w64 (the POSIX
 # threads variant, whose C++ library has std::thread and std::mutex).
 # Programs link statically, so they run with no DLL beside them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages through CPack (cpack -G DEB in a build tree): the library's
 # development package and the demonstration, each with the copyright file and
 # the changelog Debian's policy asks for.

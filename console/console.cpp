@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/console/console.hpp>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/console/cp437.hpp>
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/console/error_stop.hpp>
 
 namespace fieldedit {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/console/key.hpp>
 
 #include <fieldedit/console/keys.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "demonstration.hpp"
 
 #include <array>

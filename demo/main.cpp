@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fieldedit-demo: reads its arguments, then runs the demonstration on the
 // terminal (on Windows, the console window).
 #include <cerrno>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the README's screenshots from the real demo running in xterm under
 # Xvfb: the instruction screen, and the results window after some editing.
 # Needs the Debian packages xvfb xterm xdotool x11-apps imagemagick fonts-dejavu-core.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/editor/field_editor.hpp>
 #include <fieldedit/editor/form.hpp>
 

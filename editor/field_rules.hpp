@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a field must be to be shown, shared by FieldEditor's refusal and the
 // form's description check.

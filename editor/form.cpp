@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/editor/form.hpp>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random operation sequences on the console model: no crash, the cursor stays
 // on the screen, and an operation is refused exactly when an argument is out
 // of range.

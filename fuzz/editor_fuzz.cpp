@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FieldEditor on random valid field tables and random key reports: after
 // every key every text is exactly as long as its field, the cursor is inside
 // the current field and the field cells show their texts in the edit colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random bytes, in random chunks and bursts, through the key decoder: every
 // report is well formed and nothing is held back once a burst ends.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random model changes rendered for every capability set and read back
 // through libvterm: its screen equals the model cell for cell and cursor for
 // cursor. The first byte picks the capability set.

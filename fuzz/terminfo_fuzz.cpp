@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random bytes as a compiled terminfo entry: the reader refuses or reads them
 // without touching a byte outside the file, and what it reads answers queries.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/text.hpp>
 #include <fieldedit/screen/screen.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/screen/window.hpp>
 
 #include <algorithm>

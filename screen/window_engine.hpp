@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one window and frame code under both the window values and
 // PopUpWindow/DoubleFrame, which add their checks and shared settings.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that each layer includes only what it may depend on:
 # - the editor and the screen utilities (editor/, screen/ and their public
 #   headers) reach the screen through the console model, never through the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the naming scheme of .clang-tidy on the library, the demo and the
 # example, using the compile commands of a configured build.
 #   check-naming.sh BUILD_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the demonstration program alone (no tests, benchmarks or examples, in
 # build-demo/ beside the test build) and runs it in this terminal; arguments go
 # to the demo. Shows what it is doing, and the compiler's messages if the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (clang, address + undefined sanitizers) and runs
 # each for the given number of seconds (default 60) on a fresh corpus.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs every test: the release build, the address+undefined
 # sanitizer build, then the Windows build (MinGW-w64) with its tests under
 # Wine.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, when missing:
 #   setup-deps.sh demo    what building the demonstration needs
 #   setup-deps.sh         that, plus what the tests and benchmarks add,

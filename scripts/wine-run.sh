@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a Windows program under Wine with no display, as the Windows build's
 # tests do (CMake's emulator for the windows preset):
 #   wine-run.sh program.exe [argument...]

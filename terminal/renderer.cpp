@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/terminal/renderer.hpp>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The restore path: what a signal handler, an exit hook or the driver needs to
 // give the terminal back, kept where async-signal-safe calls reach it. One

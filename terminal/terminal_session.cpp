@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/terminal/terminal_session.hpp>
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminfo.hpp"
 
 #include <fcntl.h>

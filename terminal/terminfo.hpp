@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads a terminal's compiled terminfo entry, without a terminal library:
 // the entry is found the way ncurses finds it and parsed from its documented

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program on the console and the terminal driver, for the end-to-end
 // tests: it draws known scenes, waits for keys, and fails or crashes on demand.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration end to end: the built program in a real pty at 80 x 25,
 // real xterm key sequences in, the screen read back through libvterm.
 #include <gtest/gtest.h>

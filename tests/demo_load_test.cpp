@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration under load and faults, end to end in a real pty.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration on the in-memory console: what the screen model holds at
 // every key wait, including the moments the terminal never shows on its own
 // (the full shading between two windows is sent only as the net change).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forms and windows as values, on in-memory consoles passed explicitly: no
 // console is bound in these tests, so any use of the bound one would throw.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/terminal/key_decoder.hpp>
 
 #include <gtest/gtest.h>

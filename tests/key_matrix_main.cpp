@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the key matrix, or with a file name rewrites the matrix block of
 // that file (README.md) in place.
 #include <cstdio>

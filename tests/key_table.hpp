@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What each terminal family sends for the keys the editor uses, and the PC key
 // report each must decode to. The decoder tests run every row that works; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fixture that binds a fresh in-memory console and resets the shared colour
 // settings, so each test starts from the same screen.

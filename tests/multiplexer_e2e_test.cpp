@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration through the terminal multiplexers people run it in: tmux
 // and GNU screen re-render its output for the outer terminal (libvterm here),
 // which tests the output sequences against two more real parsers.

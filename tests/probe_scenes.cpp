@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "probe_scenes.hpp"
 
 namespace fieldedit::testing {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drawing steps shared by the console probe (run in a pty) and the tests,
 // which replay them on the in-memory console to know what the pty must show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a program in a real pty and reads what it draws through libvterm, a
 // real terminal emulator library, so tests see the screen a user would.

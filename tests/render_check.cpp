@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render_check.hpp"
 
 #include <vterm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The renderer against a real terminal emulator: a console model is changed
 // by operations decoded from bytes, rendered after each group, and the bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded random model changes through the renderer into libvterm, for every
 // set of abilities the renderer can be given.
 #include <gtest/gtest.h>

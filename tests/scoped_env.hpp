@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sets environment variables for one test and puts them back after it.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers for tables of test cases: a case prints itself and names its test by
 // what it checks, and a refusal is checked as the error stop reports it.

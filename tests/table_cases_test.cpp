@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The refusal check fails, and says why, whenever a call was not refused as
 // the error stop reports it: a test that used it could not go red otherwise.
 #include "table_cases.hpp"

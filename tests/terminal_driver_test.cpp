@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal driver in this process over a pty pair: what it reads and
 // writes, with no program in between.
 #include <fcntl.h>

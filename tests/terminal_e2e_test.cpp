@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal driver end to end: a probe program in a real pty, read back
 // through libvterm, against the same scene drawn on the in-memory console.
 #include <gtest/gtest.h>

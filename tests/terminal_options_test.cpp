@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the driver decides to send from TERM: the system's terminfo entries,
 // the families of names it lacks, and the terminals it refuses.
 #include <gtest/gtest.h>

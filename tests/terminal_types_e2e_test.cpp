@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver on each terminal type TERM may name: the probe in a real pty,
 // its screen read back through libvterm, and its output searched for any
 // sequence the named terminal does not have. Terminals that cannot show the

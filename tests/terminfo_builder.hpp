@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Compiled terminfo entries built in a test, whole or damaged on purpose.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every form the terminfo database gives for the editor's keys, in every
 // entry of the terminal families fieldedit supports, decodes to the right PC
 // key. The table comes from the database itself, so no entry's form can be

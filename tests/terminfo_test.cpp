@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminfo reader against the system's database, read back by ncurses'
 // own infocmp, and against damaged files in a folder of its own.
 #include "terminfo.hpp"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows build's tests, run under Wine (scripts/wine-run.sh): the unit
 # tests of every part that builds for Windows, and the backend on the console
 # Wine gives the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows console backend on a real console: key events written into the
 // console's own input with WriteConsoleInputW come back as PC key reports, and
 // the cells the demonstration draws are read back with ReadConsoleOutputW.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fieldedit/windows/windows_session.hpp>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "address_form.hpp"
 
 #include <fieldedit/fieldedit.hpp>

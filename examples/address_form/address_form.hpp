@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An address entry form: three fields, then a framed window that shows what
 // was entered. Runs on the console it is given.

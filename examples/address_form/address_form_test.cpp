@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The address form tested headlessly: scripted keys into the in-memory
 // console, the returned address and the screen checked.
 #include <gtest/gtest.h>

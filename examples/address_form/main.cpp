@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // address-form: a three-field address entry on the terminal. Prints what was
 // entered once the terminal is back to normal.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "login.hpp"
 
 #include <fieldedit/fieldedit.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A login form: user, password (masked), a four-digit PIN, then a yes/no
 // confirmation. Runs on the console it is given.

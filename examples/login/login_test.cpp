@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The login form tested headlessly on an in-memory console.
 #include <gtest/gtest.h>
 

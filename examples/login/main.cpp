@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // login: the login form on the terminal or the console; says whether the user logged in once
 // the terminal is back to normal.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The console: the 80 x 25 screen model and its operations, text and table
 // operations, the error stop, the shared colour settings, PC key reports and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The field editor: forms as values (RunForm), and FieldEditor with its field table.
 #include <fieldedit/editor/field_editor.hpp>

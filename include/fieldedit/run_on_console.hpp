@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one entry a console program's main needs, on every system: the terminal
 // driver on POSIX systems, the Windows console on Windows.

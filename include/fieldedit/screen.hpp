@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen utilities: windows as values (ShowWindow, AskYesNo, DrawFrame), and
 // DoubleFrame, JustifyText and PopUpWindow.

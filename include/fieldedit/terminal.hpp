@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The terminal driver: the console shown on a real terminal, its key decoder
 // and renderer, and the session that runs a program on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Uses the installed library headlessly: a form on the in-memory console, in
 // the program's colours, and a refusal caught as the library's exception;
 // then a form and a question as values on a second console of its own.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the built library into a temporary prefix, then builds and runs a
 # small program against it, once with find_package and once with pkg-config.
 #   run.sh BUILD_DIR SOURCE_DIR

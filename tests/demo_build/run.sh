@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The demo preset used by scripts/run-demo.sh: it configures with the test
 # packages out of reach (GoogleTest, Google Benchmark, pkg-config), its build
 # holds the demo and the libraries only, and the demo it builds runs.

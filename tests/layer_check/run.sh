@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The layer check fails on each include that crosses the layers, and passes on
 # the includes each layer may use: every case plants one include in a copy of
 # the checked folders of the tree and runs scripts/check-layers.sh on it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages from a fresh release build laid out as Debian
 # installs it (under /usr), unpacks them into a scratch root, builds and runs
 # the consumer program against that root alone (find_package and pkg-config),

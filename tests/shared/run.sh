@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A shared build: every library has a versioned SONAME, exports what its
 # public headers declare and nothing else, and the consumer program builds
 # and runs against the installed shared libraries.

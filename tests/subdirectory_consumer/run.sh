@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds fieldedit inside a separate project with add_subdirectory, runs the
 # consumer program, and checks that no private path of the tree compiles from
 # there: each probe must fail because its header is not found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text console: an 80 x 25 screen of cells (character code and attribute
 // byte), a cursor and the current colours, kept as a model, plus the keyboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Code page 437: the glyph of every character code, as Unicode and as a
 // legible ASCII stand-in for terminals that cannot show UTF-8.

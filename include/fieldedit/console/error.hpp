@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The error stop: a refused operation throws ConsoleError; the program's entry
 // point turns it into the report on screen (see ReportErrorStop).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a shared build of the library exports: everything its public headers
 // declare, between FIELDEDIT_API_BEGIN and FIELDEDIT_API_END; the sources are

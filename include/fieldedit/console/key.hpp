@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Key: one key report as a value. A character key carries its code (0..255),
 // an extended key its PC scan code (the names in scan::); the empty report is

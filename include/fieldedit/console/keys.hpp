@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // PC key reports: a character key reports its code; an extended key reports
 // NUL followed by its PC scan code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An in-memory console for tests and headless use: key reports come from a
 // script, the screen stays in the model. When the script runs out, waiting for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program-wide colour settings that the editor and the screen utilities
 // read. The demonstration gives the screen and edit colours their values;

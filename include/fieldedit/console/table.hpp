@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tables: arrays whose bounds are fixed when they are created at run time.
 // Creating one with upper < lower, or one whose elements would take more than

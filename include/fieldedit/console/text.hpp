@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text operations. Positions count from 1. A refused argument stops the
 // program with "Illegal function call" (ConsoleError). Blank means the space

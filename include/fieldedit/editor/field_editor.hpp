@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // FieldEditor: lets the user fill in and change several fixed-length text
 // fields placed anywhere on the 80 x 25 screen, on the active console.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A form as a value: a list of field descriptions run on a console given
 // explicitly, returning how editing ended and the texts. The keys are those of

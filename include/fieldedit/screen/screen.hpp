@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Screen utilities on the active console: a double-line frame, text
 // justification for window rows, and a pop-up window that restores what it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A window as a value, shown on a console given explicitly: it saves what it
 // covers, shows its lines in its own colours (framed or not), waits for a key,

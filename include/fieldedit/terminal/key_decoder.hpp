@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns the bytes a terminal sends into PC key reports. Pure: fed bytes and
 // the time they came, no I/O. Understands the CSI and SS3 forms of xterm, VTE,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Renders the console model to terminal bytes by difference: it keeps what
 // the terminal shows and sends only changed cells, with the cheapest cursor

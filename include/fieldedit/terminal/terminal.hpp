@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The terminal driver: a ConsoleBackend that shows the console on a real
 // terminal (ANSI/xterm sequences, UTF-8 code page 437 glyphs) and decodes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A program's run on a terminal: the TerminalConsole, the Console on it and
 // the binding the library's routines draw on, and how the run's end becomes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The console shown in a Windows console window. Its cells take the model's
 // attribute byte as they are, so the model is written cell for cell, with the

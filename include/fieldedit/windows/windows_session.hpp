@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A program's run on the Windows console: the WindowsConsole, the Console on
 // it and the binding the library's routines draw on.
