@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <fieldedit/console/error_stop.hpp>
 
+#include <cstdio>
+
 namespace fieldedit {
 
 int ReportErrorStop(Console& console, const ConsoleError& error) {
@@ -21,6 +23,11 @@ int RunWithErrorStop(Console& console, const ConsoleProgram& program) {
     status = ReportErrorStop(console, error);
   }
   console.Flush();
+  return status;
+}
+
+int TellStopped(const std::string& name, const std::string& why, int status) {
+  std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
   return status;
 }
 

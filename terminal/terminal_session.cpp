@@ -11,15 +11,6 @@
 #include <fieldedit/console/error_stop.hpp>
 
 namespace fieldedit {
-namespace {
-
-int Complain(const std::string& name, const std::string& what, int status) {
-  std::fprintf(stderr, "%s: %s\n", name.c_str(), what.c_str());
-  return status;
-}
-
-}  // namespace
-
 TerminalSession::TerminalSession(int inputFd, int outputFd, TerminalOptions options)
     : terminal_(inputFd, outputFd, options), console_(terminal_), binding_(console_) {}
 
@@ -39,20 +30,20 @@ int TerminalSession::Run(const std::string& name, const TerminalProgram& program
 // The terminal is given back first, so the message reads on a normal screen.
 int TerminalSession::Stopped(const std::string& name, const std::string& why, int status) {
   terminal_.Restore();
-  return Complain(name, why, status);
+  return TellStopped(name, why, status);
 }
 
 int RunOnTerminal(const std::string& name, const TerminalProgram& program) {
   if (!TerminalConsole::AreTerminals(STDIN_FILENO, STDOUT_FILENO))
-    return Complain(name,
-                    "standard input and output must be a terminal of at least 80 x 25; run it in a terminal window", 2);
+    return TellStopped(
+        name, "standard input and output must be a terminal of at least 80 x 25; run it in a terminal window", 2);
   std::optional<TerminalSession> session;
   try {
     session.emplace(STDIN_FILENO, STDOUT_FILENO, TerminalOptions::FromEnvironment());
   } catch (const UnsupportedTerminal& unsupported) {
-    return Complain(name, unsupported.what(), 2);
+    return TellStopped(name, unsupported.what(), 2);
   } catch (const std::system_error& failed) {
-    return Complain(name, failed.what(), 1);
+    return TellStopped(name, failed.what(), 1);
   }
   return session->Run(name, program);
 }

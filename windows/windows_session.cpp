@@ -9,21 +9,12 @@
 #include <fieldedit/windows/windows_console.hpp>
 
 namespace fieldedit {
-namespace {
-
-int Complain(const std::string& name, const std::string& what, int status) {
-  std::fprintf(stderr, "%s: %s\n", name.c_str(), what.c_str());
-  return status;
-}
-
-}  // namespace
-
 int RunOnWindowsConsole(const std::string& name, const ConsoleProgram& program) {
   std::optional<WindowsConsole> backend;
   try {
     backend.emplace();
   } catch (const std::system_error& failed) {
-    return Complain(name, failed.what(), 2);
+    return TellStopped(name, failed.what(), 2);
   }
   Console console(*backend);
   const ConsoleBinding binding(console);
@@ -34,7 +25,7 @@ int RunOnWindowsConsole(const std::string& name, const ConsoleProgram& program) 
   } catch (const std::exception& unexpected) {
     // The console is given back first, so the message reads on a normal screen.
     backend->Restore();
-    return Complain(name, std::string("stopped by an internal error: ") + unexpected.what(), 1);
+    return TellStopped(name, std::string("stopped by an internal error: ") + unexpected.what(), 1);
   }
 }
 

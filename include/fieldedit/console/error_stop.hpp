@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 #include <functional>
+#include <string>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/error.hpp>
@@ -25,6 +26,10 @@ using ConsoleProgram = std::function<int(Console&)>;
 // refused operation gives the error report and its status; every other
 // exception goes on to the caller, which owns the backend.
 int RunWithErrorStop(Console& console, const ConsoleProgram& program);
+
+// Tells on standard error why a program stopped, as "name: why", once its
+// console is given back; returns status, the exit status to end with.
+int TellStopped(const std::string& name, const std::string& why, int status);
 
 }  // namespace fieldedit
 
