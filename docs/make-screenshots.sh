@@ -15,8 +15,9 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
 export DISPLAY=$display
 # xterm's 16-colour palette set to the VGA colours, so the shot looks as the
-# screen would on a PC.
-LANG=C.UTF-8 xterm -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fs 13 -bc -b 0 -class FieldeditShot \
+# screen would on a PC; TERM=xterm-256color, as most xterms are set up (plain
+# xterm's entry has 8 colours, which shows the bright ones as bold).
+LANG=C.UTF-8 xterm -tn xterm-256color -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fs 13 -bc -b 0 -class FieldeditShot \
   -xrm '*color0: #000000' -xrm '*color1: #AA0000' -xrm '*color2: #00AA00' \
   -xrm '*color3: #AA5500' -xrm '*color4: #0000AA' -xrm '*color5: #AA00AA' \
   -xrm '*color6: #00AAAA' -xrm '*color7: #AAAAAA' -xrm '*color8: #555555' \
