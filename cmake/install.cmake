@@ -12,6 +12,8 @@ install(DIRECTORY include/fieldedit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMP
 set(fieldedit_libraries fieldedit fieldedit_console fieldedit_terminal fieldedit_editor fieldedit_screen)
 if(WIN32)
   list(APPEND fieldedit_libraries fieldedit_windows)
+elseif(EMSCRIPTEN)
+  list(APPEND fieldedit_libraries fieldedit_browser)
 endif()
 install(TARGETS ${fieldedit_libraries} EXPORT fieldeditTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development

@@ -8,6 +8,8 @@
 #include <fieldedit/screen.hpp>
 #ifdef _WIN32
 #include <fieldedit/windows.hpp>
+#elif defined(__EMSCRIPTEN__)
+#include <fieldedit/browser.hpp>
 #else
 #include <fieldedit/terminal.hpp>
 #endif

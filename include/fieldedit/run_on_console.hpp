@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The one entry a console program's main needs, on every system: the terminal
-// driver on POSIX systems, the Windows console on Windows.
+// driver on POSIX systems, the Windows console on Windows, a web page's
+// xterm.js when compiled to WebAssembly.
 //
 //   int main() {
 //     return fieldedit::RunOnConsole("my-form", [](fieldedit::Console&) {
@@ -14,6 +15,8 @@
 #include <fieldedit/console/error_stop.hpp>
 #ifdef _WIN32
 #include <fieldedit/windows/windows_session.hpp>
+#elif defined(__EMSCRIPTEN__)
+#include <fieldedit/browser/browser_session.hpp>
 #else
 #include <fieldedit/terminal/terminal_session.hpp>
 #endif
@@ -23,6 +26,8 @@ namespace fieldedit {
 inline int RunOnConsole(const std::string& name, const ConsoleProgram& program) {
 #ifdef _WIN32
   return RunOnWindowsConsole(name, program);
+#elif defined(__EMSCRIPTEN__)
+  return RunInBrowser(name, program);
 #else
   return RunOnTerminal(name, program);
 #endif

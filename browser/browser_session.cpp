@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#include <fieldedit/browser/browser_session.hpp>
+
+#include <exception>
+
+#include <fieldedit/browser/browser_console.hpp>
+
+namespace fieldedit {
+
+int RunInBrowser(const std::string& name, const ConsoleProgram& program) {
+  BrowserConsole backend;
+  Console console(backend);
+  const ConsoleBinding binding(console);
+  try {
+    return RunWithErrorStop(console, program);
+  } catch (const std::exception& unexpected) {
+    return TellStopped(name, std::string("stopped by an internal error: ") + unexpected.what(), 1);
+  }
+}
+
+}  // namespace fieldedit
