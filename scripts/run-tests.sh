@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds and runs every test: the release build, the address+undefined
-# sanitizer build, then the Windows build (MinGW-w64) with its tests under
-# Wine.
+# sanitizer build, the Windows build (MinGW-w64) with its tests under Wine,
+# then the WebAssembly build with its page tested in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 jobs=$(nproc)
-for preset in default asan windows; do
+for preset in default asan windows wasm; do
   echo "== $preset build ==" >&2
   start=$SECONDS
   cmake --preset "$preset" >/dev/null
