@@ -17,8 +17,9 @@ const kVgaTheme = {
 
 // What the page tells a test: the program's state and exit status, when the
 // terminal last finished drawing what the program wrote and how many writes
-// it is still drawing, whether the program waits for a key, the bells.
-const page = { state: "loading", status: null, lastDrawn: 0, drawing: 0, waiting: false, bells: 0, message: "" };
+// it is still drawing, whether the program waits for a key, the bells, and
+// how many writes and bytes the terminal was given.
+const page = { state: "loading", status: null, lastDrawn: 0, drawing: 0, waiting: false, bells: 0, writes: 0, bytes: 0, message: "" };
 window.fieldeditPage = page;
 
 const statusLine = document.getElementById("status");
@@ -71,6 +72,8 @@ function LoadFactory(name) {
 
 function Draw(bytes) {
   page.drawing += 1;
+  page.writes += 1;
+  page.bytes += bytes.length;
   terminal.write(bytes, () => {
     page.drawing -= 1;
     page.lastDrawn = performance.now();

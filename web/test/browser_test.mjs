@@ -217,7 +217,12 @@ test("editing, Ctrl F commands, every window, then the normal end", async () => 
   await screen.Start();
   await screen.Type("12-3");  // field 1 refuses the minus sign
   await screen.Keys("ArrowDown");
-  await screen.Type("Hello");
+  const before = await screen.Page();
+  await screen.Type("H");
+  const typed = await screen.Page();
+  console.log(`# a typed character: ${typed.writes - before.writes} write, ${typed.bytes - before.bytes} bytes to xterm.js`);
+  assert.equal(typed.writes - before.writes, 1);
+  await screen.Type("ello");
   await screen.Keys("Insert");
   assert.equal(await screen.CursorStyle(), "block");
   await screen.Keys("Home");
