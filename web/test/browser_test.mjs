@@ -292,3 +292,16 @@ test("Esc ends editing with full-length texts; the page offers a new run", async
   await screen.WaitForText(23, "Ctrl F6 to centre text");
   await screen.tab.close();
 });
+
+test("a program's module that cannot be loaded is told in the page", async () => {
+  const tab = await browser.newPage();
+  await tab.setRequestInterception(true);
+  tab.on("request", (request) => (request.url().endsWith(".wasm") ? request.respond({ status: 404, body: "" })
+                                                                   : request.continue()));
+  await tab.goto(base);
+  const screen = new Screen(tab);
+  await screen.WaitFor("the failure", async () => (await screen.Page()).state === "failed");
+  assert.match(await tab.$eval("#status", (status) => status.textContent), /^Cannot run the program: /);
+  assert.equal(await tab.$eval("#restart", (button) => button.hidden), false);
+  await tab.close();
+});
