@@ -20,6 +20,11 @@ fuzz_packages=(clang libclang-rt-14-dev)
 packages=("${demo_packages[@]}")
 if [[ "${1:-tests}" != demo ]]; then packages+=("${test_packages[@]}" "${windows_packages[@]}" "${browser_packages[@]}"); fi
 if [[ "${FIELDEDIT_FUZZ:-0}" == 1 ]]; then packages+=("${fuzz_packages[@]}"); fi
+# The page's test runs on Node; Debian's Node and npm serve where the machine has none of its own.
+if [[ "${1:-tests}" != demo ]]; then
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
