@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <fieldedit/console/cp437.hpp>
 
@@ -110,8 +111,17 @@ bool Renderer::Ascii(std::uint8_t code) const { return code >= 32 && code < 127;
 void Renderer::Render(const ScreenState& screen, std::string& out) {
   // Until the program first clears the screen the terminal keeps what it
   // showed; only cells the program wrote are drawn.
-  if ((!drawn_ && screen.clearCount > clearsSeen_) || (drawn_ && repaint_)) FullPaint(screen, out);
+  const bool full = (!drawn_ && screen.clearCount > clearsSeen_) || (drawn_ && repaint_);
+  if (full) FullPaint(screen, out);
   clearsSeen_ = screen.clearCount;
+  if (full && options_.backgroundErase)
+    PaintCheaperOrder(screen, out);
+  else
+    DrawChangedRows(screen, out);
+  RenderCursor(screen, out);
+}
+
+void Renderer::DrawChangedRows(const ScreenState& screen, std::string& out) {
   for (int row = 1; row <= kRows; ++row) {
     const auto offset = RowOffset(row);
     if (!rowUnknown_[static_cast<std::size_t>(row - 1)] &&
@@ -119,7 +129,39 @@ void Renderer::Render(const ScreenState& screen, std::string& out) {
       continue;
     DrawRow(screen, row, out);
   }
-  RenderCursor(screen, out);
+}
+
+// A screen of text in the screen colours with fields in another pays a
+// colour change on each side of every field when drawn row by row; drawn a
+// colour at a time it pays one per colour and a move to each field. A full
+// paint is rare, so it tries both and keeps the shorter.
+void Renderer::PaintCheaperOrder(const ScreenState& screen, std::string& out) {
+  Renderer byColour = *this;
+  std::string colourOrder, rowOrder;
+  byColour.DrawByColour(screen, colourOrder);
+  DrawChangedRows(screen, rowOrder);
+  if (colourOrder.size() + byColour.CursorReturn(screen) < rowOrder.size() + CursorReturn(screen)) {
+    *this = std::move(byColour);
+    out += colourOrder;
+  } else {
+    out += rowOrder;
+  }
+}
+
+// The colour the terminal draws in first, then the others as they come.
+void Renderer::DrawByColour(const ScreenState& screen, std::string& out) {
+  std::array<bool, 256> pending{};
+  std::vector<std::uint8_t> order;
+  if (attr_ >= 0) order.push_back(static_cast<std::uint8_t>(attr_));
+  for (std::size_t i = 0; i < screen.cells.size(); ++i) {
+    const std::uint8_t attr = screen.cells[i].attr;
+    if (screen.cells[i] == shown_[i] || pending[attr]) continue;
+    pending[attr] = true;
+    if (attr != attr_) order.push_back(attr);
+  }
+  for (const std::uint8_t attr : order)
+    if (pending[attr])
+      for (int row = 1; row <= kRows; ++row) DrawCells(screen, row, out, attr);
 }
 
 void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
@@ -158,12 +200,13 @@ void Renderer::DrawRow(const ScreenState& screen, int row, std::string& out) {
   out += better ? viaShift : plain;
 }
 
-void Renderer::DrawCells(const ScreenState& screen, int row, std::string& out) {
+void Renderer::DrawCells(const ScreenState& screen, int row, std::string& out, int onlyAttr) {
   const auto offset = RowOffset(row);
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
   for (int col = 1; col <= kCols; ++col) {
     const Cell& cell = screen.cells[offset + static_cast<std::size_t>(col - 1)];
     if (!unknown && cell == shown_[offset + static_cast<std::size_t>(col - 1)]) continue;
+    if (onlyAttr >= 0 && cell.attr != onlyAttr) continue;
     MoveTo(row, col, screen, out);
     SetAttr(cell.attr, out);
     col += PutRun(screen, row, col, out) - 1;

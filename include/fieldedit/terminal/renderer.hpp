@@ -58,7 +58,11 @@ class Renderer {
   void AdvanceCursor(int cells);
   int BestShift(const ScreenState& screen, int row) const;
   void ShiftTail(const ScreenState& screen, int row, int shift, std::string& out);
-  void DrawCells(const ScreenState& screen, int row, std::string& out);
+  // Draws the row's cells that differ; with onlyAttr those in that attribute.
+  void DrawCells(const ScreenState& screen, int row, std::string& out, int onlyAttr = -1);
+  void DrawChangedRows(const ScreenState& screen, std::string& out);
+  void PaintCheaperOrder(const ScreenState& screen, std::string& out);
+  void DrawByColour(const ScreenState& screen, std::string& out);
   std::size_t CursorReturn(const ScreenState& screen) const;
   void RenderCursor(const ScreenState& screen, std::string& out);
   bool Ascii(std::uint8_t code) const;
