@@ -7,6 +7,8 @@
 //   demo_bench [path-to-fieldedit-demo]
 //   demo_bench --callgrind [path]   user-space instructions per typed character,
 //                                   by difference of two runs under valgrind
+//   demo_bench --type-ahead [path...]  100,000 keys sent at once to each program:
+//                                   keys per second and bytes written
 #include <unistd.h>
 
 #include <algorithm>
@@ -166,8 +168,38 @@ int CallgrindPerKey(const std::string& demo) {
   }
   const long long perKey = (b - a) / typed;
   std::printf("callgrind: %lld instructions without typing, %lld with %d typed characters\n", a, b, typed);
-  std::printf("per typed character: %lld instructions (target <= 10000: %s)\n", perKey,
-              perKey <= 10000 ? "met" : "MISSED");
+  std::printf("per typed character: %lld instructions (target <= 4000: %s)\n", perKey,
+              perKey <= 4000 ? "met" : "MISSED");
+  return 0;
+}
+
+// 100,000 keys in the second field, sent in one go: eight letters and Home
+// over and over, then a last letter so the final screen is one no earlier
+// key leaves.
+int TypeAheadRun(const std::string& demo) {
+  const int keys = 100000, pattern = 9;
+  std::string input;
+  for (int i = 0; i < keys / pattern; ++i) input += "abcdefgh" + kHome;
+  input += 'z';
+  PtyTerminal pty;
+  pty.Start({demo});
+  if (!pty.WaitForText(23, "Ctrl F6 to centre text", 10000)) return 1;
+  pty.Send(kDown);
+  pty.Settle(150);
+  const std::size_t out0 = pty.Output().size();
+  const long long cpu0 = ChildCpuNs(pty.Pid());
+  const auto start = std::chrono::steady_clock::now();
+  pty.Send(input);
+  const bool done = pty.WaitFor([&] { return pty.TextAt(5, 50, 8) == "zbcdefgh" && pty.CursorCol() == 51; }, 600000);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::size_t bytes = pty.Output().size() - out0;
+  const double cpuMs = static_cast<double>(ChildCpuNs(pty.Pid()) - cpu0) / 1e6;
+  if (!done) {
+    std::fprintf(stderr, "demo_bench: %s never showed the last key\n", demo.c_str());
+    return 1;
+  }
+  std::printf("%s: %d typed-ahead keys in %.3f s (%.1f ms CPU), %.0f keys/s, %zu bytes\n", demo.c_str(), keys,
+              seconds, cpuMs, keys / seconds, bytes);
   return 0;
 }
 
@@ -243,6 +275,11 @@ std::size_t ShiftAtRowEndBytes(bool del) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--callgrind")
     return CallgrindPerKey(argc > 2 ? argv[2] : FIELDEDIT_DEMO_PATH);
+  if (argc > 1 && std::string(argv[1]) == "--type-ahead") {
+    int status = argc > 2 ? 0 : TypeAheadRun(FIELDEDIT_DEMO_PATH);
+    for (int i = 2; i < argc; ++i) status |= TypeAheadRun(argv[i]);
+    return status;
+  }
   const std::string demo = argc > 1 ? argv[1] : FIELDEDIT_DEMO_PATH;
   PtyTerminal pty;
   pty.Start({demo});
