@@ -7,6 +7,8 @@
 //   demo_bench [path-to-fieldedit-demo]
 //   demo_bench --callgrind [path]   user-space instructions per typed character,
 //                                   by difference of two runs under valgrind
+//   demo_bench --type-ahead [path...]  100,000 keys sent at once to each program:
+//                                   keys per second and bytes written
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -166,9 +169,182 @@ int CallgrindPerKey(const std::string& demo) {
   }
   const long long perKey = (b - a) / typed;
   std::printf("callgrind: %lld instructions without typing, %lld with %d typed characters\n", a, b, typed);
-  std::printf("per typed character: %lld instructions (target <= 10000: %s)\n", perKey,
-              perKey <= 10000 ? "met" : "MISSED");
+  std::printf("per typed character: %lld instructions (target <= 4000: %s)\n", perKey,
+              perKey <= 4000 ? "met" : "MISSED");
   return 0;
+}
+
+// 100,000 keys in the second field, sent in one go: eight letters and Home
+// over and over, then a last letter so the final screen is one no earlier
+// key leaves.
+int TypeAheadRun(const std::string& demo) {
+  const int keys = 100000, pattern = 9;
+  std::string input;
+  for (int i = 0; i < keys / pattern; ++i) input += "abcdefgh" + kHome;
+  input += 'z';
+  PtyTerminal pty;
+  pty.Start({demo});
+  if (!pty.WaitForText(23, "Ctrl F6 to centre text", 10000)) return 1;
+  pty.Send(kDown);
+  pty.Settle(150);
+  const std::size_t out0 = pty.Output().size();
+  const long long cpu0 = ChildCpuNs(pty.Pid());
+  const auto start = std::chrono::steady_clock::now();
+  pty.Send(input);
+  const bool done = pty.WaitFor([&] { return pty.TextAt(5, 50, 8) == "zbcdefgh" && pty.CursorCol() == 51; }, 600000);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::size_t bytes = pty.Output().size() - out0;
+  const double cpuMs = static_cast<double>(ChildCpuNs(pty.Pid()) - cpu0) / 1e6;
+  if (!done) {
+    std::fprintf(stderr, "demo_bench: %s never showed the last key\n", demo.c_str());
+    return 1;
+  }
+  std::printf("%s: %d typed-ahead keys in %.3f s (%.1f ms CPU), %.0f keys/s, %zu bytes\n", demo.c_str(), keys,
+              seconds, cpuMs, keys / seconds, bytes);
+  return 0;
+}
+
+// The floor: a stream built by fixed hand rules, not by the renderer, that
+// sends each changed cell once. A colour at a time (its SGR once), each run of
+// one glyph as the glyph and REP, blank runs as ECH where shorter, the shade
+// from the DEC set, and between runs the shortest of CUP, CHA, CUF, LF and
+// CR LF. It ends with the cursor where the program leaves it.
+class FloorBuilder {
+ public:
+  FloorBuilder(const std::vector<ScreenCell>& before, const std::vector<ScreenCell>& after)
+      : before_(before), after_(after) {}
+
+  std::string Build(int cursorRow, int cursorCol, bool cursorShown) {
+    std::vector<std::string> looks;
+    for (std::size_t i = 0; i < after_.size(); ++i)
+      if (Changed(i) && std::find(looks.begin(), looks.end(), Look(after_[i])) == looks.end())
+        looks.push_back(Look(after_[i]));
+    for (const auto& look : looks) {
+      out_ += look;
+      look_ = look;
+      for (std::size_t i = 0; i < after_.size();) i += Changed(i) && Look(after_[i]) == look ? PutRun(i) : 1;
+    }
+    if (cursorShown) MoveTo(cursorRow, cursorCol);
+    return out_;
+  }
+
+ private:
+  static std::string Text(const ScreenCell& cell) { return cell.text.empty() ? " " : cell.text; }
+  static std::string Look(const ScreenCell& cell) {
+    static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const int fg = std::max(cell.fg, 0), bg = std::max(cell.bg, 0);
+    return "\x1b[0;" + std::to_string((fg >= 8 ? 90 : 30) + kAnsiOfPc[fg & 7]) + ";" +
+           std::to_string(40 + kAnsiOfPc[bg & 7]) + (cell.blink ? ";5m" : "m");
+  }
+  bool Changed(std::size_t i) const {
+    return Text(before_[i]) != Text(after_[i]) || Look(before_[i]) != Look(after_[i]);
+  }
+  bool SameCell(std::size_t a, std::size_t b) const {
+    return Text(after_[a]) == Text(after_[b]) && Look(after_[a]) == Look(after_[b]);
+  }
+  static std::string Csi(int n, char final) { return "\x1b[" + (n == 1 ? "" : std::to_string(n)) + final; }
+
+  void MoveTo(int row, int col) {
+    if (row == row_ && col == col_) return;
+    std::string best = "\x1b[" + std::to_string(row);
+    if (col != 1) best.append(";").append(std::to_string(col));
+    best += 'H';
+    auto consider = [&best](const std::string& candidate) {
+      if (candidate.size() < best.size()) best = candidate;
+    };
+    if (row_ > 0 && row == row_ && col > col_) consider(Csi(col - col_, 'C'));
+    if (row_ > 0 && row == row_) consider(Csi(col, 'G'));
+    if (const auto cells = row_ > 0 && row == row_ && col > col_ ? Rewritten(row, col) : std::nullopt) consider(*cells);
+    if (row_ > 0 && row == row_ + 1) consider(col == col_ ? "\n" : col == 1 ? "\r\n" : std::string(1, '\n').append(Csi(col, 'G')));
+    out_ += best;
+    row_ = row;
+    col_ = col;
+  }
+
+  // The cells up to col written again where they show ASCII in the colours
+  // drawn in: as short as a move for a gap of a few blanks.
+  std::optional<std::string> Rewritten(int row, int col) const {
+    std::string cells;
+    for (int c = col_; c < col; ++c) {
+      const auto& cell = after_[static_cast<std::size_t>((row - 1) * 80 + c - 1)];
+      const std::string text = Text(cell);
+      if (text.size() != 1 || Look(cell) != look_ || graphics_) return std::nullopt;
+      cells += text;
+    }
+    return cells;
+  }
+
+  // The run of one cell from i that the terminal does not show yet; returns its length.
+  std::size_t PutRun(std::size_t i) {
+    const int row = static_cast<int>(i / 80) + 1, col = static_cast<int>(i % 80) + 1;
+    std::size_t run = 1;
+    while (col + static_cast<int>(run) <= 80 && Changed(i + run) && SameCell(i, i + run)) ++run;
+    MoveTo(row, col);
+    const std::string text = Text(after_[i]);
+    const bool shade = text == "\u2592";
+    const std::string glyph = shade ? "a" : text;
+    const int n = static_cast<int>(run);
+    if (text == " " && Csi(n, 'X').size() < glyph.size() * run) {
+      out_ += Csi(n, 'X');
+      return run;
+    }
+    if (shade != graphics_) out_ += shade ? "\x1b(0" : "\x1b(B";
+    graphics_ = shade;
+    // A REP that ends in column 79 leaves libvterm's cursor as if the row
+    // were full: the last glyph goes out on its own.
+    const bool endsAt79 = col + n - 1 == 79;
+    const int repeats = endsAt79 ? n - 2 : n - 1;
+    if (repeats > 0 && Csi(repeats, 'b').size() + (endsAt79 ? glyph.size() : 0) < glyph.size() * (run - 1)) {
+      out_ += glyph + Csi(repeats, 'b') + (endsAt79 ? glyph : "");
+    } else {
+      for (std::size_t k = 0; k < run; ++k) out_ += glyph;
+    }
+    col_ += n;
+    if (col_ > 80) row_ = col_ = 0;
+    return run;
+  }
+
+  const std::vector<ScreenCell>& before_;
+  const std::vector<ScreenCell>& after_;
+  std::string out_, look_;
+  int row_ = 0, col_ = 0;
+  bool graphics_ = false;
+};
+
+// What libvterm shows after the bytes, read through a pty like the program's.
+std::vector<ScreenCell> Shown(const std::string& bytes) {
+  const std::string file = "/tmp/fieldedit-floor-" + std::to_string(getpid());
+  std::ofstream(file, std::ios::binary) << bytes;
+  PtyTerminal pty;
+  pty.Start({"/bin/sh", "-c", "stty raw -echo && cat " + file + " && sleep 5"});
+  pty.Settle(200);
+  std::remove(file.c_str());
+  return Snapshot(pty);
+}
+
+bool SameCells(const std::vector<ScreenCell>& a, const std::vector<ScreenCell>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if ((a[i].text.empty() ? " " : a[i].text) != (b[i].text.empty() ? " " : b[i].text) || a[i].fg != b[i].fg ||
+        a[i].bg != b[i].bg || a[i].blink != b[i].blink)
+      return false;
+  return true;
+}
+
+struct Floor {
+  std::size_t bytes;
+  bool checked;  // libvterm shows the same cells as after the program's bytes
+};
+
+// The floor from what the prefix shows to the screen after, checked by
+// showing both.
+// A lead (the erase of a first screen) is part of the floor.
+Floor FloorOf(const std::string& prefix, const std::string& lead, const std::vector<ScreenCell>& after,
+              const PtyTerminal* cursor) {
+  const std::vector<ScreenCell> before = Shown(prefix + lead);
+  const std::string floor =
+      lead + FloorBuilder(before, after).Build(cursor ? cursor->CursorRow() : 0, cursor ? cursor->CursorCol() : 0,
+                                               cursor && cursor->CursorVisible());
+  return {floor.size(), SameCells(Shown(prefix + floor), after)};
 }
 
 // A serial line sends ten bits a byte (start, eight data bits, stop).
@@ -181,10 +357,10 @@ class RendererAlone {
  public:
   RendererAlone() : renderer_(Xterm()) {}
   fieldedit::Console& Con() { return mem_.GetConsole(); }
-  std::size_t Step() {
+  std::string Step() {
     std::string out;
     renderer_.Render(Con().Screen(), out);
-    return out.size();
+    return out;
   }
 
  private:
@@ -205,19 +381,25 @@ void ShadeRows(fieldedit::Console& con, int top, int bottom) {
   }
 }
 
+struct Streams {
+  std::string before;  // the bytes that show the scene
+  std::string change;
+};
+
 // The results window (rows 8 to 21, columns 10 to 70) closed over the shade.
-std::size_t WindowCloseBytes() {
+Streams WindowClose() {
   RendererAlone r;
   r.Con().SetColours(0, 7);
   r.Con().ClearScreen();
   ShadeRows(r.Con(), 1, 25);
-  r.Step();
+  Streams streams{r.Step(), ""};
   fieldedit::DrawFrame(r.Con(), 8, 21, 10, 70, fieldedit::Colours{15, 4});
   r.Con().Locate(10, 15);
   r.Con().Write("Results returned by Velmorac Zo Stuff Input Editor");
-  r.Step();
+  streams.before += r.Step();
   ShadeRows(r.Con(), 8, 21);
-  return r.Step();
+  streams.change = r.Step();
+  return streams;
 }
 
 // Del (shift < 0) or an insert in the 41 cells from column 40 of row 5.
@@ -235,7 +417,7 @@ std::size_t ShiftAtRowEndBytes(bool del) {
   r.Con().Locate(5, 40);
   r.Con().Write(del ? text.substr(0, 4) + text.substr(5) + "   " : text.substr(0, 4) + "X" + text.substr(4) + " ");
   r.Con().Locate(5, del ? 44 : 45);
-  return r.Step();
+  return r.Step().size();
 }
 
 }  // namespace
@@ -243,6 +425,11 @@ std::size_t ShiftAtRowEndBytes(bool del) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--callgrind")
     return CallgrindPerKey(argc > 2 ? argv[2] : FIELDEDIT_DEMO_PATH);
+  if (argc > 1 && std::string(argv[1]) == "--type-ahead") {
+    int status = argc > 2 ? 0 : TypeAheadRun(FIELDEDIT_DEMO_PATH);
+    for (int i = 2; i < argc; ++i) status |= TypeAheadRun(argv[i]);
+    return status;
+  }
   const std::string demo = argc > 1 ? argv[1] : FIELDEDIT_DEMO_PATH;
   PtyTerminal pty;
   pty.Start({demo});
@@ -250,6 +437,8 @@ int main(int argc, char** argv) {
   pty.Settle(150);
   const std::size_t startupBytes = pty.Output().size();
   const std::size_t startupCells = ChangedCellBytes(blank, Snapshot(pty));
+  const Floor startupFloor = FloorOf("", "\x1b[0;30;47m\x1b[H\x1b[2J", Snapshot(pty), &pty);
+  Floor enterFloor{0, false};
 
   std::map<std::string, ClassFigures> figures;
   std::vector<std::string> order;
@@ -280,6 +469,7 @@ int main(int argc, char** argv) {
     pty.Send(step.bytes);
     pty.Settle(30);
     if (i + 1 < steps.size()) peakRss = std::max(peakRss, StatusField(pty.Pid(), "VmHWM"));
+    if (step.label == "end") enterFloor = FloorOf(pty.Output().substr(0, out0), "", Snapshot(pty), &pty);
     auto& f = figures[step.label];
     if (f.bytes.empty()) order.push_back(step.label);
     f.bytes.push_back(pty.Output().size() - out0);
@@ -309,11 +499,18 @@ int main(int argc, char** argv) {
   std::printf("at 9600 baud: startup %.2f s, Enter %.2f s, a window closed and the next opened %.2f s (the slowest)\n",
               SecondsAt9600(startupBytes), SecondsAt9600(figures["end"].bytes.front()),
               SecondsAt9600(*std::max_element(windows.begin(), windows.end())));
-  const std::size_t closeBytes = WindowCloseBytes(), delBytes = ShiftAtRowEndBytes(true),
+  const Streams close = WindowClose();
+  const std::size_t closeBytes = close.change.size(), delBytes = ShiftAtRowEndBytes(true),
                     insBytes = ShiftAtRowEndBytes(false);
   std::printf("renderer alone, xterm's set: the results window closed over the shade %zu bytes (%.2f s at 9600 baud);\n"
               "  in a field reaching column 80 Del %zu bytes, insert %zu bytes\n",
               closeBytes, SecondsAt9600(closeBytes), delBytes, insBytes);
+  const Floor closeFloor = FloorOf(close.before, "", Shown(close.before + close.change), nullptr);
+  std::printf("hand-built floor (same cells in libvterm: %s): startup %zu bytes (%.2f s), Enter %zu (%.2f s),\n"
+              "  the results window closed over the shade %zu (%.2f s)\n",
+              startupFloor.checked && enterFloor.checked && closeFloor.checked ? "yes" : "NO", startupFloor.bytes,
+              SecondsAt9600(startupFloor.bytes), enterFloor.bytes, SecondsAt9600(enterFloor.bytes), closeFloor.bytes,
+              SecondsAt9600(closeFloor.bytes));
   std::printf("idle 3 s in the editor: %.1f us CPU, %lld context switches, %zu bytes\n", idleCpuUs, idleSwitches,
               idleBytes);
   std::printf("peak RSS (VmHWM): %lld kB\n", peakRss);

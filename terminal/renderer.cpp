@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <fieldedit/console/cp437.hpp>
 
@@ -95,7 +96,31 @@ Cell Shifted(const Cell* want, const Cell* shown, int first, int shift, int col)
   return shown[from];
 }
 
+// Rows are compared eight cells at a time: a typed character changes one cell,
+// and finding it runs on every key.
+constexpr int kChunk = 8;
+
+bool SameChunk(const Cell* want, const Cell* shown, int col) {
+  return std::memcmp(want + col, shown + col, sizeof(Cell) * kChunk) == 0;
+}
+
 }  // namespace
+
+// The columns (from 0) of the first and last cell the terminal does not show
+// yet; first is kCols when the row is shown as it is.
+Renderer::Span Renderer::Differing(const ScreenState& screen, int row) const {
+  const auto offset = RowOffset(row);
+  const Cell* want = &screen.cells[offset];
+  const Cell* shown = &shown_[offset];
+  int first = 0;
+  while (first + kChunk <= kCols && SameChunk(want, shown, first)) first += kChunk;
+  while (first < kCols && want[first] == shown[first]) ++first;
+  if (first == kCols) return {kCols, kCols - 1};
+  int end = kCols;
+  while (end - kChunk > first && SameChunk(want, shown, end - kChunk)) end -= kChunk;
+  while (want[end - 1] == shown[end - 1]) --end;
+  return {first, end - 1};
+}
 
 Renderer::Renderer(RenderOptions options) : options_(options) { shown_.fill(Cell{}); }
 
@@ -110,16 +135,54 @@ bool Renderer::Ascii(std::uint8_t code) const { return code >= 32 && code < 127;
 void Renderer::Render(const ScreenState& screen, std::string& out) {
   // Until the program first clears the screen the terminal keeps what it
   // showed; only cells the program wrote are drawn.
-  if ((!drawn_ && screen.clearCount > clearsSeen_) || (drawn_ && repaint_)) FullPaint(screen, out);
+  const bool full = (!drawn_ && screen.clearCount > clearsSeen_) || (drawn_ && repaint_);
+  if (full) FullPaint(screen, out);
   clearsSeen_ = screen.clearCount;
-  for (int row = 1; row <= kRows; ++row) {
-    const auto offset = RowOffset(row);
-    if (!rowUnknown_[static_cast<std::size_t>(row - 1)] &&
-        std::memcmp(&screen.cells[offset], &shown_[offset], sizeof(Cell) * kCols) == 0)
-      continue;
-    DrawRow(screen, row, out);
-  }
+  if (full && options_.backgroundErase)
+    PaintCheaperOrder(screen, out);
+  else
+    DrawChangedRows(screen, out);
   RenderCursor(screen, out);
+}
+
+void Renderer::DrawChangedRows(const ScreenState& screen, std::string& out) {
+  for (int row = 1; row <= kRows; ++row) {
+    const Span span = rowUnknown_[static_cast<std::size_t>(row - 1)] ? Span{0, kCols - 1} : Differing(screen, row);
+    if (span.first < kCols) DrawRow(screen, row, span, out);
+  }
+}
+
+// A screen of text in the screen colours with fields in another pays a
+// colour change on each side of every field when drawn row by row; drawn a
+// colour at a time it pays one per colour and a move to each field. A full
+// paint is rare, so it tries both and keeps the shorter.
+void Renderer::PaintCheaperOrder(const ScreenState& screen, std::string& out) {
+  Renderer byColour = *this;
+  std::string colourOrder, rowOrder;
+  byColour.DrawByColour(screen, colourOrder);
+  DrawChangedRows(screen, rowOrder);
+  if (colourOrder.size() + byColour.CursorReturn(screen) < rowOrder.size() + CursorReturn(screen)) {
+    *this = std::move(byColour);
+    out += colourOrder;
+  } else {
+    out += rowOrder;
+  }
+}
+
+// The colour the terminal draws in first, then the others as they come.
+void Renderer::DrawByColour(const ScreenState& screen, std::string& out) {
+  std::array<bool, 256> pending{};
+  std::vector<std::uint8_t> order;
+  if (attr_ >= 0) order.push_back(static_cast<std::uint8_t>(attr_));
+  for (std::size_t i = 0; i < screen.cells.size(); ++i) {
+    const std::uint8_t attr = screen.cells[i].attr;
+    if (screen.cells[i] == shown_[i] || pending[attr]) continue;
+    pending[attr] = true;
+    if (attr != attr_) order.push_back(attr);
+  }
+  for (const std::uint8_t attr : order)
+    if (pending[attr])
+      for (int row = 1; row <= kRows; ++row) DrawCells(screen, row, {0, kCols - 1}, out, attr);
 }
 
 void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
@@ -141,29 +204,32 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
 // back to the cursor and its cell's colours, come to fewer bytes than drawing
 // the cells. Without the colours a shift that ends in the row's other colours
 // saves a byte now and costs a colour change on the next typed key.
-void Renderer::DrawRow(const ScreenState& screen, int row, std::string& out) {
+void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::string& out) {
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
-  const int shift = !unknown && options_.insertDelete && options_.backgroundErase ? BestShift(screen, row) : 0;
+  const bool mayShift = !unknown && options_.insertDelete && options_.backgroundErase &&
+                        span.last - span.first + 1 >= kMinShiftSpan;
+  const int shift = mayShift ? BestShift(screen, row, span) : 0;
   if (shift == 0) {
-    DrawCells(screen, row, out);
+    DrawCells(screen, row, span, out);
     return;
   }
   Renderer shifted = *this, direct = *this;
   std::string viaShift, plain;
-  shifted.ShiftTail(screen, row, shift, viaShift);
-  shifted.DrawCells(screen, row, viaShift);
-  direct.DrawCells(screen, row, plain);
+  shifted.ShiftTail(screen, row, span.first, shift, viaShift);
+  shifted.DrawCells(screen, row, {span.first, kCols - 1}, viaShift);
+  direct.DrawCells(screen, row, span, plain);
   const bool better = viaShift.size() + shifted.CursorReturn(screen) < plain.size() + direct.CursorReturn(screen);
   *this = better ? std::move(shifted) : std::move(direct);
   out += better ? viaShift : plain;
 }
 
-void Renderer::DrawCells(const ScreenState& screen, int row, std::string& out) {
+void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::string& out, int onlyAttr) {
   const auto offset = RowOffset(row);
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
-  for (int col = 1; col <= kCols; ++col) {
+  for (int col = span.first + 1; col <= span.last + 1; ++col) {
     const Cell& cell = screen.cells[offset + static_cast<std::size_t>(col - 1)];
     if (!unknown && cell == shown_[offset + static_cast<std::size_t>(col - 1)]) continue;
+    if (onlyAttr >= 0 && cell.attr != onlyAttr) continue;
     MoveTo(row, col, screen, out);
     SetAttr(cell.attr, out);
     col += PutRun(screen, row, col, out) - 1;
@@ -262,15 +328,11 @@ void Renderer::AdvanceCursor(int cells) {
 // character inserted or deleted in a field), ICH or DCH moves what the
 // terminal shows and only the cells that still differ are drawn. The cells
 // that the shift opens are blanks in the colours current then.
-int Renderer::BestShift(const ScreenState& screen, int row) const {
+int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
   const auto offset = RowOffset(row);
   const Cell* want = &screen.cells[offset];
   const Cell* shown = &shown_[offset];
-  int first = 0;
-  while (first < kCols && want[first] == shown[first]) ++first;
-  int last = kCols - 1;
-  while (last > first && want[last] == shown[last]) --last;
-  if (last - first + 1 < kMinShiftSpan) return 0;
+  const int first = span.first;
   auto shifted = [&](int by, int col) { return Shifted(want, shown, first, by, col); };
   // Glyphs, and a guess at the moves and colour changes between them.
   auto cost = [&](int shift) {
@@ -300,12 +362,10 @@ int Renderer::BestShift(const ScreenState& screen, int row) const {
   return best;
 }
 
-void Renderer::ShiftTail(const ScreenState& screen, int row, int shift, std::string& out) {
+void Renderer::ShiftTail(const ScreenState& screen, int row, int first, int shift, std::string& out) {
   const auto offset = RowOffset(row);
   const Cell* want = &screen.cells[offset];
   Cell* shown = &shown_[offset];
-  int first = 0;
-  while (want[first] == shown[first]) ++first;
   MoveTo(row, first + 1, screen, out);
   SetAttr(shift > 0 ? want[first].attr : want[kCols - 1].attr, out);
   out += Csi(shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P');

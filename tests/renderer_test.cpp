@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/memory_console.hpp>
+#include "demonstration.hpp"
 #include "table_cases.hpp"
 
 namespace fieldedit {
@@ -296,6 +298,29 @@ TEST_F(XtermRendererTest, EditsInAFieldWithTextAfterItCostNoMoreThanDrawingIt) {
     EXPECT_TRUE(std::equal(renderer_.Shown().begin(), renderer_.Shown().end(), con().Screen().cells.begin()))
         << edit.name;
   }
+}
+
+// The demonstration's first screen, the instructions and eight fields on
+// the screen colours, drawn from nothing with xterm's set.
+std::string DemonstrationStartup(RenderOptions options) {
+  MemoryConsole mem;
+  ConsoleBinding binding(mem.GetConsole());
+  Renderer renderer(options);
+  std::string out;
+  bool drawn = false;
+  mem.SetKeyWaitHook([&] {
+    if (!drawn) renderer.Render(mem.GetConsole().Screen(), out);
+    drawn = true;
+  });
+  mem.PushKey(ExtendedKey(scan::kCtrlF10));
+  mem.SetFallbackKey(CharKey(' '));
+  RunDemonstration();
+  return out;
+}
+
+TEST(DemonstrationRenderer, StartupScreenWithXtermsSetFitsIn850Bytes) {
+  const std::string out = DemonstrationStartup(XtermOptions());
+  EXPECT_LE(out.size(), 850u) << ::testing::PrintToString(out);
 }
 
 class AsciiRendererTest : public RendererTest {

@@ -45,8 +45,11 @@ class Renderer {
   bool Drawn() const { return drawn_; }
 
  private:
+  struct Span {
+    int first, last;
+  };
   void FullPaint(const ScreenState& screen, std::string& out);
-  void DrawRow(const ScreenState& screen, int row, std::string& out);
+  void DrawRow(const ScreenState& screen, int row, Span span, std::string& out);
   void MoveTo(int row, int col, const ScreenState& screen, std::string& out);
   void SetAttr(std::uint8_t attr, std::string& out);
   int PutRun(const ScreenState& screen, int row, int col, std::string& out);
@@ -56,9 +59,14 @@ class Renderer {
   bool DiffersAfter(const ScreenState& screen, int row, int col) const;
   void SelectCharset(bool graphics, std::string& out);
   void AdvanceCursor(int cells);
-  int BestShift(const ScreenState& screen, int row) const;
-  void ShiftTail(const ScreenState& screen, int row, int shift, std::string& out);
-  void DrawCells(const ScreenState& screen, int row, std::string& out);
+  int BestShift(const ScreenState& screen, int row, Span span) const;
+  void ShiftTail(const ScreenState& screen, int row, int first, int shift, std::string& out);
+  Span Differing(const ScreenState& screen, int row) const;
+  // Draws the cells of the span that differ; with onlyAttr those in that attribute.
+  void DrawCells(const ScreenState& screen, int row, Span span, std::string& out, int onlyAttr = -1);
+  void DrawChangedRows(const ScreenState& screen, std::string& out);
+  void PaintCheaperOrder(const ScreenState& screen, std::string& out);
+  void DrawByColour(const ScreenState& screen, std::string& out);
   std::size_t CursorReturn(const ScreenState& screen) const;
   void RenderCursor(const ScreenState& screen, std::string& out);
   bool Ascii(std::uint8_t code) const;
