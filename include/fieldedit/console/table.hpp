@@ -50,21 +50,10 @@ std::vector<T> NewElements(std::size_t count) {
   }
 }
 
-}  // namespace table_detail
-
+// What both kinds of table keep: their elements and whether they exist.
 template <class T>
-class Table {
+class Storage {
  public:
-  Table() = default;  // does not exist until created
-  Table(int lower, int upper) { Create(lower, upper); }
-
-  // Re-creating discards the old contents; new elements are T{} (0, or the empty text).
-  void Create(int lower, int upper) {
-    elements_ = table_detail::NewElements<T>(table_detail::CheckedCount<T>(1, table_detail::BoundsSpan(lower, upper)));
-    lower_ = lower;
-    upper_ = upper;
-    exists_ = true;
-  }
   // The table ceases to exist until created again; discarding a missing one does nothing.
   void Discard() {
     elements_.clear();
@@ -72,6 +61,36 @@ class Table {
     exists_ = false;
   }
   bool Exists() const { return exists_; }
+
+ protected:
+  void Replace(std::vector<T> elements) {
+    elements_ = std::move(elements);
+    exists_ = true;
+  }
+
+  std::vector<T> elements_;
+  bool exists_ = false;
+};
+
+}  // namespace table_detail
+
+template <class T>
+class Table : public table_detail::Storage<T> {
+  using Base = table_detail::Storage<T>;
+  using Base::elements_;
+  using Base::exists_;
+
+ public:
+  Table() = default;  // does not exist until created
+  Table(int lower, int upper) { Create(lower, upper); }
+
+  // Re-creating discards the old contents; new elements are T{} (0, or the empty text).
+  void Create(int lower, int upper) {
+    Base::Replace(
+        table_detail::NewElements<T>(table_detail::CheckedCount<T>(1, table_detail::BoundsSpan(lower, upper))));
+    lower_ = lower;
+    upper_ = upper;
+  }
   // Bounds are inclusive; meaningful only while the table exists.
   int Lower() const { return lower_; }
   int Upper() const { return upper_; }
@@ -97,15 +116,17 @@ class Table {
     return static_cast<std::size_t>(index - lower_);
   }
 
-  std::vector<T> elements_;
   int lower_ = 0;
   int upper_ = -1;
-  bool exists_ = false;
 };
 
 // A two-dimensional table indexed (row, column), each with its own inclusive bounds.
 template <class T>
-class Table2 {
+class Table2 : public table_detail::Storage<T> {
+  using Base = table_detail::Storage<T>;
+  using Base::elements_;
+  using Base::exists_;
+
  public:
   Table2() = default;
   Table2(int rowLower, int rowUpper, int colLower, int colUpper) { Create(rowLower, rowUpper, colLower, colUpper); }
@@ -113,19 +134,12 @@ class Table2 {
   void Create(int rowLower, int rowUpper, int colLower, int colUpper) {
     const std::uint64_t rows = table_detail::BoundsSpan(rowLower, rowUpper);
     const std::uint64_t columns = table_detail::BoundsSpan(colLower, colUpper);
-    elements_ = table_detail::NewElements<T>(table_detail::CheckedCount<T>(rows, columns));
+    Base::Replace(table_detail::NewElements<T>(table_detail::CheckedCount<T>(rows, columns)));
     rowLower_ = rowLower;
     rowUpper_ = rowUpper;
     colLower_ = colLower;
     colUpper_ = colUpper;
-    exists_ = true;
   }
-  void Discard() {
-    elements_.clear();
-    elements_.shrink_to_fit();
-    exists_ = false;
-  }
-  bool Exists() const { return exists_; }
 
   T& operator()(int row, int col) { return elements_[Offset(row, col)]; }
   const T& operator()(int row, int col) const { return elements_[Offset(row, col)]; }
@@ -138,9 +152,7 @@ class Table2 {
     return static_cast<std::size_t>(row - rowLower_) * width + static_cast<std::size_t>(col - colLower_);
   }
 
-  std::vector<T> elements_;
   int rowLower_ = 0, rowUpper_ = -1, colLower_ = 0, colUpper_ = -1;
-  bool exists_ = false;
 };
 
 }  // namespace fieldedit
