@@ -633,14 +633,14 @@ Text EditSession::EntryOf(int field, const Text& text) const {
 }
 
 // A field's text as the caller is given it: a choice as the caller wrote it;
-// a pattern's with or without its literals; trimmed (a blank one empty) or as
-// long as the field.
+// a pattern's with or without its literals; trimmed (a blank one empty, a
+// pattern's cut after its last non-blank entry) or as long as the field.
 Text EditSession::Handed(int field, const Text& entry, bool trimmed) const {
   const Field& place = fields_[Index(field)];
   if (!place.choices.empty()) return place.choices[Index(choice_[Index(field)])];
-  if (trimmed && TrimTrailing(entry).empty()) return Text();
-  const Text text = place.pattern.empty() || !place.literalsInText ? entry : WithLiterals(place.pattern, entry);
-  return trimmed ? TrimTrailing(text) : text;
+  const Text kept = trimmed ? TrimTrailing(entry) : entry;
+  if (place.pattern.empty() || !place.literalsInText || kept.empty()) return kept;
+  return TextLeft(WithLiterals(place.pattern, entry), trimmed ? CellOf(field, TextLength(kept)) : place.length);
 }
 
 std::string EditSession::FieldText(int field) const {
@@ -649,7 +649,7 @@ std::string EditSession::FieldText(int field) const {
 }
 
 void EditSession::CheckFieldNumber(int field) const {
-  if (field < 0 || field >= fieldCount_) throw DescriptionError("fields", field, "no such field");
+  if (field < 0 || field >= fieldCount_) throw DescriptionError("form", -1, "no field " + std::to_string(field));
 }
 
 void EditSession::SetText(int field, const std::string& text) {
@@ -680,14 +680,16 @@ void EditSession::UncoverAreas() {
   if (helpLine_.Covering()) helpLine_.Uncover(console_);
 }
 
+// The field is drawn in its normal colours while its text is still as long
+// as the field.
 void EditSession::NormalEnd() {
+  if (NormalColours(current_) != EditColours(current_)) DrawField(current_, NormalColours(current_));
   for (int i = 0; i < fieldCount_; ++i) {
     Text& text = TextOf(i);
     std::replace(text.begin(), text.end(), '\0', ' ');
     text = Handed(i, text, true);
   }
   UncoverAreas();
-  if (NormalColours(current_) != EditColours(current_)) DrawField(current_, NormalColours(current_));
   console_.HideCursor();
   console_.SetColours(form_.colours.fg, form_.colours.bg);
 }

@@ -126,7 +126,8 @@ std::optional<std::string> RangeRefusal(const NumberRange& range, const std::str
   const std::string bounds =
       "from " + BoundText(range.min, range.decimals) + " to " + BoundText(range.max, range.decimals);
   if (range.decimals == 0) return "Enter a whole number " + bounds + ".";
-  return "Enter a number " + bounds + ", at most " + std::to_string(range.decimals) + " digits after the point.";
+  return "Enter a number " + bounds + ", at most " + std::to_string(range.decimals) +
+         (range.decimals == 1 ? " digit" : " digits") + " after the point.";
 }
 
 std::string RangeRuleBroken(const NumberRange& range) {
