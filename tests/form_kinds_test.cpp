@@ -253,6 +253,7 @@ TEST(FormValidation, CtrlF10ShowsTheMessageOfTheRefusingFieldItGoesTo) {
     if (!text.empty()) return std::nullopt;
     return "A number, please.";
   };
+  form.fields[1].validate = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
   Snapshots seen(mem);
   mem.PushKeys({Ext(scan::kCtrlF10), kEsc});
   const FormResult result = RunForm(mem.GetConsole(), form);
