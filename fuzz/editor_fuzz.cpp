@@ -100,6 +100,12 @@ void FuzzForm(const Next& next, MemoryConsole& mem, const std::function<bool()>&
   form.validateGoingBack = next() % 2 == 0;
   const int count = 1 + next() % 12;
   for (int i = 0; i < count; ++i) form.fields.push_back(RandomField(next, 2 * i + 1, i == 0));
+  // Validators may refuse for ever: once the script has run out, the key
+  // action ends the form.
+  form.keyAction = [&mem](const Key& key, FormControl& control) -> std::optional<Key> {
+    if (mem.PendingKeys() == 0) control.EndForm(1);
+    return key;
+  };
   mem.SetKeyWaitHook([&] {
     const ScreenState& s = mem.GetConsole().Screen();
     if (!s.cursorVisible || !CursorTakesInput(form, s)) std::abort();
