@@ -47,9 +47,7 @@ std::optional<long long> ScaledNumber(const std::string& text, int decimals) {
   return negative ? -scaled : scaled;
 }
 
-long long ScaledBound(double bound, int decimals) {
-  return std::llround(bound * static_cast<double>(Scale(decimals)));
-}
+long long ScaledBound(double bound, int decimals) { return std::llround(bound * static_cast<double>(Scale(decimals))); }
 
 std::string BoundText(double bound, int decimals) {
   char text[40];

@@ -37,7 +37,8 @@ int FieldUnder(const Form& form, const Span& span) {
 
 void CheckText(const std::string& subject, int index, const Span& span, const std::optional<Colours>& colours,
                const Form& form) {
-  if (span.row < 1 || span.row > kRows) throw DescriptionError(subject, index, "row outside 1.." + std::to_string(kRows));
+  if (span.row < 1 || span.row > kRows)
+    throw DescriptionError(subject, index, "row outside 1.." + std::to_string(kRows));
   if (span.first < 1 || span.last > kCols)
     throw DescriptionError(subject, index, "text runs outside columns 1.." + std::to_string(kCols));
   if (colours && !ColoursInRange(*colours))
@@ -58,7 +59,8 @@ void CheckLabels(const Form& form) {
 void CheckAreas(const Form& form) {
   const Span message = MessageSpan(form), help = HelpSpan(form);
   CheckSpan(message, "message");
-  if (help.row < 0 || help.row > kRows) throw DescriptionError("form", -1, "helpRow outside 0.." + std::to_string(kRows));
+  if (help.row < 0 || help.row > kRows)
+    throw DescriptionError("form", -1, "helpRow outside 0.." + std::to_string(kRows));
   CheckSpan(help, "help");
   if (Overlap(message, help)) throw DescriptionError("form", -1, "the message area and the help line overlap");
   for (int i = 0; i < Count(form.fields.size()); ++i) {

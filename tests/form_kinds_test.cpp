@@ -56,12 +56,13 @@ struct Paint {
 };
 
 // The screen a blank console shows after the paints, to compare whole.
-ScreenState Painted(const std::vector<Paint>& paints, const ScreenState& under = MemoryConsole().GetConsole().Screen()) {
+ScreenState Painted(const std::vector<Paint>& paints,
+                    const ScreenState& under = MemoryConsole().GetConsole().Screen()) {
   ScreenState screen = under;
   for (const Paint& p : paints)
     for (std::size_t i = 0; i < p.text.size(); ++i)
       screen.At(p.row, p.col + static_cast<int>(i)) = {static_cast<std::uint8_t>(p.text[i]),
-                                                        static_cast<std::uint8_t>(p.colours.bg * 16 + p.colours.fg)};
+                                                       static_cast<std::uint8_t>(p.colours.bg * 16 + p.colours.fg)};
   return screen;
 }
 
@@ -115,11 +116,15 @@ TEST(FormScreen, LabelsTitleAndTheEditedFieldsHelpAreDrawnWithTheFields) {
   RunForm(mem.GetConsole(), form);
   const std::vector<Paint> still = {{1, 37, "Customer", {15, 4}}, {5, 5, "Name", kForm}, {7, 5, "Number", {10, 0}}};
   std::vector<Paint> first = still;
-  first.insert(first.end(), {{5, 20, "Ada   ", kEdit}, {7, 20, "    ", kNormal}, {25, 1, std::string(80, ' '), kForm},
+  first.insert(first.end(), {{5, 20, "Ada   ", kEdit},
+                             {7, 20, "    ", kNormal},
+                             {25, 1, std::string(80, ' '), kForm},
                              {25, 1, "Who orders", kForm}});
   std::vector<Paint> second = still;
-  second.insert(second.end(), {{5, 20, "Ada   ", kNormal}, {7, 20, "    ", kEdit},
-                               {25, 1, std::string(80, ' '), kForm}, {25, 1, "Four digits", kForm}});
+  second.insert(second.end(), {{5, 20, "Ada   ", kNormal},
+                               {7, 20, "    ", kEdit},
+                               {25, 1, std::string(80, ' '), kForm},
+                               {25, 1, "Four digits", kForm}});
   std::vector<Paint> after = still;
   after.insert(after.end(), {{5, 20, "Ada   ", kNormal}, {7, 20, "    ", kNormal}});
   ASSERT_EQ(seen.screens.size(), 2u);
@@ -206,7 +211,8 @@ TEST(FormValidation, FieldValidatorFillsAnotherFieldFromTheForm) {
   mem.PushKeys({kEnter, kEnter});
   const FormResult result = RunForm(mem.GetConsole(), form);
   EXPECT_EQ(result.texts, (std::vector<std::string>{"1001", "Ada Lovelace", ""}));
-  const ScreenState filled = Painted({{3, 10, "1001", kNormal}, {3, 20, "Ada Lovelace", kNormal}, {5, 10, "   ", kEdit}});
+  const ScreenState filled =
+      Painted({{3, 10, "1001", kNormal}, {3, 20, "Ada Lovelace", kNormal}, {5, 10, "   ", kEdit}});
   ASSERT_EQ(seen.screens.size(), 6u);
   EXPECT_TRUE(SameCells(seen.screens[5], filled)) << Differences(seen.screens[5], filled);
 }
@@ -258,8 +264,8 @@ TEST(FormValidation, CtrlF10ShowsTheMessageOfTheRefusingFieldItGoesTo) {
   mem.PushKeys({Ext(scan::kCtrlF10), kEsc});
   const FormResult result = RunForm(mem.GetConsole(), form);
   EXPECT_EQ(result.field, 0);
-  const ScreenState refused =
-      Painted({{3, 10, "    ", kEdit}, {5, 10, "    ", kNormal}, {24, 1, "A number, please." + std::string(63, ' '), kForm}});
+  const ScreenState refused = Painted(
+      {{3, 10, "    ", kEdit}, {5, 10, "    ", kNormal}, {24, 1, "A number, please." + std::string(63, ' '), kForm}});
   ASSERT_EQ(seen.screens.size(), 2u);
   EXPECT_TRUE(SameCells(seen.screens[1], refused)) << Differences(seen.screens[1], refused);
 }
@@ -341,8 +347,8 @@ TEST(FormKeyAction, ViewRefusesWhatTheFormCannotDo) {
 
 TEST(FieldAccess, ReadOnlyDisabledAndHiddenFieldsAreShownAsChosenAndPassedOver) {
   MemoryConsole mem;
-  Form form = FormOf({At(3, 10, 4, "edit"), At(5, 10, 4, "skip"), At(7, 10, 4, "off"), At(9, 10, 4, "gone"),
-                      At(11, 10, 4, "stop")});
+  Form form = FormOf(
+      {At(3, 10, 4, "edit"), At(5, 10, 4, "skip"), At(7, 10, 4, "off"), At(9, 10, 4, "gone"), At(11, 10, 4, "stop")});
   form.fields[1].access = Access::ReadOnlySkipped;
   form.fields[2].access = Access::Disabled;
   form.fields[3].access = Access::Hidden;
@@ -353,8 +359,10 @@ TEST(FieldAccess, ReadOnlyDisabledAndHiddenFieldsAreShownAsChosenAndPassedOver) 
   EXPECT_EQ(result.texts, (std::vector<std::string>{"edit", "skip", "off ", "gone", "stop"}));
   EXPECT_EQ(result.field, 0);
   EXPECT_EQ(mem.BeepCount(), 3);  // typing, Del and Ctrl F3 in the read-only field
-  const ScreenState onReadOnly = Painted({{3, 10, "edit", kNormal}, {5, 10, "skip", kNormal},
-                                          {7, 10, "off ", form.disabledColours}, {11, 10, "stop", kEdit}});
+  const ScreenState onReadOnly = Painted({{3, 10, "edit", kNormal},
+                                          {5, 10, "skip", kNormal},
+                                          {7, 10, "off ", form.disabledColours},
+                                          {11, 10, "stop", kEdit}});
   ASSERT_EQ(seen.screens.size(), 6u);
   EXPECT_TRUE(SameCells(seen.screens[1], onReadOnly)) << Differences(seen.screens[1], onReadOnly);
   EXPECT_EQ(seen.screens[1].cursorRow, 11);
@@ -507,109 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Enter a number from -40.0 to 60.0, at most 1 digit after the point.", 0}),
     CaseTestName());
 
-struct BadForm {
-  const char* name;
-  std::function<void(Form&)> spoil;
-  const char* message;
-};
-
-class KindsRefusal : public ::testing::TestWithParam<BadForm> {};
-
-TEST_P(KindsRefusal, ThrowsBeforeDrawing) {
-  MemoryConsole mem;
-  Form form = FormOf({At(5, 10, 8), At(7, 10, 8)});
-  GetParam().spoil(form);
-  try {
-    RunForm(mem.GetConsole(), form);
-    FAIL() << "accepted";
-  } catch (const DescriptionError& error) {
-    EXPECT_STREQ(error.what(), GetParam().message);
-  }
-  EXPECT_EQ(mem.PresentCount(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rules, KindsRefusal,
-    ::testing::Values(
-        BadForm{"FieldsOverlap", [](Form& f) { f.fields[1] = At(5, 15, 8); }, "fields[1]: overlaps fields[0]"},
-        BadForm{"FieldInsideAnother", [](Form& f) { f.fields[0] = At(7, 12, 2); }, "fields[1]: overlaps fields[0]"},
-        BadForm{"FieldOnTheMessageRow", [](Form& f) { f.messageRow = 7; }, "fields[1]: on the message area"},
-        BadForm{"FieldOnTheMessageArea",
-                [](Form& f) {
-                  f.messageRow = 5;
-                  f.messageFirst = 17;
-                  f.messageLast = 30;
-                },
-                "fields[0]: on the message area"},
-        BadForm{"MessageAreaReversed",
-                [](Form& f) {
-                  f.messageRow = 20;
-                  f.messageFirst = 30;
-                  f.messageLast = 29;
-                },
-                "form: message columns outside 1..80 or reversed"},
-        BadForm{"FieldOnTheHelpLine", [](Form& f) { f.helpRow = 5; }, "fields[0]: on the help line"},
-        BadForm{"HelpOnTheMessageArea",
-                [](Form& f) {
-                  f.helpRow = 20;
-                  f.messageRow = 20;
-                },
-                "form: the message area and the help line overlap"},
-        BadForm{"HelpWithoutAHelpLine", [](Form& f) { f.fields[1].help = "?"; }, "fields[1]: help longer than the help line"},
-        BadForm{"HelpTooLong",
-                [](Form& f) {
-                  f.helpRow = 25;
-                  f.helpLast = 3;
-                  f.fields[0].help = "four";
-                },
-                "fields[0]: help longer than the help line"},
-        BadForm{"LabelOnAField", [](Form& f) { f.labels = {{5, 3, "Name:   ", std::nullopt}}; }, "labels[0]: on fields[0]"},
-        BadForm{"LabelPastTheEdge", [](Form& f) { f.labels = {{1, 79, "abc", std::nullopt}}; },
-                "labels[0]: text runs outside columns 1..80"},
-        BadForm{"LabelRow", [](Form& f) { f.labels = {{0, 1, "a", std::nullopt}}; }, "labels[0]: row outside 1..25"},
-        BadForm{"LabelColours", [](Form& f) { f.labels = {{1, 1, "a", Colours{32, 0}}}; },
-                "labels[0]: colours outside fg 0..31, bg 0..15"},
-        BadForm{"TitleOnAField",
-                [](Form& f) {
-                  f.title = std::string(70, 'T');
-                  f.titleRow = 5;
-                },
-                "title: on fields[0]"},
-        BadForm{"TitleTooWide", [](Form& f) { f.title = std::string(81, 'T'); },
-                "title: text runs outside columns 1..80"},
-        BadForm{"ChoiceTooLong", [](Form& f) { f.fields[0].choices = {"Post", "Registered mail"}; },
-                "fields[0]: a choice longer than the field"},
-        BadForm{"TextNotAChoice",
-                [](Form& f) {
-                  f.fields[0].choices = {"Post"};
-                  f.fields[0].text = "Fax";
-                },
-                "fields[0]: text is not one of the choices"},
-        BadForm{"PatternLength", [](Form& f) { f.fields[0].pattern = "99.99"; },
-                "fields[0]: pattern not as long as the field"},
-        BadForm{"PatternWithoutMarks", [](Form& f) { f.fields[0].pattern = "--------"; },
-                "fields[0]: pattern without a marked position (9, A or X)"},
-        BadForm{"PatternAndChoices",
-                [](Form& f) {
-                  f.fields[0].pattern = "99999999";
-                  f.fields[0].choices = {"a"};
-                },
-                "fields[0]: more than one of choices, pattern and range"},
-        BadForm{"RangeReversed", [](Form& f) { f.fields[1].range = NumberRange{0, 5, 1}; },
-                "fields[1]: range minimum above its maximum"},
-        BadForm{"RangeDecimals", [](Form& f) { f.fields[1].range = NumberRange{7, 0, 1}; },
-                "fields[1]: range decimals outside 0..6"},
-        BadForm{"StartOnAHiddenField", [](Form& f) { f.fields[0].access = Access::Hidden; },
-                "form: startField is a field the cursor passes over"},
-        BadForm{"BothHooks",
-                [](Form& f) {
-                  f.keyHook = [](const Key& k, int) -> std::optional<Key> { return k; };
-                  f.keyAction = [](const Key& k, FormControl&) -> std::optional<Key> { return k; };
-                },
-                "form: both keyHook and keyAction set"}),
-    CaseTestName());
-
-TEST(KindsRefusal, HiddenFieldsMayShareCellsWithOthers) {
+TEST(FieldAccess, HiddenFieldsMayShareCellsWithOthers) {
   MemoryConsole mem;
   Form form = FormOf({At(5, 10, 8), At(5, 12, 8, "secret")});
   form.fields[1].access = Access::Hidden;

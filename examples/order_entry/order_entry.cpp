@@ -20,10 +20,10 @@ constexpr int kLabelCol = 5, kFieldCol = 22;
 constexpr int kMessageRow = 21, kHelpRow = 24;
 constexpr double kLargestOrder = 99999.99;
 
-// Field numbers of the order form.
-enum OrderField { kCustomer, kName, kOrderDate, kQuantity, kPrice, kPin, kDelivery };
-// And of the delivery form.
-enum DeliveryField { kDeliveryName, kOrderedOn, kMethod, kDeliverOn };
+// Field numbers of the order form,
+constexpr int kCustomer = 0, kName = 1, kOrderDate = 2, kQuantity = 3, kPrice = 4, kPin = 5, kDelivery = 6;
+// and of the delivery form.
+constexpr int kOrderedOn = 1, kMethod = 2, kDeliverOn = 3;
 
 const std::map<std::string, std::string> kCustomers = {
     {"1001", "Ada Lovelace"}, {"1002", "Alan Turing"}, {"1003", "Grace Hopper"}};
@@ -75,7 +75,8 @@ std::optional<std::string> KnownCustomer(const std::string& number, FormView& fo
 std::string DateKey(const std::string& date) { return date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2); }
 
 std::optional<std::string> RealDate(const std::string& date) {
-  const int day = std::atoi(date.substr(0, 2).c_str()), month = date.size() >= 5 ? std::atoi(date.substr(3, 2).c_str()) : 0;
+  const int day = std::atoi(date.substr(0, 2).c_str()),
+            month = date.size() >= 5 ? std::atoi(date.substr(3, 2).c_str()) : 0;
   if (date.size() == 10 && date.find(' ') == std::string::npos && day >= 1 && day <= 31 && month >= 1 && month <= 12)
     return std::nullopt;
   return "Enter the date as day.month.year, 24.12.2026 say.";
@@ -104,8 +105,13 @@ std::optional<Key> OrderKeys(Console& console, const Key& key, FormControl& form
   help.bottom = 13;
   help.left = 40;
   help.right = 78;
-  help.lines = {"", " Keys", " Tab, Enter, Down: next field", " Up: back, without checks",
-                " Delivery: space, + or - to change", " Ctrl F10: place the order", " Esc: leave"};
+  help.lines = {"",
+                " Keys",
+                " Tab, Enter, Down: next field",
+                " Up: back, without checks",
+                " Delivery: space, + or - to change",
+                " Ctrl F10: place the order",
+                " Esc: leave"};
   if (form.CurrentField() == kCustomer) help.lines[1] = " Keys (customers 1001..1003)";
   ShowWindow(console, help);
   return std::nullopt;
@@ -113,8 +119,9 @@ std::optional<Key> OrderKeys(Console& console, const Key& key, FormControl& form
 
 Form OrderForm(Console& console) {
   Form form = FormWithAreas("Order entry");
-  form.labels = {Caption(5, "Customer number"), Caption(6, "Name"),  Caption(8, "Order date"),
-                 Caption(10, "Quantity"),       Caption(11, "Unit price"), Caption(13, "PIN"),
+  form.labels = {Caption(5, "Customer number"), Caption(6, "Name"),
+                 Caption(8, "Order date"),      Caption(10, "Quantity"),
+                 Caption(11, "Unit price"),     Caption(13, "PIN"),
                  Caption(15, "Delivery"),       {18, kLabelCol, "F1 keys   Esc leaves", Colours{8, 0}}};
   Field customer = Input(5, 4, "The customer's number: 1001, 1002 or 1003.");
   customer.charClass = CharClass::Digits;

@@ -46,7 +46,9 @@ std::vector<std::string> RowsWhen(MemoryConsole& mem, const std::function<bool()
   return rows;
 }
 
-std::string Pad(const std::string& text) { return text + std::string(static_cast<std::size_t>(kCols) - text.size(), ' '); }
+std::string Pad(const std::string& text) {
+  return text + std::string(static_cast<std::size_t>(kCols) - text.size(), ' ');
+}
 
 TEST(OrderEntry, FilledFormShowsLabelsFieldsMaskedPinAndHelpThenPlacesTheOrder) {
   MemoryConsole mem;
@@ -56,39 +58,39 @@ TEST(OrderEntry, FilledFormShowsLabelsFieldsMaskedPinAndHelpThenPlacesTheOrder) 
   mem.PushKeys({kEnter, kEnter, CharKey(' ')});
   order_entry::Order order;
   // The order form just before the question: the last key typed was the space.
-  const std::vector<std::string> rows = RowsWhen(mem, [&] { return mem.PendingKeys() == 6; }, order);
+  const std::vector<std::string> rows = RowsWhen(
+      mem, [&] { return mem.PendingKeys() == 6; }, order);
   ASSERT_EQ(rows.size(), 25u);
   const std::string frameTop = "\u2554" + [] {
     std::string line;
     for (int c = 2; c < kCols; ++c) line += "\u2550";
     return line;
   }() + "\u2557";
-  const std::vector<std::string> want = {
-      Pad(""),
-      Pad(std::string(34, ' ') + "Order entry"),
-      Pad(""),
-      Pad(""),
-      Pad("    Customer number  1002"),
-      Pad("    Name             Alan Turing"),
-      Pad(""),
-      Pad("    Order date       24.12.2026"),
-      Pad(""),
-      Pad("    Quantity         3"),
-      Pad("    Unit price       12.50"),
-      Pad(""),
-      Pad("    PIN              ****"),
-      Pad(""),
-      Pad("    Delivery         Courier"),
-      Pad(""),
-      Pad(""),
-      Pad("    F1 keys   Esc leaves"),
-      Pad(""),
-      frameTop,
-      "\u2551" + std::string(78, ' ') + "\u2551",
-      "\u255a" + frameTop.substr(3, frameTop.size() - 6) + "\u255d",
-      Pad(""),
-      Pad("Space, + or - changes the method; a letter jumps to it."),
-      Pad("")};
+  const std::vector<std::string> want = {Pad(""),
+                                         Pad(std::string(34, ' ') + "Order entry"),
+                                         Pad(""),
+                                         Pad(""),
+                                         Pad("    Customer number  1002"),
+                                         Pad("    Name             Alan Turing"),
+                                         Pad(""),
+                                         Pad("    Order date       24.12.2026"),
+                                         Pad(""),
+                                         Pad("    Quantity         3"),
+                                         Pad("    Unit price       12.50"),
+                                         Pad(""),
+                                         Pad("    PIN              ****"),
+                                         Pad(""),
+                                         Pad("    Delivery         Courier"),
+                                         Pad(""),
+                                         Pad(""),
+                                         Pad("    F1 keys   Esc leaves"),
+                                         Pad(""),
+                                         frameTop,
+                                         "\u2551" + std::string(78, ' ') + "\u2551",
+                                         "\u255a" + frameTop.substr(3, frameTop.size() - 6) + "\u255d",
+                                         Pad(""),
+                                         Pad("Space, + or - changes the method; a letter jumps to it."),
+                                         Pad("")};
   for (std::size_t r = 0; r < want.size(); ++r) EXPECT_EQ(rows[r], want[r]) << "row " << r + 1;
   EXPECT_TRUE(order.placed);
   EXPECT_EQ(order.customer, "1002");
@@ -110,9 +112,11 @@ TEST(OrderEntry, UnknownCustomerIsRefusedInsideTheFrameUntilCorrected) {
   TypeOrder(mem, "1001");
   mem.PushKey(CharKey('n'));
   order_entry::Order order;
-  const std::vector<std::string> rows = RowsWhen(mem, [&] { return mem.BeepCount() == 1; }, order);
+  const std::vector<std::string> rows = RowsWhen(
+      mem, [&] { return mem.BeepCount() == 1; }, order);
   ASSERT_EQ(rows.size(), 25u);
-  EXPECT_EQ(rows[20], "\u2551" + std::string("No customer 9999: try 1001, 1002 or 1003.") + std::string(37, ' ') + "\u2551");
+  EXPECT_EQ(rows[20],
+            "\u2551" + std::string("No customer 9999: try 1001, 1002 or 1003.") + std::string(37, ' ') + "\u2551");
   EXPECT_FALSE(order.placed);
   EXPECT_EQ(order.name, "Ada Lovelace");
   EXPECT_EQ(mem.RowText(21), "\u2551" + std::string(78, ' ') + "\u2551");  // the frame's inside given back
@@ -129,7 +133,8 @@ TEST(OrderEntry, QuantityOutsideItsRangeAndTooLargeAnOrderAreRefused) {
     TypeOrder(mem, "1003", c.quantity, c.price);
     mem.PushKey(CharKey(27));
     order_entry::Order order;
-    const std::vector<std::string> rows = RowsWhen(mem, [&] { return mem.BeepCount() == 1; }, order);
+    const std::vector<std::string> rows = RowsWhen(
+        mem, [&] { return mem.BeepCount() == 1; }, order);
     ASSERT_EQ(rows.size(), 25u) << c.quantity;
     EXPECT_EQ(rows[20].substr(3, c.message.size()), c.message);
     EXPECT_FALSE(order.placed);
@@ -155,13 +160,14 @@ TEST(OrderEntry, DeliveryFormIsPrefilledAndRefusesADateBeforeTheOrder) {
   MemoryConsole mem;
   TypeOrder(mem, "1001");
   mem.PushKey(CharKey('y'));
-  mem.PushKey(kEnter);      // the method as ordered: Courier
-  mem.PushText("01");       // 01.12.2026: before the order
-  mem.PushKey(kEnter);      // refused
-  mem.PushText("31");       // 31.12.2026
+  mem.PushKey(kEnter);  // the method as ordered: Courier
+  mem.PushText("01");   // 01.12.2026: before the order
+  mem.PushKey(kEnter);  // refused
+  mem.PushText("31");   // 31.12.2026
   mem.PushKeys({kEnter, CharKey(' ')});
   order_entry::Order order;
-  const std::vector<std::string> rows = RowsWhen(mem, [&] { return mem.BeepCount() == 1; }, order);
+  const std::vector<std::string> rows = RowsWhen(
+      mem, [&] { return mem.BeepCount() == 1; }, order);
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[4].substr(0, 35), "    Customer         Ada Lovelace  ");
   EXPECT_EQ(rows[6].substr(0, 31), "    Ordered on       24.12.2026");
