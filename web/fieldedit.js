@@ -23,6 +23,13 @@ const kKeyBar = [
   { label: "PgDn", key: "PageDown", bytes: "\x1b[6~", title: "last field" },
   { label: "Ctrl Home", key: "Control+Home", bytes: "\x1b[1;5H", title: "start of the field" },
   { label: "Ctrl End", key: "Control+End", bytes: "\x1b[1;5F", title: "end of the field" },
+  // A phone's keyboard has no cursor keys either: shown on touch screens.
+  { label: "\u2190", key: "ArrowLeft", bytes: "\x1b[D", title: "Left", touch: true },
+  { label: "\u2191", key: "ArrowUp", bytes: "\x1b[A", title: "Up", touch: true },
+  { label: "\u2193", key: "ArrowDown", bytes: "\x1b[B", title: "Down", touch: true },
+  { label: "\u2192", key: "ArrowRight", bytes: "\x1b[C", title: "Right", touch: true },
+  { label: "Home", key: "Home", bytes: "\x1b[H", title: "Home", touch: true },
+  { label: "End", key: "End", bytes: "\x1b[F", title: "End", touch: true },
 ];
 const kCopyKey = kKeyBar.find((entry) => entry.key === "Control+F4");
 
@@ -119,6 +126,13 @@ window.fieldeditTerminal = terminal;
 // As typed on the keyboard: the program reads it like any key.
 function Send(bytes) { terminal.input(bytes, true); }
 
+// The cursor keys without a modifier follow the terminal's cursor-key mode,
+// as a key pressed on the keyboard does.
+function KeyBytes(entry) {
+  const plainCursorKey = /^\x1b\[[A-DHF]$/.test(entry.bytes);
+  return plainCursorKey && terminal.modes.applicationCursorKeysMode ? `\x1bO${entry.bytes[2]}` : entry.bytes;
+}
+
 function MakeKeyBar() {
   const bar = document.getElementById("keys");
   for (const entry of kKeyBar) {
@@ -127,11 +141,12 @@ function MakeKeyBar() {
     button.textContent = entry.label;
     button.title = entry.title;
     button.dataset.key = entry.key;
+    if (entry.touch) button.className = "touch";
     // Never focused: the terminal keeps the keyboard (and a phone's keyboard stays up).
     button.tabIndex = -1;
     button.addEventListener("pointerdown", (event) => event.preventDefault());
     button.addEventListener("mousedown", (event) => event.preventDefault());
-    button.addEventListener("click", () => Send(entry.bytes));
+    button.addEventListener("click", () => Send(KeyBytes(entry)));
     bar.appendChild(button);
   }
 }
@@ -218,16 +233,21 @@ function Bell() {
 
 // In an installed app window, or in full screen with the keyboard locked,
 // the browser keeps none of the program's keys.
-function KeysTakenDirectly() {
-  return page.keysLocked || matchMedia("(display-mode: standalone), (display-mode: minimal-ui)").matches;
+function KeyHint() {
+  if (matchMedia("(pointer: coarse)").matches) {
+    return "Tap the screen for the keyboard; the keys above are those a phone's keyboard lacks.";
+  }
+  if (page.keysLocked) return "Every key goes to the program, Ctrl F4 too; hold Esc to leave full screen.";
+  if (matchMedia("(display-mode: standalone), (display-mode: minimal-ui)").matches) {
+    return "Every key goes to the program in this window, Ctrl F4 too.";
+  }
+  return "A browser tab keeps some keys for itself: Ctrl F4 closes it. Press Shift F4 for Ctrl F4, or use the " +
+         `keys above.${fullscreenButton.hidden ? "" : " Full screen gives the program every key."}`;
 }
 
 function ShowKeyHint() {
   page.keysLocked = page.keysLocked && document.fullscreenElement !== null;
-  hint.textContent = KeysTakenDirectly()
-    ? `Every key goes to the program here, Ctrl F4 too${page.keysLocked ? "; hold Esc to leave full screen" : ""}.`
-    : "A browser tab keeps some keys for itself: Ctrl F4 closes it. Press Shift F4 for Ctrl F4, or use the keys " +
-      `above.${fullscreenButton.hidden ? "" : " Full screen gives the program every key."}`;
+  hint.textContent = KeyHint();
 }
 
 // Full screen, and the Keyboard Lock API where the browser has it (Chromium):
@@ -340,7 +360,8 @@ window.addEventListener("beforeunload", (event) => {
 });
 
 MakeKeyBar();
-fullscreenButton.hidden = !document.documentElement.requestFullscreen;
+// Full screen alone frees no key: offered only with the keyboard lock.
+fullscreenButton.hidden = !(document.documentElement.requestFullscreen && navigator.keyboard && navigator.keyboard.lock);
 fullscreenButton.addEventListener("click", FullScreen);
 document.addEventListener("fullscreenchange", ShowKeyHint);
 for (const gesture of ["pointerdown", "keydown"]) document.addEventListener(gesture, ReadyAudio, true);

@@ -181,7 +181,8 @@ class Screen {
   // Clicks (or taps, on a touch screen) the key bar's button for a key.
   async Bar(label, how = "click") {
     await Step(`${how === "tap" ? "tapping" : "clicking"} the key bar's ${label}`, async () => {
-      const button = await this.tab.waitForSelector(`#keys button[data-key="${KeyOfLabel(label)}"]`);
+      const button = await this.tab.evaluateHandle((text) =>
+        [...document.querySelectorAll("#keys button")].find((each) => each.textContent === text), label);
       await (how === "tap" ? button.tap() : button.click());
     });
     await this.Settled();
@@ -418,7 +419,8 @@ test("the key bar has the keys a browser may take, each sending what the key its
   const screen = await Screen.Open();
   await screen.Start();
   assert.deepEqual(await screen.Eval("reading the key bar", () =>
-    [...document.querySelectorAll("#keys button")].map((button) => button.textContent)), kBarLabels);
+    [...document.querySelectorAll("#keys button")].filter((button) => button.offsetParent !== null)
+                                                  .map((button) => button.textContent)), kBarLabels);
   // After the end nothing acts on the keys, so each can be pressed alone.
   await EndTheDemo(screen);
   await RecordSent(screen);
@@ -483,7 +485,14 @@ test("on a touch screen the key bar sends its keys and leaves the focus on the s
   assert.equal(await screen.CursorStyle(), "block");
   await screen.Bar("PgDn", "tap");
   assert.deepEqual(await screen.Cursor(), { row: 17, col: 5, hidden: false, style: "block" });
+  // The cursor keys a phone's keyboard lacks are there too.
+  await screen.Bar("\u2191", "tap");
+  await screen.Type("ab");
+  await screen.Bar("\u2190", "tap");
+  assert.deepEqual(await screen.Cursor(), { row: 15, col: 25, hidden: false, style: "block" });
   assert.equal(await FocusOnTerminal(screen), true);
+  assert.match(await screen.Eval("reading the hint", () => document.getElementById("hint").textContent),
+               /^Tap the screen for the keyboard/);
   await screen.Close();
 });
 
@@ -634,7 +643,7 @@ test("full screen locks the keyboard where the browser can, so every key goes to
   await screen.WaitFor("the keyboard lock", async () => (await screen.Page()).keysLocked);
   assert.equal(await screen.Eval("counting the locks", () => window.keyboardLocks), 1);
   assert.match(await screen.Eval("reading the hint", () => document.getElementById("hint").textContent),
-               /^Every key goes to the program here, Ctrl F4 too; hold Esc to leave full screen/);
+               /^Every key goes to the program, Ctrl F4 too; hold Esc to leave full screen/);
   assert.equal(await FocusOnTerminal(screen), true);
   await screen.Eval("leaving full screen", () => document.exitFullscreen());
   await screen.WaitFor("the lock to end", async () => !(await screen.Page()).keysLocked);
