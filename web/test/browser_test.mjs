@@ -407,6 +407,10 @@ function FocusOnTerminal(screen) {
   return screen.Eval("looking where the focus is", () => document.activeElement === window.fieldeditTerminal.textarea);
 }
 
+function Hint(screen) {
+  return screen.Eval("reading the hint", () => document.getElementById("hint").textContent);
+}
+
 async function EndTheDemo(screen) {
   await screen.Keys("Escape");
   await screen.WaitForText(9, "Results returned");
@@ -434,8 +438,7 @@ test("the key bar has the keys a browser may take, each sending what the key its
   await screen.Keys("Shift+F4");
   assert.equal(await TakeSent(screen), "\x1b[1;5S", "Shift F4 sends Ctrl F4");
   assert.equal(await FocusOnTerminal(screen), true);
-  assert.match(await screen.Eval("reading the hint", () => document.getElementById("hint").textContent),
-               /Shift F4 for Ctrl F4/);
+  assert.match(await Hint(screen), /Shift F4 for Ctrl F4/);
   await screen.Close();
 });
 
@@ -491,8 +494,7 @@ test("on a touch screen the key bar sends its keys and leaves the focus on the s
   await screen.Bar("\u2190", "tap");
   assert.deepEqual(await screen.Cursor(), { row: 15, col: 25, hidden: false, style: "block" });
   assert.equal(await FocusOnTerminal(screen), true);
-  assert.match(await screen.Eval("reading the hint", () => document.getElementById("hint").textContent),
-               /^Tap the screen for the keyboard/);
+  assert.match(await Hint(screen), /^Tap the screen for the keyboard/);
   await screen.Close();
 });
 
@@ -642,12 +644,10 @@ test("full screen locks the keyboard where the browser can, so every key goes to
   await Step("clicking Full screen", () => screen.tab.click("#fullscreen"));
   await screen.WaitFor("the keyboard lock", async () => (await screen.Page()).keysLocked);
   assert.equal(await screen.Eval("counting the locks", () => window.keyboardLocks), 1);
-  assert.match(await screen.Eval("reading the hint", () => document.getElementById("hint").textContent),
-               /^Every key goes to the program, Ctrl F4 too; hold Esc to leave full screen/);
+  assert.match(await Hint(screen), /^Every key goes to the program, Ctrl F4 too; hold Esc to leave full screen/);
   assert.equal(await FocusOnTerminal(screen), true);
   await screen.Eval("leaving full screen", () => document.exitFullscreen());
   await screen.WaitFor("the lock to end", async () => !(await screen.Page()).keysLocked);
-  assert.match(await screen.Eval("reading the hint", () => document.getElementById("hint").textContent),
-               /Shift F4 for Ctrl F4/);
+  assert.match(await Hint(screen), /Shift F4 for Ctrl F4/);
   await screen.Close();
 });
