@@ -40,7 +40,7 @@ const kPcColourNames = ["black", "blue", "green", "cyan", "red", "magenta", "yel
 // The terminal's font size follows the room the screen has: never wider than
 // the page, as tall as the window allows but not below a readable size
 // (taller than the window, the page scrolls; wider, it never does).
-const kLargestFont = 32, kReadableFont = 10;
+const kLargestFont = 32, kReadableFont = 10, kFontStep = 0.25;
 
 // The bell: a short square tone near the PC speaker's, and a flash of the frame.
 const kBellTone = { hertz: 800, seconds: 0.15, gain: 0.05 };
@@ -151,21 +151,29 @@ function MakeKeyBar() {
   }
 }
 
-// Fits the 80 x 25 screen to the page's width and the window's height.
+// Fits the 80 x 25 screen to the page's width and the window's height: the
+// largest font size, in quarter pixels, at which it fits. Cell sizes are
+// rounded, so a size is tried rather than computed; the room does not depend
+// on the font, so a second call finds the same size.
 function FitScreen() {
   const area = terminal.element.querySelector(".xterm-screen");
-  const size = terminal.options.fontSize;
   const frameStyle = getComputedStyle(screenFrame);
   const frameWidth = parseFloat(frameStyle.borderLeftWidth) + parseFloat(frameStyle.borderRightWidth);
   const mainStyle = getComputedStyle(screenFrame.parentElement);
   const roomWide = screenFrame.parentElement.clientWidth - parseFloat(mainStyle.paddingLeft) -
                    parseFloat(mainStyle.paddingRight) - frameWidth;
   const roomHigh = window.innerHeight - (document.body.offsetHeight - area.offsetHeight);
-  const wide = roomWide * size / area.offsetWidth, high = roomHigh * size / area.offsetHeight;
-  const fit = Math.floor(Math.min(wide, Math.max(high, kReadableFont), kLargestFont) * 4) / 4;
-  if (fit > 0 && fit !== size) terminal.options.fontSize = fit;
-  // Cell sizes are rounded: step down until the screen really fits.
-  while (area.offsetWidth > roomWide && terminal.options.fontSize > 1) terminal.options.fontSize -= 0.25;
+  const Fits = (size) => {
+    terminal.options.fontSize = size;
+    return area.offsetWidth <= roomWide && (size <= kReadableFont || area.offsetHeight <= roomHigh);
+  };
+  const now = terminal.options.fontSize;
+  const high = Math.max(roomHigh * now / area.offsetHeight, kReadableFont);
+  const guess = Math.min(roomWide * now / area.offsetWidth, high);
+  let size = Math.max(kFontStep, Math.min(kLargestFont, Math.floor(guess / kFontStep) * kFontStep));
+  while (size > kFontStep && !Fits(size)) size -= kFontStep;
+  while (size + kFontStep <= kLargestFont && Fits(size + kFontStep)) size += kFontStep;
+  terminal.options.fontSize = size;
 }
 
 function Stored(name, fallback) {
@@ -255,10 +263,8 @@ function ShowKeyHint() {
 async function FullScreen() {
   try {
     await document.documentElement.requestFullscreen();
-    if (navigator.keyboard && navigator.keyboard.lock) {
-      await navigator.keyboard.lock();
-      page.keysLocked = true;
-    }
+    await navigator.keyboard.lock();
+    page.keysLocked = true;
   } catch (error) {
     console.error(`full screen: ${error.message || error}`);
   }
@@ -361,7 +367,8 @@ window.addEventListener("beforeunload", (event) => {
 
 MakeKeyBar();
 // Full screen alone frees no key: offered only with the keyboard lock.
-fullscreenButton.hidden = !(document.documentElement.requestFullscreen && navigator.keyboard && navigator.keyboard.lock);
+const canLockKeys = Boolean(navigator.keyboard && navigator.keyboard.lock);
+fullscreenButton.hidden = !document.documentElement.requestFullscreen || !canLockKeys;
 fullscreenButton.addEventListener("click", FullScreen);
 document.addEventListener("fullscreenchange", ShowKeyHint);
 for (const gesture of ["pointerdown", "keydown"]) document.addEventListener(gesture, ReadyAudio, true);

@@ -132,7 +132,8 @@ class Screen {
   }
   CursorStyle() { return this.Eval("reading the cursor's style", () => window.fieldeditTerminal.options.cursorStyle); }
   CursorHidden() {
-    return this.Eval("reading the cursor's visibility", () => window.fieldeditTerminal._core.coreService.isCursorHidden);
+    return this.Eval("reading the cursor's visibility",
+                     () => window.fieldeditTerminal._core.coreService.isCursorHidden);
   }
   WaitFor(what, check, timeout = 10000) {
     return Step(`waiting for ${what}`, async () => {
@@ -213,7 +214,8 @@ class Screen {
       context.drawImage(image, 0, 0);
       return points.map(([r, c]) => {
         const x = Math.floor((c - 0.5) * image.width / cols), y = Math.floor((r - 0.5) * image.height / rows);
-        return `#${[...context.getImageData(x, y, 1, 1).data.slice(0, 3)].map((v) => v.toString(16).padStart(2, "0")).join("")}`;
+        const rgb = [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
+        return `#${rgb.map((v) => v.toString(16).padStart(2, "0")).join("")}`;
       });
     }, png, cells.map(([row, col]) => [row, col]), 80, 25);
     assert.deepEqual(seen, cells.map((cell) => cell[2]));
@@ -502,13 +504,15 @@ const kDesktop = { width: 1280, height: 800 };
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // A 1280 x 800 window zoomed to 200 %: half the CSS pixels, each two device pixels.
 const kZoomed = { width: 640, height: 400, deviceScaleFactor: 2 };
+const kMiddle = { width: 1000, height: 700 };
 
 function ShotBeside(suffix) {
   return suffix ? join(dirname(screenshot), `${basename(screenshot, extname(screenshot))}-${suffix}.png`) : screenshot;
 }
 
 for (const [name, viewport, suffix] of [["a 1280 x 800 window", kDesktop, ""], ["a phone, 390 x 844", kPhone, "phone"],
-                                        ["200 % zoom in a 1280 x 800 window", kZoomed, "zoom"]]) {
+                                        ["200 % zoom in a 1280 x 800 window", kZoomed, "zoom"],
+                                        ["a 1000 x 700 window", kMiddle, null]]) {
   test(`all 80 columns are in view in ${name}`, { timeout: kTestMs }, async () => {
     const screen = await Screen.Open({ viewport });
     await screen.Start();
@@ -530,8 +534,16 @@ for (const [name, viewport, suffix] of [["a 1280 x 800 window", kDesktop, ""], [
     assert.ok(seen.textLeft >= seen.left - slack && seen.textRight <= seen.right + slack, JSON.stringify(seen));
     assert.ok(seen.textRight - seen.textLeft >= 79.5 * cell, JSON.stringify(seen));
     assert.ok(seen.pageWidth <= seen.view, `the page scrolls sideways: ${JSON.stringify(seen)}`);
-    console.log(`# ${name}: font ${seen.font} px, the screen ${(seen.right - seen.left).toFixed(0)} of ${seen.view} px`);
-    if (screenshot) await Step("taking the page's screenshot", () => screen.tab.screenshot({ path: ShotBeside(suffix) }));
+    // Fitting again finds the same size, so a resize settles at once.
+    assert.equal(await screen.Eval("fitting again", () => {
+      window.FitScreen();
+      return window.fieldeditTerminal.options.fontSize;
+    }), seen.font);
+    const wide = (seen.right - seen.left).toFixed(0);
+    console.log(`# ${name}: font ${seen.font} px, the screen ${wide} of ${seen.view} px`);
+    if (screenshot && suffix !== null) {
+      await Step("taking the page's screenshot", () => screen.tab.screenshot({ path: ShotBeside(suffix) }));
+    }
     await screen.Close();
   });
 }
@@ -638,7 +650,8 @@ test("full screen locks the keyboard where the browser can, so every key goes to
   const screen = await Screen.Open({
     prepare: () => {
       window.keyboardLocks = 0;
-      Object.defineProperty(navigator, "keyboard", { get: () => ({ lock: async () => { window.keyboardLocks += 1; } }) });
+      const keyboard = { lock: async () => { window.keyboardLocks += 1; } };
+      Object.defineProperty(navigator, "keyboard", { get: () => keyboard });
     } });
   await screen.Start();
   await Step("clicking Full screen", () => screen.tab.click("#fullscreen"));
