@@ -82,11 +82,11 @@ function ThemeOf(palette) {
   return theme;
 }
 
-// DECSCUSR: the program asks for a block (insert) or an underline
-// (overwrite). A PC's cursor blinks in either shape, so a steady one is
+// DECSCUSR: the program asks for an underline (3 or 4, to overwrite) or a
+// block (to insert). A PC's cursor blinks in either shape, so a steady one is
 // shown blinking too; fieldedit.css makes the underline thick and sets the rate.
 function SetCursorShape(shape) {
-  terminal.options.cursorStyle = shape <= 2 ? "block" : shape <= 4 ? "underline" : "bar";
+  terminal.options.cursorStyle = shape === 3 || shape === 4 ? "underline" : "block";
   terminal.options.cursorBlink = true;
 }
 
