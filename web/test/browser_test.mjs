@@ -664,3 +664,17 @@ test("full screen locks the keyboard where the browser can, so every key goes to
   assert.match(await Hint(screen), /Shift F4 for Ctrl F4/);
   await screen.Close();
 });
+
+test("in a window of the page installed as an app, the page says every key goes to the program",
+     { timeout: kTestMs }, async () => {
+  // Headless Chromium has no app windows: the tab answers as one does.
+  const screen = await Screen.Open({
+    prepare: () => {
+      const matchMedia = window.matchMedia.bind(window);
+      window.matchMedia = (query) =>
+        (query.includes("display-mode: standalone") ? { matches: true, media: query } : matchMedia(query));
+    } });
+  await screen.Start();
+  assert.equal(await Hint(screen), "Every key goes to the program in this window, Ctrl F4 too.");
+  await screen.Close();
+});
