@@ -225,7 +225,8 @@ TEST(KeyDecoder, EscapeWaitStartsAgainAfterTheCallerWasBusy) {
 // In a UTF-8 stream 0x80..0xBF only continue a character: a stray one is
 // dropped, never read as an eight-bit CSI or SS3. Overlong forms, surrogates
 // and code points past U+10FFFF are refused, each byte that cannot start a
-// character dropped, so what follows them is read afresh.
+// character dropped, so what follows them is read afresh: every case is
+// followed by a '!', which must arrive.
 TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
   struct Case {
     const char* name;
@@ -235,65 +236,27 @@ TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
   const std::vector<Case> cases = {
       {"two bytes", "\xc3\xa9", {CharKey(130)}},        // é
       {"three bytes", "\xe2\x96\x92", {CharKey(177)}},  // ▒
-      {"no code page 437 glyph",
-       "\xe2\x82\xac"
-       "a",
-       {CharKey('a')}},  // €
-      {"stray continuation byte",
-       "\x80"
-       "a",
-       {CharKey('a')}},
-      {"broken sequence",
-       "\xc3"
-       "a",
-       {CharKey('a')}},
-      {"stray 8-bit CSI",
-       "\x9b"
-       "A",
-       {CharKey('A')}},
-      {"stray 8-bit SS3",
-       "\x8f"
-       "M",
-       {CharKey('M')}},
-      {"stray 8-bit CSI before a mouse report's length",
-       "\x9b"
-       "M!!!",
-       {CharKey('M'), CharKey('!'), CharKey('!'), CharKey('!')}},
-      {"stray 8-bit DCS",
-       "\x90"
-       "q",
-       {CharKey('q')}},
-      {"overlong two bytes",
-       "\xc1\xa9"
-       "a",
-       {CharKey('a')}},
-      {"overlong three bytes",
-       "\xe0\x83\xa9"
-       "a",
-       {CharKey('a')}},
-      {"overlong four bytes",
-       "\xf0\x80\x83\xa9"
-       "a",
-       {CharKey('a')}},
-      {"surrogate",
-       "\xed\xa0\x80"
-       "a",
-       {CharKey('a')}},
-      {"past U+10FFFF",
-       "\xf4\x90\x80\x80"
-       "a",
-       {CharKey('a')}},
-      {"no lead byte above F4",
-       "\xf5\x80\x80\x80"
-       "a",
-       {CharKey('a')}},
+      {"no code page 437 glyph", "\xe2\x82\xac", {}},   // €
+      {"the last three-byte form before the surrogates", "\xed\x9f\xbf", {}},
+      {"stray continuation byte", "\x80", {}},
+      {"broken sequence", "\xc3", {}},
+      {"stray 8-bit CSI", "\x9bH", {CharKey('H')}},
+      {"stray 8-bit SS3", "\x8fM", {CharKey('M')}},
+      {"stray 8-bit CSI before a mouse report's length", "\x9bM!!", {CharKey('M'), CharKey('!'), CharKey('!')}},
+      {"stray 8-bit DCS", "\x90q", {CharKey('q')}},
+      {"overlong two bytes", "\xc1\xa9", {}},
+      {"overlong three bytes", "\xe0\x83\xa9", {}},
+      {"overlong four bytes", "\xf0\x80\x83\xa9", {}},
+      {"surrogate", "\xed\xa0\x80", {}},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", {}},
+      {"no lead byte above F4", "\xf5\x80\x80\x80", {}},
       {"refused lead, then a whole character", "\xe0\x83\xc3\xa9", {CharKey(130)}},
-      {"the last three-byte form before the surrogates",
-       "\xed\x9f\xbf"
-       "a",
-       {CharKey('a')}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Hex(Decode(c.bytes)), Hex(c.want)) << c.name;
+  for (const auto& c : cases) {
+    std::vector<KeyReport> want = c.want;
+    want.push_back(CharKey('!'));
+    EXPECT_EQ(Hex(Decode(c.bytes + "!")), Hex(want)) << c.name;
+  }
   KeyDecoder split;
   split.Feed("\xc3");
   EXPECT_FALSE(split.Next(false));
