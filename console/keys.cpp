@@ -12,7 +12,8 @@ struct ScanCodes {
   int plain, shift, ctrl, alt;
 };
 
-constexpr std::array<ScanCodes, 22> kScanCodes = {{
+// Indexed by NamedKey: one row per key, in the enum's order.
+constexpr std::array<ScanCodes, static_cast<std::size_t>(NamedKey::None)> kScanCodes = {{
     {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
     {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
     {scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
@@ -36,6 +37,8 @@ constexpr std::array<ScanCodes, 22> kScanCodes = {{
     {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
     {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
 }};
+// A row left out would be zero-filled, not refused.
+static_assert(kScanCodes.back().plain == scan::kF12, "a row for every named key");
 
 }  // namespace
 

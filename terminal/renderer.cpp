@@ -6,14 +6,14 @@
 #include <vector>
 
 #include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/palette.hpp>
 
 namespace fieldedit {
 namespace {
 
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr unsigned kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr const auto& kVga = kVgaPalette;
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "order_entry.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
