@@ -133,6 +133,24 @@ TEST(FormScreen, LabelsTitleAndTheEditedFieldsHelpAreDrawnWithTheFields) {
   EXPECT_SCREEN(mem, Painted(after));  // the help line gave back what it covered
 }
 
+TEST(FormScreen, EscEndGivesBackTheHelpLineAndLeavesTheCursorInTheField) {
+  MemoryConsole mem;
+  Console& console = mem.GetConsole();
+  console.Locate(25, 1);
+  console.Write("status: under the help");
+  const ScreenState under = console.Screen();
+  Form form = FormOf({At(5, 20, 6)});
+  form.helpRow = 25;
+  form.fields[0].help = "Who orders";
+  mem.PushKeys({CharKey('x'), kEsc});
+  RunForm(console, form);
+  EXPECT_SCREEN(mem, Painted({{5, 20, "x     ", kEdit}}, under));
+  EXPECT_TRUE(console.Screen().cursorVisible);
+  EXPECT_EQ(console.Screen().cursorRow, 5);
+  EXPECT_EQ(console.Screen().cursorCol, 21);
+  EXPECT_EQ(console.Screen().attr, 0x1f);  // the edit colours
+}
+
 // A frame round rows 20..22 with the message area inside it: the message
 // leaves the frame alone and, once accepted, the frame's inside comes back.
 TEST(FormScreen, MessageAreaStaysInsideItsColumnsAndGivesBackWhatItCovered) {
@@ -324,14 +342,16 @@ TEST(FormKeyAction, ViewRefusesWhatTheFormCannotDo) {
   const std::vector<std::pair<const char*, std::function<void(FormControl&)>>> misuses = {
       {"form: no field 5", [](FormControl& c) { c.GoToField(5); }},
       {"form: no field -1", [](FormControl& c) { c.SetText(-1, "x"); }},
-      {"form: no field 2", [](FormControl& c) { (void)c.FieldText(2); }},
+      {"form: no field 3", [](FormControl& c) { (void)c.FieldText(3); }},
       {"fields[1]: GoToField: the cursor passes over it", [](FormControl& c) { c.GoToField(1); }},
       {"fields[0]: GoToField: position outside 1..4", [](FormControl& c) { c.GoToField(0, 5); }},
+      {"fields[2]: SetText: not one of the choices", [](FormControl& c) { c.SetText(2, "Fax"); }},
   };
   for (const auto& [message, misuse] : misuses) {
     MemoryConsole mem;
-    Form form = FormOf({At(3, 10, 4), At(5, 10, 4)});
+    Form form = FormOf({At(3, 10, 4), At(5, 10, 4), At(7, 10, 4)});
     form.fields[1].access = Access::Disabled;
+    form.fields[2].choices = {"Post"};
     form.keyAction = [&](const Key&, FormControl& control) -> std::optional<Key> {
       misuse(control);
       return std::nullopt;
