@@ -16,6 +16,7 @@
 #include <fieldedit/editor/form.hpp>
 #include <fieldedit/screen/window.hpp>
 
+#include "form_values.hpp"
 #include "table_cases.hpp"
 
 namespace fieldedit::testing {
@@ -29,15 +30,6 @@ const KeyReport kBackspace = CharKey(8);
 KeyReport Ext(int scanCode) { return ExtendedKey(scanCode); }
 
 constexpr Colours kForm{14, 0}, kNormal{0, 7}, kEdit{15, 1};
-
-Field At(int row, int col, int length, std::string text = {}) {
-  Field field;
-  field.row = row;
-  field.col = col;
-  field.length = length;
-  field.text = std::move(text);
-  return field;
-}
 
 Form FormOf(std::vector<Field> fields) {
   Form form;

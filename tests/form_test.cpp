@@ -16,19 +16,14 @@
 #include <fieldedit/editor/form.hpp>
 #include <fieldedit/screen/window.hpp>
 
+#include "form_values.hpp"
+
 namespace fieldedit {
 namespace {
 
 constexpr int kEnter = 13, kEsc = 27, kTab = 9;
 
-Field At(int row, int col, int length, std::string text = {}) {
-  Field field;
-  field.row = row;
-  field.col = col;
-  field.length = length;
-  field.text = std::move(text);
-  return field;
-}
+using testing::At;
 
 Form TwoFields() {
   Form form;

@@ -95,22 +95,23 @@ std::optional<Refusal> OrderWithinLimit(const std::vector<std::string>& texts) {
   return Refusal{kQuantity, "An order is at most 99999.99 in all: fewer, please."};
 }
 
+Window WindowAt(int top, int bottom, int left, int right, std::vector<std::string> lines) {
+  Window window;
+  window.top = top;
+  window.bottom = bottom;
+  window.left = left;
+  window.right = right;
+  window.lines = std::move(lines);
+  return window;
+}
+
 // F1 shows the keys over the form; Tab moves on like Down.
 std::optional<Key> OrderKeys(Console& console, const Key& key, FormControl& form) {
   if (key.IsChar(kTab)) return Key::Extended(scan::kDown);
   if (!key.IsExtended(scan::kF1)) return key;
-  Window help;
-  help.top = 6;
-  help.bottom = 13;
-  help.left = 40;
-  help.right = 78;
-  help.lines = {"",
-                " Keys",
-                " Tab, Enter, Down: next field",
-                " Up: back, without checks",
-                " Delivery: space, + or - to change",
-                " Ctrl F10: place the order",
-                " Esc: leave"};
+  Window help = WindowAt(6, 13, 40, 78,
+                         {"", " Keys", " Tab, Enter, Down: next field", " Up: back, without checks",
+                          " Delivery: space, + or - to change", " Ctrl F10: place the order", " Esc: leave"});
   if (form.CurrentField() == kCustomer) help.lines[1] = " Keys (customers 1001..1003)";
   ShowWindow(console, help);
   return std::nullopt;
@@ -169,18 +170,10 @@ Form DeliveryForm(const Order& order) {
 }
 
 void ShowSummary(Console& console, const Order& order) {
-  Window summary;
-  summary.top = 8;
-  summary.bottom = 15;
-  summary.left = 15;
-  summary.right = 65;
-  summary.lines = {"",
-                   " Order placed",
-                   " " + order.name + " (" + order.customer + ")",
-                   " " + order.quantity + " at " + order.price + ", ordered on " + order.orderDate,
-                   " " + order.delivery + " on " + order.deliveryDate,
-                   "",
-                   " Any key ends."};
+  const Window summary = WindowAt(8, 15, 15, 65,
+                                  {"", " Order placed", " " + order.name + " (" + order.customer + ")",
+                                   " " + order.quantity + " at " + order.price + ", ordered on " + order.orderDate,
+                                   " " + order.delivery + " on " + order.deliveryDate, "", " Any key ends."});
   ShowWindow(console, summary);
 }
 
