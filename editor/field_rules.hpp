@@ -8,7 +8,27 @@
 
 namespace fieldedit {
 
+bool ColoursInRange(Colours colours);
+
 // The rule the field's place on the screen breaks, or the empty text.
 std::string FieldRuleBroken(const Field& field);
+
+// Columns first..last of a row; row 0 is nowhere.
+struct Span {
+  int row = 0;
+  int first = 1;
+  int last = 0;
+  int Width() const { return last - first + 1; }
+};
+
+Span MessageSpan(const Form& form);
+Span HelpSpan(const Form& form);
+// Where the title goes: centred on its row.
+Span TitleSpan(const Form& form);
+
+// The checks of labels, the title, the message area and help line, field
+// kinds and the place of every field among the others; CheckForm runs them
+// after its own.
+void CheckLayout(const Form& form);
 
 }  // namespace fieldedit

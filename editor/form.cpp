@@ -5,9 +5,10 @@
 #include "field_rules.hpp"
 
 namespace fieldedit {
-namespace {
 
 bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15; }
+
+namespace {
 
 void CheckColours(int index, const std::optional<Colours>& colours, const char* which) {
   if (colours && !ColoursInRange(*colours))
@@ -41,6 +42,7 @@ void CheckForm(const Form& form) {
   for (const Colours colours : {form.colours, form.fieldColours, form.editColours})
     if (!ColoursInRange(colours)) throw DescriptionError("form", -1, "colours outside fg 0..31, bg 0..15");
   for (int i = 0; i < count; ++i) CheckField(i, form.fields[static_cast<std::size_t>(i)]);
+  CheckLayout(form);
 }
 
 }  // namespace fieldedit
