@@ -3,6 +3,9 @@
 #include <fieldedit/editor/form.hpp>
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/error.hpp>
@@ -86,6 +89,7 @@ class EditSession {
 
   void GoToField(int field);
   bool Accepts(int field);
+  std::optional<Text> Validate(int field, const Validator& validate) const;
   void ShowMessage(const Text& message);
   void DrawField(int field, Colours colours);
   void RedrawField();
@@ -254,11 +258,22 @@ Next EditSession::TryNormalEnd() {
 bool EditSession::Accepts(int field) {
   const Validator& validate = fields_[Index(field)].validate;
   if (!validate) return true;
-  const std::optional<Text> refusal = validate(TrimTrailing(TextOf(field)));
+  const std::optional<Text> refusal = Validate(field, validate);
   ShowMessage(refusal.value_or(Text()));
   if (!refusal) return true;
   console_.Beep();
   return false;
+}
+
+// A validator is the program's own code: what it throws goes on, nested in an
+// error that names the field it was checking.
+std::optional<Text> EditSession::Validate(int field, const Validator& validate) const {
+  try {
+    return validate(TrimTrailing(TextOf(field)));
+  } catch (const std::exception& thrown) {
+    std::throw_with_nested(
+        std::runtime_error("fields[" + std::to_string(field) + "]: the validator threw: " + thrown.what()));
+  }
 }
 
 // The message row shows the last refusal until a validator accepts.

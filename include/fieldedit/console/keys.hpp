@@ -45,6 +45,9 @@ inline constexpr int kAlt8 = 127, kAlt9 = 128, kAlt0 = 129, kAltMinus = 130, kAl
 // The scan code of Alt with a letter a..z (either case), 0 when not a letter.
 int AltLetterScan(char letter);
 
+// Whether some keyboard source reports an extended key with this scan code.
+bool KeyboardReportsScanCode(int scanCode);
+
 // Modifier bits, as xterm's parameter (less one) and the kitty protocol give
 // them; every keyboard source speaks these.
 namespace modifier {

@@ -44,7 +44,9 @@ Key ShowWindow(Console& console, const Window& window);
 Key AskWindow(Console& console, const Window& window, const std::vector<Key>& choices);
 
 // A framed question centred on the screen, "(Y/N)" added: Y or y is yes; N, n
-// or Esc is no.
+// or Esc is no. A line end in the question starts a new line, and a line too
+// wide for the screen is wrapped at spaces; a question of more lines than the
+// screen holds throws DescriptionError.
 bool AskYesNo(Console& console, const std::string& question, Colours colours = {15, 4});
 
 // A double-line frame on the border cells of the rectangle in the given
