@@ -8,6 +8,7 @@
 #include <string>
 
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/settings.hpp>
@@ -33,6 +34,10 @@ enum class Next { KeyLoop, NormalEnd };
 // A key code no command takes: a key the hook swallowed.
 constexpr int kNoCommand = -1;
 
+// FieldEditor types printable ASCII only; a form also the code page's
+// characters 128..255, which its UTF-8 texts carry as their glyphs.
+enum class Typing { Ascii, CodePage };
+
 bool AcceptedByClass(CharClass charClass, int ch) {
   const bool digitOrSpace = ch == ' ' || (ch >= '0' && ch <= '9');
   switch (charClass) {
@@ -48,12 +53,13 @@ bool AcceptedByClass(CharClass charClass, int ch) {
 // key, as it always has.
 class EditSession {
  public:
-  EditSession(Console& console, const Form& form, std::vector<Text*> texts)
+  EditSession(Console& console, const Form& form, std::vector<Text*> texts, Typing typing)
       : console_(console),
         form_(form),
         fields_(form.fields),
         texts_(std::move(texts)),
-        fieldCount_(static_cast<int>(fields_.size())) {}
+        fieldCount_(static_cast<int>(fields_.size())),
+        lastTyped_(typing == Typing::CodePage ? 255 : 126) {}
 
   FormResult Run();
 
@@ -113,6 +119,7 @@ class EditSession {
   const std::vector<Field>& fields_;
   const std::vector<Text*> texts_;
   const int fieldCount_;
+  const int lastTyped_;  // the highest character code typed into a field
 
   // Editing state, for this call only. Fields count from 0.
   int current_ = 0;
@@ -172,13 +179,17 @@ bool EditSession::ReadCommandKey() {
       keyCode_ = kNoCommand;
       return true;
     }
+    if (report_ == ExtendedKey(scan::kLacksGlyph)) {
+      if (lastTyped_ > 126) console_.Beep();
+      continue;
+    }
     keyCode_ = static_cast<unsigned char>(report_.front());
     if (keyCode_ == code::kEsc) {
       if (!Current().escLocked) return false;
       console_.Beep();
       return true;
     }
-    if (keyCode_ < 32 || keyCode_ > 126) return true;
+    if (keyCode_ < 32 || keyCode_ > lastTyped_ || keyCode_ == 127) return true;
     const Field& field = Current();
     if (field.accepts ? !field.accepts(report_.front()) : !AcceptedByClass(field.charClass, keyCode_)) {
       console_.Beep();
@@ -270,6 +281,8 @@ bool EditSession::Accepts(int field) {
 std::optional<Text> EditSession::Validate(int field, const Validator& validate) const {
   try {
     return validate(TrimTrailing(TextOf(field)));
+  } catch (const DescriptionError&) {
+    throw;
   } catch (const std::exception& thrown) {
     std::throw_with_nested(
         std::runtime_error("fields[" + std::to_string(field) + "]: the validator threw: " + thrown.what()));
@@ -464,6 +477,24 @@ CharClass ClassOfKind(int kind) {
   }
 }
 
+// The form as the editor runs it, in the code page the screen holds: the
+// texts converted, each validator seeing and saying UTF-8.
+Form OnCodePage(const Form& form) {
+  Form converted = form;
+  for (std::size_t i = 0; i < converted.fields.size(); ++i) {
+    Field& field = converted.fields[i];
+    const int index = static_cast<int>(i);
+    field.text = ToCp437(field.text, "fields", index, "text");
+    if (!field.validate) continue;
+    field.validate = [validate = field.validate, index](const std::string& text) -> std::optional<std::string> {
+      const std::optional<std::string> message = validate(FromCp437(text));
+      if (!message) return message;
+      return ToCp437(*message, "fields", index, "the validator's message");
+    };
+  }
+  return converted;
+}
+
 }  // namespace
 
 void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount, const Table<Int>& escLock,
@@ -486,15 +517,18 @@ void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fie
   }
   std::vector<Text*> texts;
   for (int i = 1; i <= fieldCount; ++i) texts.push_back(&item(i));
-  EditSession(ActiveConsole(), form, std::move(texts)).Run();
+  EditSession(ActiveConsole(), form, std::move(texts), Typing::Ascii).Run();
 }
 
 FormResult RunForm(Console& console, const Form& form) {
   CheckForm(form);
+  const Form onCodePage = OnCodePage(form);
   std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);
-  return EditSession(console, form, std::move(places)).Run();
+  FormResult result = EditSession(console, onCodePage, std::move(places), Typing::CodePage).Run();
+  for (std::string& text : result.texts) text = FromCp437(text);
+  return result;
 }
 
 }  // namespace fieldedit

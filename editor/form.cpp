@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <cstdint>
 
+#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/editor/form.hpp>
 
@@ -20,6 +21,7 @@ void CheckField(int index, const Field& field) {
   if (const std::string rule = FieldRuleBroken(field); !rule.empty()) throw DescriptionError("fields", index, rule);
   if (field.mask && (*field.mask <= ' ' || *field.mask > '~'))
     throw DescriptionError("fields", index, "mask is not a printable character other than space");
+  ToCp437(field.text, "fields", index, "text");
   CheckColours(index, field.colours, "colours");
   CheckColours(index, field.editColours, "edit colours");
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/text.hpp>
@@ -21,11 +22,16 @@ bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 3
 
 [[noreturn]] void Refuse(const char* rule) { throw DescriptionError("window", -1, rule); }
 
-// The lines cut to what the window shows of them, so none leaks past it.
+std::string LineOnCodePage(const Window& window, std::size_t k) {
+  return ToCp437(window.lines[k], "window", -1, "line " + std::to_string(k));
+}
+
+// The lines in the code page the screen holds, cut to what the window shows
+// of them, so none leaks past it.
 Window Clipped(const Window& window) {
   Window clipped = window;
   const int width = window.right - window.left - (window.framed ? 1 : 0);
-  for (std::string& line : clipped.lines) line = TextLeft(line, width);
+  for (std::size_t k = 0; k < window.lines.size(); ++k) clipped.lines[k] = TextLeft(LineOnCodePage(window, k), width);
   return clipped;
 }
 
@@ -78,6 +84,7 @@ void CheckWindow(const Window& window) {
   if (std::cmp_greater(window.lines.size(), window.bottom - window.top + 1)) Refuse("more lines than rows");
   if (!ColoursInRange(window.colours) || !ColoursInRange(window.frameColours.value_or(window.colours)))
     Refuse("colours outside fg 0..31, bg 0..15");
+  for (std::size_t k = 0; k < window.lines.size(); ++k) LineOnCodePage(window, k);
 }
 
 Key ShowWindow(Console& console, const Window& window) {
@@ -96,7 +103,9 @@ Key AskWindow(Console& console, const Window& window, const std::vector<Key>& ch
 }
 
 bool AskYesNo(Console& console, const std::string& question, Colours colours) {
-  const std::vector<std::string> lines = QuestionLines(question + " (Y/N)", kCols - kQuestionMargin);
+  // Wrapped in the code page, where a character is a column.
+  const std::vector<std::string> lines =
+      QuestionLines(ToCp437(question, "question", -1, "text") + " (Y/N)", kCols - kQuestionMargin);
   if (std::cmp_greater(lines.size(), kRows - 2)) throw DescriptionError("question", -1, "more lines than the screen holds");
   std::size_t widest = 0;
   for (const std::string& line : lines) widest = std::max(widest, line.size());
@@ -108,7 +117,7 @@ bool AskYesNo(Console& console, const std::string& question, Colours colours) {
   window.left = (kCols - width) / 2 + 1;
   window.right = window.left + width - 1;
   window.lines = {""};
-  for (const std::string& line : lines) window.lines.push_back(" " + line);
+  for (const std::string& line : lines) window.lines.push_back(std::string(1, ' ').append(FromCp437(line)));
   window.colours = colours;
   const Key answer = AskWindow(console, window, {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)});
   return answer.IsChar('y') || answer.IsChar('Y');

@@ -265,7 +265,7 @@ KeyDecoder::Step KeyDecoder::ParseUtf8(std::string_view b, bool endOfBurst) cons
   const auto lead = static_cast<unsigned char>(b[0]);
   if (!utf8_) {
     if (const std::uint8_t code = UnicodeToCp437High(lead)) return {1, CharKey(code)};
-    return {1};
+    return {1, ExtendedKey(scan::kLacksGlyph)};
   }
   std::size_t length = 0;
   char32_t cp = 0;
@@ -288,7 +288,7 @@ KeyDecoder::Step KeyDecoder::ParseUtf8(std::string_view b, bool endOfBurst) cons
     cp = (cp << 6) | (next & 0x3F);
   }
   if (const std::uint8_t code = UnicodeToCp437High(cp)) return {length, CharKey(code)};
-  return {length};
+  return {length, ExtendedKey(scan::kLacksGlyph)};
 }
 
 // The bytes so far at the end of a burst are dropped; otherwise wait for more.

@@ -190,12 +190,12 @@ TEST(KeyDecoder, EscapeWaitStartsAgainAfterTheCallerWasBusy) {
   EXPECT_TRUE(decoder.PartialDue(t0 + 140ms));
 }
 
-TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
+TEST(KeyDecoder, Utf8GivesCodePage437OrTellsTheCodePageLacksIt) {
   EXPECT_EQ(Hex(Decode("\xc3\xa9")), Hex({CharKey(130)}));      // é
   EXPECT_EQ(Hex(Decode("\xe2\x96\x92")), Hex({CharKey(177)}));  // ▒
   EXPECT_EQ(Hex(Decode("\xe2\x82\xac"
                        "a")),
-            Hex({CharKey('a')}));  // € has no code: nothing
+            Hex({ExtendedKey(scan::kLacksGlyph), CharKey('a')}));  // € has no code, so a form can beep
   EXPECT_EQ(Hex(Decode("\x80"
                        "a")),
             Hex({CharKey('a')}));  // stray continuation byte
@@ -211,8 +211,8 @@ TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
 
 TEST(KeyDecoder, Latin1WhenNotUtf8) {
   KeyDecoder decoder(false);
-  decoder.Feed("\xe9");
-  EXPECT_EQ(Hex(DecodeAll(decoder)), Hex({CharKey(130)}));
+  decoder.Feed("\xe9\xa4");  // é, and ¤, which code page 437 lacks
+  EXPECT_EQ(Hex(DecodeAll(decoder)), Hex({CharKey(130), ExtendedKey(scan::kLacksGlyph)}));
 }
 
 TEST(KeyDecoder, PasteOfThousandsOfBytesKeepsEveryKeyInOrder) {
