@@ -17,15 +17,16 @@ FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
-// Which typed characters a field takes (printable ASCII 32..126 in any case).
+// Which typed characters a field takes.
 enum class CharClass {
-  Any,      // every printable character
+  Any,      // every printable character of code page 437: ASCII 32..126 and 128..255 (ü ß é ñ £ ...)
   Digits,   // digits and space
   Decimal,  // digits, space, minus sign and full stop
 };
 
-// Refuses the text (the field's text without trailing spaces) by returning a
-// message, which the form shows on its message row; std::nullopt accepts it.
+// Refuses the text (the field's text without trailing spaces, UTF-8) by
+// returning a message (UTF-8), which the form shows on its message row;
+// std::nullopt accepts it.
 // An empty message refuses without showing anything.
 using Validator = std::function<std::optional<std::string>(const std::string& text)>;
 
@@ -35,18 +36,21 @@ using Validator = std::function<std::optional<std::string>(const std::string& te
 // console (a help window, say) if it puts back what it covered.
 using KeyHook = std::function<std::optional<Key>(const Key& key, int field)>;
 
+// Every member of these values has a default member initialiser, so that
+// designated initialisers (Field{.row = 3, .col = 10, .length = 8}) compile
+// without -Wmissing-field-initializers warnings.
 struct Field {
   int row = 1;  // 1..25
   int col = 1;  // first column; the field covers col .. col + length - 1, within 1..80
   int length = 1;
   CharClass charClass = CharClass::Any;
-  std::function<bool(char)> accepts;  // when set, decides instead of charClass
-  std::string text;                   // the starting text, of any length: cut or padded to the field
+  std::function<bool(char)> accepts{};  // when set, decides instead of charClass (given the code page 437 code)
+  std::string text{};                   // the starting text (UTF-8), of any length: cut or padded to the field
   bool escLocked = false;             // Esc is refused (with a beep) in this field
-  std::optional<Colours> colours;     // while not edited; the form's fieldColours when unset
-  std::optional<Colours> editColours; // while edited; the form's editColours when unset
-  std::optional<char> mask;           // shown for every non-blank character (printable, not a space)
-  Validator validate;                 // run when the cursor leaves the field and at the normal end
+  std::optional<Colours> colours{};     // while not edited; the form's fieldColours when unset
+  std::optional<Colours> editColours{}; // while edited; the form's editColours when unset
+  std::optional<char> mask{};           // shown for every non-blank character (printable, not a space)
+  Validator validate{};                 // run when the cursor leaves the field and at the normal end
 };
 
 struct Form {
@@ -56,7 +60,7 @@ struct Form {
   Colours fieldColours{7, 0};
   Colours editColours{15, 1};
   int messageRow = 0;  // 1..25 where a validator's message shows; 0: none
-  KeyHook keyHook;
+  KeyHook keyHook{};
 };
 
 enum class Ending {
@@ -67,7 +71,7 @@ enum class Ending {
 struct FormResult {
   Ending ending = Ending::Normal;
   int field = 0;                   // where the cursor was
-  std::vector<std::string> texts;  // one per field: without trailing spaces (normal end), or padded (Esc end)
+  std::vector<std::string> texts{};  // one per field (UTF-8): without trailing spaces (normal end), or padded (Esc end)
 };
 
 // Throws DescriptionError, before anything is drawn, for a form it cannot
