@@ -98,8 +98,11 @@ Key AskWindow(Console& console, const Window& window, const std::vector<Key>& ch
   for (std::size_t i = 0; i < choices.size(); ++i)
     if (!choices[i].IsReportable())
       throw DescriptionError("window", -1, "choice " + std::to_string(i) + " is a key no keyboard reports");
-  return RunWindow(console, Clipped(window),
-                   [&](const Key& key) { return std::find(choices.begin(), choices.end(), key) != choices.end(); });
+  return RunWindow(console, Clipped(window), [&](const Key& key) {
+    if (std::find(choices.begin(), choices.end(), key) != choices.end()) return true;
+    console.Beep();
+    return false;
+  });
 }
 
 bool AskYesNo(Console& console, const std::string& question, Colours colours) {
