@@ -98,45 +98,42 @@ ListWindow Toppings() {
                     .listRows = 3};
 }
 
-const std::string kW(27, 'w');
-const std::string kHighlighted = "w" + std::string(25, 'h') + "w";
+// The toppings window at 10, 27 with three list rows, the highlight on one.
+Picture ToppingsShowing(const std::string& first, const std::string& second, const std::string& third,
+                        int highlighted) {
+  Picture picture{10,
+                  27,
+                  {"╔═══════ Toppings ════════╗", "║ Choose what goes on it: ║", "║                         ║", first, second,
+                   third, "╚═════════════════════════╝"},
+                  std::vector<std::string>(7, std::string(27, 'w'))};
+  picture.colours[static_cast<std::size_t>(3 + highlighted)] = "w" + std::string(25, 'h') + "w";
+  return picture;
+}
 
 TEST(CheckList, MarksScrollsAndPutsTheScreenBack) {
   MemoryConsole mem;
   PaintBackground(mem.GetConsole());
   const ScreenState background = mem.GetConsole().Screen();
   const ListWindow list = Toppings();
-  std::vector<std::function<void()>> checks = {
+  const auto expect = [&](const Picture& picture, const char* when) {
+    ExpectScreen(mem, background, picture, list.colours, list.highlightColours, when);
+  };
+  const std::vector<std::function<void()>> checks = {
       [&] {
-        ExpectScreen(mem, background,
-                     {10,
-                      27,
-                      {"╔═══════ Toppings ════════╗", "║ Choose what goes on it: ║", "║                         ║",
-                       "║ [X] cheese  Käse        ║", "║ [ ] ham     Schinken    ║", "║ [ ] olives  Oliven      ↓",
-                       "╚═════════════════════════╝"},
-                      {kW, kW, kW, kHighlighted, kW, kW, kW}},
-                     list.colours, list.highlightColours, "at the start");
+        expect(ToppingsShowing("║ [X] cheese  Käse        ║", "║ [ ] ham     Schinken    ║",
+                               "║ [ ] olives  Oliven      ↓", 0),
+               "at the start");
       },
       [] {},  // Down
       [&] {
-        ExpectScreen(mem, background,
-                     {10,
-                      27,
-                      {"╔═══════ Toppings ════════╗", "║ Choose what goes on it: ║", "║                         ║",
-                       "║ [X] cheese  Käse        ║", "║ [X] ham     Schinken    ║", "║ [ ] olives  Oliven      ↓",
-                       "╚═════════════════════════╝"},
-                      {kW, kW, kW, kW, kHighlighted, kW, kW}},
-                     list.colours, list.highlightColours, "ham marked");
+        expect(ToppingsShowing("║ [X] cheese  Käse        ║", "║ [X] ham     Schinken    ║",
+                               "║ [ ] olives  Oliven      ↓", 1),
+               "ham marked");
       },
       [&] {
-        ExpectScreen(mem, background,
-                     {10,
-                      27,
-                      {"╔═══════ Toppings ════════╗", "║ Choose what goes on it: ║", "║                         ║",
-                       "║ [ ] olives  Oliven      ↑", "║ [ ] onion   Zwiebeln    ║", "║ [ ] pepper  Paprika     ║",
-                       "╚═════════════════════════╝"},
-                      {kW, kW, kW, kW, kW, kHighlighted, kW}},
-                     list.colours, list.highlightColours, "scrolled to the end");
+        expect(ToppingsShowing("║ [ ] olives  Oliven      ↑", "║ [ ] onion   Zwiebeln    ║",
+                               "║ [ ] pepper  Paprika     ║", 2),
+               "scrolled to the end");
       }};
   std::size_t wait = 0;
   mem.SetKeyWaitHook([&] {
