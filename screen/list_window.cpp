@@ -75,7 +75,8 @@ Layout MakeLayout(const ListWindow& list) {
     layout.text.push_back(ToCp437(list.text[k], "list", -1, "text line " + std::to_string(k)));
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     const int index = static_cast<int>(i);
-    layout.tags.push_back(ToCp437(list.items[i].tag, "items", index, "tag"));
+    const Text tag = ToCp437(list.items[i].tag, "items", index, "tag");
+    layout.tags.push_back(list.showTags ? tag : Text());
     layout.texts.push_back(ToCp437(list.items[i].text, "items", index, "text"));
     layout.tagWidth = std::max(layout.tagWidth, TextLength(layout.tags.back()));
   }

@@ -182,6 +182,20 @@ TEST(Menu, HotKeysJumpByTagAndEnterTakesTheHighlightedItem) {
   EXPECT_EQ(mem.BeepCount(), 1);
 }
 
+TEST(Menu, WithoutTagsShowsTheTextsJumpsByThemAndStillAnswersWithTheTag) {
+  MemoryConsole mem;
+  ListWindow list = Orders();
+  list.showTags = false;
+  std::string row;
+  mem.SetKeyWaitHook([&] {
+    if (row.empty()) row = mem.RowText(11);
+  });
+  mem.PushKeys({CharKey('p'), CharKey(kEnter)});
+  const ListResult result = RunList(mem.GetConsole(), list);
+  EXPECT_EQ(row, std::string(30, ' ') + "║ Enter an order  ║" + std::string(31, ' '));
+  EXPECT_EQ(result.tags, std::vector<std::string>{"label"});
+}
+
 TEST(RadioList, SpaceMovesTheOneMarkAndTheDefaultItemIsHighlighted) {
   MemoryConsole mem;
   ListWindow list{.kind = ListKind::Radio,

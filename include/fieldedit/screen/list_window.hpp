@@ -47,6 +47,7 @@ struct ListWindow {
   Colours colours{0, 7};           // the window, its text and its items
   Colours highlightColours{15, 1}; // the highlighted item
   bool escCancels = true;          // false: Esc beeps like a key with no meaning
+  bool showTags = true;            // false: only the texts show, and a typed character jumps by them
 };
 
 struct ListResult {
