@@ -282,12 +282,7 @@ TEST_P(ListRefusal, ThrowsBeforeDrawing) {
   MemoryConsole mem;
   ListWindow list = Toppings();
   GetParam().spoil(list);
-  try {
-    RunList(mem.GetConsole(), list);
-    FAIL() << "accepted";
-  } catch (const DescriptionError& error) {
-    EXPECT_STREQ(error.what(), GetParam().message);
-  }
+  EXPECT_EQ(DescriptionRefusal([&] { RunList(mem.GetConsole(), list); }), GetParam().message);
   EXPECT_EQ(mem.PresentCount(), 0);
 }
 

@@ -59,12 +59,7 @@ struct Unconvertible {
 class Cp437Refusals : public ::testing::TestWithParam<Unconvertible> {};
 
 TEST_P(Cp437Refusals, NameTheCharacterOrTheByte) {
-  try {
-    ToCp437(GetParam().utf8);
-    FAIL() << "converted";
-  } catch (const DescriptionError& error) {
-    EXPECT_EQ(error.Rule(), GetParam().rule);
-  }
+  EXPECT_EQ(DescriptionRefusal([] { ToCp437(GetParam().utf8); }), std::string("test: ") + GetParam().rule);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,12 +183,7 @@ class Utf8Refusal : public ::testing::TestWithParam<BadText> {};
 
 TEST_P(Utf8Refusal, NamesTheCharacterBeforeDrawing) {
   MemoryConsole mem;
-  try {
-    GetParam().call(mem.GetConsole());
-    FAIL() << "accepted";
-  } catch (const DescriptionError& error) {
-    EXPECT_STREQ(error.what(), GetParam().message);
-  }
+  EXPECT_EQ(DescriptionRefusal([&] { GetParam().call(mem.GetConsole()); }), GetParam().message);
   EXPECT_EQ(mem.PresentCount(), 0);
 }
 

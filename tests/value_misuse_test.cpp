@@ -26,19 +26,10 @@ namespace {
 
 using testing::PrintTo;
 
-std::string DescriptionRule(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const DescriptionError& error) {
-    return error.what();
-  }
-  return "accepted";
-}
-
 TEST(KeyValue, RefusesCodesOutsideAByteInsteadOfWrapping) {
-  EXPECT_EQ(DescriptionRule([] { Key::Char(300); }), "key: character code 300 outside 0..255");
-  EXPECT_EQ(DescriptionRule([] { Key::Char(-1); }), "key: character code -1 outside 0..255");
-  EXPECT_EQ(DescriptionRule([] { Key::Extended(256); }), "key: scan code 256 outside 0..255");
+  EXPECT_EQ(DescriptionRefusal([] { Key::Char(300); }), "key: character code 300 outside 0..255");
+  EXPECT_EQ(DescriptionRefusal([] { Key::Char(-1); }), "key: character code -1 outside 0..255");
+  EXPECT_EQ(DescriptionRefusal([] { Key::Extended(256); }), "key: scan code 256 outside 0..255");
   EXPECT_EQ(Key::Char(255).Code(), 255);
   EXPECT_NE(Key::Char(','), Key::Char(255));
 }
@@ -57,7 +48,7 @@ TEST_P(AskWindowChoices, NoKeyCanProduceRefusedBeforeDrawing) {
   window.bottom = 7;
   window.left = 10;
   window.right = 30;
-  EXPECT_EQ(DescriptionRule([&] { AskWindow(mem.GetConsole(), window, {Key::Char('y'), GetParam().key}); }),
+  EXPECT_EQ(DescriptionRefusal([&] { AskWindow(mem.GetConsole(), window, {Key::Char('y'), GetParam().key}); }),
             "window: choice 1 is a key no keyboard reports");
   EXPECT_EQ(mem.PresentCount(), 0);
 }
@@ -87,7 +78,7 @@ TEST(FormLimits, HugeLengthsAreFieldsPastColumn80) {
     form.fields.resize(2);
     form.fields[1].col = 80;
     form.fields[1].length = length;
-    EXPECT_EQ(DescriptionRule([&] { RunForm(mem.GetConsole(), form); }), "fields[1]: field runs past column 80")
+    EXPECT_EQ(DescriptionRefusal([&] { RunForm(mem.GetConsole(), form); }), "fields[1]: field runs past column 80")
         << length;
   }
 }
@@ -201,7 +192,7 @@ TEST(AskYesNoQuestion, MoreLinesThanTheScreenHoldsIsRefused) {
   MemoryConsole mem;
   std::string question;
   for (int i = 0; i < 23; ++i) question += "line\n";
-  EXPECT_EQ(DescriptionRule([&] { AskYesNo(mem.GetConsole(), question); }),
+  EXPECT_EQ(DescriptionRefusal([&] { AskYesNo(mem.GetConsole(), question); }),
             "question: more lines than the screen holds");
   EXPECT_EQ(mem.PresentCount(), 0);
 }
