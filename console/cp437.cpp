@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <fieldedit/console/cp437.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -69,28 +70,29 @@ struct Decoded {
   std::size_t length;
 };
 
+// The lead byte of each longer form: the bits that mark it, its length and
+// the least code point it may carry (a smaller one would be an overlong form).
+struct LeadForm {
+  unsigned char mask, marker;
+  std::size_t length;
+  char32_t least;
+};
+constexpr std::array<LeadForm, 3> kLeadForms = {{{0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}}};
+
 std::optional<Decoded> DecodeUtf8(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) return Decoded{lead, 1};
-  std::size_t length = 0;
-  char32_t cp = 0, least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1Fu, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0Fu, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07u, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
+  const auto form = std::find_if(kLeadForms.begin(), kLeadForms.end(),
+                                 [lead](const LeadForm& f) { return (lead & f.mask) == f.marker; });
+  if (form == kLeadForms.end() || text.size() < form->length) return std::nullopt;
+  char32_t cp = lead & static_cast<unsigned char>(~form->mask);
+  for (std::size_t i = 1; i < form->length; ++i) {
     const auto next = static_cast<unsigned char>(text[i]);
     if ((next & 0xC0) != 0x80) return std::nullopt;
     cp = (cp << 6) | (next & 0x3Fu);
   }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  return Decoded{cp, length};
+  if (cp < form->least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return Decoded{cp, form->length};
 }
 
 std::string Hex(unsigned value, int digits) {
