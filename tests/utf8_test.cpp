@@ -120,6 +120,13 @@ TEST(Utf8Form, TypedCharactersOfTheCodePageArriveAndOthersBeep) {
   EXPECT_EQ(mem.BeepCount(), 1);  // the euro sign
 }
 
+TEST(Utf8Form, MemoryConsoleTypesUtf8AsTheKeyboardDoes) {
+  MemoryConsole mem;
+  mem.PushText("Jörg\r");
+  EXPECT_EQ(RunForm(mem.GetConsole(), OneField()).texts[0], "Jörg");
+  EXPECT_THROW(mem.PushText("5 €"), DescriptionError);
+}
+
 TEST(Utf8Form, DigitFieldsRefuseLettersOfTheCodePageWithABeep) {
   MemoryConsole mem;
   Form form = OneField();
