@@ -10,8 +10,8 @@ namespace {
 
 Console* activeConsole = nullptr;
 
-void RefuseUnless(bool ok) {
-  if (!ok) Refuse(ErrorKind::IllegalFunctionCall);
+void RefuseUnless(bool ok, const char* operation) {
+  if (!ok) Refuse(ErrorKind::IllegalFunctionCall, operation);
 }
 
 constexpr int kPastRowEnd = kCols + 1;
@@ -21,7 +21,7 @@ bool IsControlCode(std::uint8_t code) { return code == 7 || (code >= 9 && code <
 }  // namespace
 
 void Console::Locate(int row, int col) {
-  RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
+  RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols, "Locate");
   screen_.cursorRow = row;
   screen_.cursorCol = col;
 }
@@ -29,14 +29,14 @@ void Console::Locate(int row, int col) {
 void Console::HideCursor() { screen_.cursorVisible = false; }
 
 void Console::ShowCursor(int first, int last) {
-  RefuseUnless(first >= 0 && first <= 31 && last >= 0 && last <= 31);
+  RefuseUnless(first >= 0 && first <= 31 && last >= 0 && last <= 31, "ShowCursor");
   screen_.cursorFirst = first;
   screen_.cursorLast = last;
   screen_.cursorVisible = true;
 }
 
 void Console::SetColours(int fg, int bg) {
-  RefuseUnless(fg >= 0 && fg <= 31 && bg >= 0 && bg <= 15);
+  RefuseUnless(fg >= 0 && fg <= 31 && bg >= 0 && bg <= 15, "SetColours");
   screen_.attr = static_cast<std::uint8_t>((bg % 8) * 16 + fg % 16 + (fg >= 16 ? 128 : 0));
 }
 
@@ -120,13 +120,13 @@ void Console::LineEnd() {
 }
 
 int Console::CellChar(int row, int col) const {
-  RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
+  RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols, "CellChar");
   const int code = screen_.At(row, col).code;
   return code == 0 ? ' ' : code;
 }
 
 int Console::CellAttr(int row, int col) const {
-  RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
+  RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols, "CellAttr");
   return screen_.At(row, col).attr;
 }
 

@@ -3,8 +3,12 @@
 #include <fieldedit/editor/form.hpp>
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
 
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/settings.hpp>
@@ -31,6 +35,10 @@ enum class Next { KeyLoop, NormalEnd };
 
 // A key code no command takes: a key the hook swallowed.
 constexpr int kNoCommand = -1;
+
+// FieldEditor types printable ASCII only; a form also the code page's
+// characters 128..255, which its UTF-8 texts carry as their glyphs.
+enum class Typing { Ascii, CodePage };
 
 bool AcceptedByClass(CharClass charClass, int ch) {
   const bool digitOrSpace = ch == ' ' || (ch >= '0' && ch <= '9');
@@ -76,14 +84,15 @@ class CoveredSpan {
 // characters on its marked positions only; the cursor's position counts them.
 class EditSession final : private FormControl {
  public:
-  EditSession(Console& console, const Form& form, std::vector<Text*> texts)
+  EditSession(Console& console, const Form& form, std::vector<Text*> texts, Typing typing)
       : console_(console),
         form_(form),
         fields_(form.fields),
         texts_(std::move(texts)),
         fieldCount_(static_cast<int>(fields_.size())),
         messageArea_(MessageSpan(form)),
-        helpLine_(HelpSpan(form)) {
+        helpLine_(HelpSpan(form)),
+        lastTyped_(typing == Typing::CodePage ? 255 : 126) {
     for (const Field& field : fields_) marked_.push_back(MarkedPositions(field.pattern));
   }
 
@@ -184,6 +193,7 @@ class EditSession final : private FormControl {
   std::vector<std::vector<int>> marked_;  // per field: a pattern's marked cells
   CoveredSpan messageArea_;
   CoveredSpan helpLine_;
+  const int lastTyped_;  // the highest character code typed into a field
 
   // Editing state, for this call only. Fields count from 0.
   int current_ = 0;
@@ -266,13 +276,17 @@ bool EditSession::ReadCommandKey() {
       keyCode_ = kNoCommand;
       return true;
     }
+    if (report_ == ExtendedKey(scan::kLacksGlyph)) {
+      if (lastTyped_ > 126) console_.Beep();
+      continue;
+    }
     keyCode_ = static_cast<unsigned char>(report_.front());
     if (keyCode_ == code::kEsc) {
       if (!Current().escLocked) return false;
       console_.Beep();
       return true;
     }
-    if (keyCode_ < 32 || keyCode_ > 126) return true;
+    if (keyCode_ < 32 || keyCode_ > lastTyped_ || keyCode_ == 127) return true;
     const char ch = report_.front();
     if (!Current().choices.empty() && ChooseByKey(ch)) {
       keyCode_ = kNoCommand;
@@ -403,15 +417,25 @@ bool EditSession::Accepts(int field) {
   return false;
 }
 
-// The range first, then the field's validators in turn.
+// The range first, then the field's validators in turn. A validator is the
+// program's own code: what it throws goes on, nested in an error that names
+// the field it was checking.
 std::optional<Text> EditSession::RefusalOf(int field) {
   const Field& place = fields_[Index(field)];
   const Text text = FieldText(field);
-  std::optional<Text> refusal;
-  if (place.range) refusal = RangeRefusal(*place.range, TrimBoth(text));
-  if (!refusal && place.validate) refusal = place.validate(text);
-  if (!refusal && place.validateInForm) refusal = place.validateInForm(text, *this);
-  return refusal;
+  if (place.range)
+    if (std::optional<Text> refusal = RangeRefusal(*place.range, TrimBoth(text))) return refusal;
+  try {
+    std::optional<Text> refusal;
+    if (place.validate) refusal = place.validate(text);
+    if (!refusal && place.validateInForm) refusal = place.validateInForm(text, *this);
+    return refusal;
+  } catch (const DescriptionError&) {
+    throw;
+  } catch (const std::exception& thrown) {
+    std::throw_with_nested(
+        std::runtime_error("fields[" + std::to_string(field) + "]: the validator threw: " + thrown.what()));
+  }
 }
 
 // The message area shows the last refusal until a validator accepts, then
@@ -725,6 +749,24 @@ CharClass ClassOfKind(int kind) {
   }
 }
 
+// The form as the editor runs it, in the code page the screen holds: the
+// texts converted, each validator seeing and saying UTF-8.
+Form OnCodePage(const Form& form) {
+  Form converted = form;
+  for (std::size_t i = 0; i < converted.fields.size(); ++i) {
+    Field& field = converted.fields[i];
+    const int index = static_cast<int>(i);
+    field.text = ToCp437(field.text, "fields", index, "text");
+    if (!field.validate) continue;
+    field.validate = [validate = field.validate, index](const std::string& text) -> std::optional<std::string> {
+      const std::optional<std::string> message = validate(FromCp437(text));
+      if (!message) return message;
+      return ToCp437(*message, "fields", index, "the validator's message");
+    };
+  }
+  return converted;
+}
+
 }  // namespace
 
 void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount, const Table<Int>& escLock,
@@ -747,7 +789,7 @@ void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fie
   }
   std::vector<Text*> texts;
   for (int i = 1; i <= fieldCount; ++i) texts.push_back(&item(i));
-  EditSession(ActiveConsole(), form, std::move(texts)).Run();
+  EditSession(ActiveConsole(), form, std::move(texts), Typing::Ascii).Run();
 }
 
 std::vector<std::string> FormView::Texts() const {
@@ -759,11 +801,13 @@ std::vector<std::string> FormView::Texts() const {
 // The session runs on its own copy, so a hook may change the caller's form.
 FormResult RunForm(Console& console, const Form& form) {
   CheckForm(form);
-  const Form copy = form;
-  std::vector<Text> texts(copy.fields.size());
+  const Form onCodePage = OnCodePage(form);
+  std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);
-  return EditSession(console, copy, std::move(places)).Run();
+  FormResult result = EditSession(console, onCodePage, std::move(places), Typing::CodePage).Run();
+  for (std::string& text : result.texts) text = FromCp437(text);
+  return result;
 }
 
 }  // namespace fieldedit

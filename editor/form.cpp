@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <cstdint>
+
+#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/editor/form.hpp>
 
@@ -19,6 +22,7 @@ void CheckField(int index, const Field& field) {
   if (const std::string rule = FieldRuleBroken(field); !rule.empty()) throw DescriptionError("fields", index, rule);
   if (field.mask && (*field.mask <= ' ' || *field.mask > '~'))
     throw DescriptionError("fields", index, "mask is not a printable character other than space");
+  ToCp437(field.text, "fields", index, "text");
   CheckColours(index, field.colours, "colours");
   CheckColours(index, field.editColours, "edit colours");
 }
@@ -29,7 +33,8 @@ std::string FieldRuleBroken(const Field& field) {
   if (field.row < 1 || field.row > kRows) return "row outside 1..25";
   if (field.col < 1 || field.col > kCols) return "column outside 1..80";
   if (field.length < 1) return "length below 1";
-  if (field.col + field.length - 1 > kCols) return "field runs past column 80";
+  // In 64 bits: a length near INT_MAX must not wrap round into the screen.
+  if (std::int64_t{field.col} + field.length - 1 > kCols) return "field runs past column 80";
   return {};
 }
 

@@ -29,7 +29,8 @@ void CheckRectangle(const Console& console, int top, int bottom, int left, int r
 
 }  // namespace
 
-Key RunWindow(Console& console, const Window& window, const std::function<bool(const Key&)>& closes) {
+Key RunWindow(Console& console, const Window& window, const WindowKeyHandler& handle,
+              const std::function<void()>& paint) {
   const int top = window.top, bottom = window.bottom, left = window.left, right = window.right;
   const Colours colours = window.colours;
   Table2<Int> cellChar(top, bottom, left, right);
@@ -54,11 +55,10 @@ Key RunWindow(Console& console, const Window& window, const std::function<bool(c
     DrawFrameOn(console, top, bottom, left, right, window.frameColours.value_or(colours));
   }
 
+  if (paint) paint();
+
   Key key = WaitForKey(console);
-  while (!closes(key)) {
-    console.Beep();
-    key = WaitForKey(console);
-  }
+  while (!handle(key)) key = WaitForKey(console);
 
   // Each saved character goes back as the glyph it showed, so a cell holding a
   // control code neither beeps nor moves the cursor on the way back.

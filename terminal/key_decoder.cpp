@@ -281,7 +281,7 @@ KeyDecoder::Step KeyDecoder::ParseUtf8(std::string_view b, bool endOfBurst) cons
   const auto lead = static_cast<unsigned char>(b[0]);
   if (!utf8_) {
     if (const std::uint8_t code = UnicodeToCp437High(lead)) return {1, CharKey(code)};
-    return {1};
+    return {1, ExtendedKey(scan::kLacksGlyph)};
   }
   const std::optional<Utf8Lead> form = Utf8LeadOf(lead);
   if (!form) return {1};  // a stray continuation byte, or one that starts no character: no key
@@ -294,7 +294,7 @@ KeyDecoder::Step KeyDecoder::ParseUtf8(std::string_view b, bool endOfBurst) cons
     cp = (cp << 6) | (next & 0x3F);
   }
   if (const std::uint8_t code = UnicodeToCp437High(cp)) return {form->length, CharKey(code)};
-  return {form->length};
+  return {form->length, ExtendedKey(scan::kLacksGlyph)};
 }
 
 // The bytes so far at the end of a burst are dropped; otherwise wait for more.

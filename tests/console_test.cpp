@@ -158,37 +158,37 @@ TEST_F(ConsoleTest, CursorStartsHiddenAndKeepsVisibilityOnMove) {
 struct RangeCase {
   const char* name;
   std::function<void(Console&)> call;
-  bool refused;
+  const char* refusedBy;  // the operation the refusal names, nullptr when accepted
 };
 
 class ConsoleRanges : public ConsoleTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(ConsoleRanges, RefusedOnlyOutside) {
   const RangeCase& c = GetParam();
-  if (c.refused) {
-    EXPECT_TRUE(Refused([&] { c.call(con()); }, ErrorKind::IllegalFunctionCall, "main program"));
+  if (c.refusedBy) {
+    EXPECT_TRUE(Refused([&] { c.call(con()); }, ErrorKind::IllegalFunctionCall, c.refusedBy));
   } else {
     EXPECT_NO_THROW(c.call(con())) << c.name;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, ConsoleRanges,
-                         ::testing::Values(RangeCase{"locate 1,1", [](Console& k) { k.Locate(1, 1); }, false},
-                                           RangeCase{"locate 25,80", [](Console& k) { k.Locate(25, 80); }, false},
-                                           RangeCase{"locate row 0", [](Console& k) { k.Locate(0, 1); }, true},
-                                           RangeCase{"locate row 26", [](Console& k) { k.Locate(26, 1); }, true},
-                                           RangeCase{"locate col 0", [](Console& k) { k.Locate(1, 0); }, true},
-                                           RangeCase{"locate col 81", [](Console& k) { k.Locate(1, 81); }, true},
-                                           RangeCase{"show 0,31", [](Console& k) { k.ShowCursor(0, 31); }, false},
-                                           RangeCase{"show 32", [](Console& k) { k.ShowCursor(32, 7); }, true},
-                                           RangeCase{"show -1", [](Console& k) { k.ShowCursor(6, -1); }, true},
-                                           RangeCase{"colours 31,15", [](Console& k) { k.SetColours(31, 15); }, false},
-                                           RangeCase{"colours fg 32", [](Console& k) { k.SetColours(32, 0); }, true},
-                                           RangeCase{"colours bg 16", [](Console& k) { k.SetColours(0, 16); }, true},
-                                           RangeCase{"colours fg -1", [](Console& k) { k.SetColours(-1, 0); }, true},
-                                           RangeCase{"read 25,80", [](Console& k) { k.CellChar(25, 80); }, false},
-                                           RangeCase{"read char 26", [](Console& k) { k.CellChar(26, 1); }, true},
-                                           RangeCase{"read attr col 81", [](Console& k) { k.CellAttr(1, 81); }, true}),
+                         ::testing::Values(RangeCase{"locate 1,1", [](Console& k) { k.Locate(1, 1); }, nullptr},
+                                           RangeCase{"locate 25,80", [](Console& k) { k.Locate(25, 80); }, nullptr},
+                                           RangeCase{"locate row 0", [](Console& k) { k.Locate(0, 1); }, "Locate"},
+                                           RangeCase{"locate row 26", [](Console& k) { k.Locate(26, 1); }, "Locate"},
+                                           RangeCase{"locate col 0", [](Console& k) { k.Locate(1, 0); }, "Locate"},
+                                           RangeCase{"locate col 81", [](Console& k) { k.Locate(1, 81); }, "Locate"},
+                                           RangeCase{"show 0,31", [](Console& k) { k.ShowCursor(0, 31); }, nullptr},
+                                           RangeCase{"show 32", [](Console& k) { k.ShowCursor(32, 7); }, "ShowCursor"},
+                                           RangeCase{"show -1", [](Console& k) { k.ShowCursor(6, -1); }, "ShowCursor"},
+                                           RangeCase{"colours 31,15", [](Console& k) { k.SetColours(31, 15); }, nullptr},
+                                           RangeCase{"colours fg 32", [](Console& k) { k.SetColours(32, 0); }, "SetColours"},
+                                           RangeCase{"colours bg 16", [](Console& k) { k.SetColours(0, 16); }, "SetColours"},
+                                           RangeCase{"colours fg -1", [](Console& k) { k.SetColours(-1, 0); }, "SetColours"},
+                                           RangeCase{"read 25,80", [](Console& k) { k.CellChar(25, 80); }, nullptr},
+                                           RangeCase{"read char 26", [](Console& k) { k.CellChar(26, 1); }, "CellChar"},
+                                           RangeCase{"read attr col 81", [](Console& k) { k.CellAttr(1, 81); }, "CellAttr"}),
                          CaseTestName());
 
 TEST_F(ConsoleTest, WaitKeyUsesAnExtendedReportUpWhole) {

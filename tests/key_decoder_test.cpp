@@ -223,11 +223,12 @@ TEST(KeyDecoder, EscapeWaitStartsAgainAfterTheCallerWasBusy) {
 }
 
 // In a UTF-8 stream 0x80..0xBF only continue a character: a stray one is
-// dropped, never read as an eight-bit CSI or SS3. Overlong forms, surrogates
-// and code points past U+10FFFF are refused, each byte that cannot start a
+// dropped, never read as an eight-bit CSI or SS3. A character code page 437
+// lacks is told as such, so a form can beep. Overlong forms, surrogates and
+// code points past U+10FFFF are refused, each byte that cannot start a
 // character dropped, so what follows them is read afresh: every case is
 // followed by a '!', which must arrive.
-TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
+TEST(KeyDecoder, Utf8GivesCodePage437OrTellsTheCodePageLacksIt) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -236,8 +237,8 @@ TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
   const std::vector<Case> cases = {
       {"two bytes", "\xc3\xa9", {CharKey(130)}},        // é
       {"three bytes", "\xe2\x96\x92", {CharKey(177)}},  // ▒
-      {"no code page 437 glyph", "\xe2\x82\xac", {}},   // €
-      {"the last three-byte form before the surrogates", "\xed\x9f\xbf", {}},
+      {"no code page 437 glyph", "\xe2\x82\xac", {ExtendedKey(scan::kLacksGlyph)}},  // €: a form can beep
+      {"the last three-byte form before the surrogates", "\xed\x9f\xbf", {ExtendedKey(scan::kLacksGlyph)}},
       {"stray continuation byte", "\x80", {}},
       {"broken sequence", "\xc3", {}},
       {"stray 8-bit CSI", "\x9bH", {CharKey('H')}},
@@ -266,8 +267,8 @@ TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
 
 TEST(KeyDecoder, Latin1WhenNotUtf8) {
   KeyDecoder decoder(false);
-  decoder.Feed("\xe9");
-  EXPECT_EQ(Hex(DecodeAll(decoder)), Hex({CharKey(130)}));
+  decoder.Feed("\xe9\xa4");  // é, and ¤, which code page 437 lacks
+  EXPECT_EQ(Hex(DecodeAll(decoder)), Hex({CharKey(130), ExtendedKey(scan::kLacksGlyph)}));
 }
 
 TEST(KeyDecoder, PasteOfThousandsOfBytesKeepsEveryKeyInOrder) {

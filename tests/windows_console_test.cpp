@@ -227,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"shift A", K::Key('A', 0x1E, L'A', SHIFT_PRESSED), {CharKey('A')}},
         KeyCase{"altgr Q types @", K::Key('Q', 0x10, L'@', RIGHT_ALT_PRESSED | kLeftCtrl), {CharKey('@')}},
         KeyCase{"e acute in code page 437", K::Key(0, 0, L'\u00e9', 0), {CharKey(130)}},
-        KeyCase{"a character code page 437 lacks", K::Key(0, 0, L'\u20ac', 0), {}},
+        KeyCase{"a character code page 437 lacks", K::Key(0, 0, L'\u20ac', 0), {ExtendedKey(scan::kLacksGlyph)}},
+        KeyCase{"a character past U+FFFF is told once", K::Key(0, 0, L'\xdc00', 0), {}},
         KeyCase{"shift alone", K::Key(VK_SHIFT, 0x2A, 0, SHIFT_PRESSED), {}},
         KeyCase{"a held key repeats", K::Key('X', 0x2D, L'x', 0, 3), {CharKey('x'), CharKey('x'), CharKey('x')}}),
     CaseTestName());

@@ -170,15 +170,17 @@ int CombinationCode(WORD virtualKey) {
   }
 }
 
+// A character past U+FFFF comes as two UTF-16 halves: the first tells it is
+// one the code page lacks, the second is no key of its own.
 std::optional<KeyReport> CharacterOf(wchar_t character) {
-  if (character == 0) return std::nullopt;
+  if (character == 0 || (character >= 0xDC00 && character <= 0xDFFF)) return std::nullopt;
   if (character < 128) return CharKey(character);
   if (const std::uint8_t code = UnicodeToCp437High(static_cast<char32_t>(character))) return CharKey(code);
-  return std::nullopt;
+  return ExtendedKey(scan::kLacksGlyph);
 }
 
-// The report of one key event; none for a key release, a modifier alone or a
-// character code page 437 does not have. A character typed as Alt and keypad
+// The report of one key event; none for a key release or a modifier alone;
+// scan::kLacksGlyph for a character code page 437 does not have. A character typed as Alt and keypad
 // digits comes with the release of Alt.
 std::optional<KeyReport> KeyReportOf(const KEY_EVENT_RECORD& key) {
   const wchar_t character = key.uChar.UnicodeChar;

@@ -17,15 +17,16 @@ FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
-// Which typed characters a field takes (printable ASCII 32..126 in any case).
+// Which typed characters a field takes.
 enum class CharClass {
-  Any,      // every printable character
+  Any,      // every printable character of code page 437: ASCII 32..126 and 128..255 (ü ß é ñ £ ...)
   Digits,   // digits and space
   Decimal,  // digits, space, minus sign and full stop
 };
 
-// Refuses the text (the field's text without trailing spaces) by returning a
-// message, which the form shows on its message row; std::nullopt accepts it.
+// Refuses the text (the field's text without trailing spaces, UTF-8) by
+// returning a message (UTF-8), which the form shows on its message row;
+// std::nullopt accepts it.
 // An empty message refuses without showing anything.
 using Validator = std::function<std::optional<std::string>(const std::string& text)>;
 
@@ -34,6 +35,10 @@ using Validator = std::function<std::optional<std::string>(const std::string& te
 // instead, std::nullopt (or Key()) to swallow it. The hook may draw on the
 // console (a help window, say) if it puts back what it covered.
 using KeyHook = std::function<std::optional<Key>(const Key& key, int field)>;
+
+// Every member of these values has a default member initialiser, so that
+// designated initialisers (Field{.row = 3, .col = 10, .length = 8}) compile
+// without -Wmissing-field-initializers warnings.
 
 // The running form as a validator sees it. Fields count from 0; a field number
 // out of range throws DescriptionError. Texts are as FormResult gives them
@@ -83,7 +88,7 @@ using FormFieldValidator = std::function<std::optional<std::string>(const std::s
 // A form validator's refusal: the field the cursor goes to and the message.
 struct Refusal {
   int field = 0;
-  std::string message;
+  std::string message{};
 };
 
 // Sees every text (as FormResult gives them) at the normal end, after every
@@ -111,8 +116,8 @@ struct NumberRange {
 struct Label {
   int row = 1;
   int col = 1;
-  std::string text;
-  std::optional<Colours> colours;
+  std::string text{};
+  std::optional<Colours> colours{};
 };
 
 struct Field {
@@ -120,25 +125,25 @@ struct Field {
   int col = 1;  // first column; the field covers col .. col + length - 1, within 1..80
   int length = 1;
   CharClass charClass = CharClass::Any;
-  std::function<bool(char)> accepts;  // when set, decides instead of charClass
-  std::string text;                   // the starting text, of any length: cut or padded to the field
-  bool escLocked = false;             // Esc is refused (with a beep) in this field
-  std::optional<Colours> colours;     // while not edited; the form's fieldColours when unset
-  std::optional<Colours> editColours; // while edited; the form's editColours when unset
-  std::optional<char> mask;           // shown for every non-blank character (printable, not a space)
-  Validator validate;                 // run when the cursor leaves the field and at the normal end
-  std::string help;                   // shown on the form's help line while the field is edited
+  std::function<bool(char)> accepts{};   // when set, decides instead of charClass (given the code page 437 code)
+  std::string text{};                    // the starting text (UTF-8), of any length: cut or padded to the field
+  bool escLocked = false;                // Esc is refused (with a beep) in this field
+  std::optional<Colours> colours{};      // while not edited; the form's fieldColours when unset
+  std::optional<Colours> editColours{};  // while edited; the form's editColours when unset
+  std::optional<char> mask{};            // shown for every non-blank character (printable, not a space)
+  Validator validate{};                  // run when the cursor leaves the field and at the normal end
+  std::string help{};                    // shown on the form's help line while the field is edited
   Access access = Access::Editable;
-  FormFieldValidator validateInForm;  // run after validate, when validate accepts
+  FormFieldValidator validateInForm{};  // run after validate, when validate accepts
   // The value is one of these (empty: any text). Space and + take the next,
   // - the one before, a letter or digit the next starting with it.
-  std::vector<std::string> choices;
+  std::vector<std::string> choices{};
   // Marked positions take input: 9 a digit, A a letter, X any character (a
   // space blanks any of them). Every other character is a literal, shown and
   // passed over by the cursor. As long as the field.
-  std::string pattern;
-  bool literalsInText = true;         // a patterned field's texts hold its literals
-  std::optional<NumberRange> range;   // typed: digits, and the minus sign and full stop the range needs
+  std::string pattern{};
+  bool literalsInText = true;          // a patterned field's texts hold its literals
+  std::optional<NumberRange> range{};  // typed: digits, and the minus sign and full stop the range needs
 };
 
 struct Form {
@@ -148,7 +153,7 @@ struct Form {
   Colours fieldColours{7, 0};
   Colours editColours{15, 1};
   int messageRow = 0;  // 1..25 where a validator's message shows; 0: none
-  KeyHook keyHook;
+  KeyHook keyHook{};
   // The message area is columns messageFirst..messageLast (0: the last
   // column) of messageRow; what it covers comes back when the message clears.
   int messageFirst = 1;
@@ -159,17 +164,17 @@ struct Form {
   int helpRow = 0;
   int helpFirst = 1;
   int helpLast = 0;
-  std::vector<Label> labels;
-  std::string title;  // centred on titleRow, in titleColours or the form's colours
+  std::vector<Label> labels{};
+  std::string title{};  // centred on titleRow, in titleColours or the form's colours
   int titleRow = 1;
-  std::optional<Colours> titleColours;
+  std::optional<Colours> titleColours{};
   Colours disabledColours{8, 0};
   // Validation on going back to an earlier field too (true), or only on
   // forward travel and at the normal end (false), so a user may go back to
   // fix an earlier field.
   bool validateGoingBack = true;
-  FormValidator validate;
-  KeyAction keyAction;  // instead of keyHook (not both)
+  FormValidator validate{};
+  KeyAction keyAction{};  // instead of keyHook (not both)
 };
 
 enum class Ending {
@@ -180,9 +185,9 @@ enum class Ending {
 
 struct FormResult {
   Ending ending = Ending::Normal;
-  int field = 0;                   // where the cursor was
-  std::vector<std::string> texts;  // one per field: without trailing spaces (normal end), or padded (Esc end)
-  int code = 0;                    // the code given to EndForm
+  int field = 0;                     // where the cursor was
+  std::vector<std::string> texts{};  // one per field (UTF-8): without trailing spaces (normal end), or padded (Esc end)
+  int code = 0;                      // the code given to EndForm
 };
 
 // Throws DescriptionError, before anything is drawn, for a form it cannot

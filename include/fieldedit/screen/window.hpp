@@ -18,6 +18,8 @@ FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
+// Every member has a default member initialiser (designated initialisers
+// compile without -Wmissing-field-initializers warnings).
 struct Window {
   int top = 1;
   int bottom = 1;
@@ -25,10 +27,10 @@ struct Window {
   int right = 2;
   // Line k (from 0) shows on row top + k from column left + 1, cut at column
   // right (right - 1 with a frame, whose edges cover the top and bottom rows).
-  std::vector<std::string> lines;
+  std::vector<std::string> lines{};  // UTF-8
   Colours colours{15, 1};
   bool framed = true;
-  std::optional<Colours> frameColours;  // the window's colours when unset
+  std::optional<Colours> frameColours{};  // the window's colours when unset
 };
 
 // Throws DescriptionError, before anything is drawn, for a window it cannot
@@ -44,7 +46,9 @@ Key ShowWindow(Console& console, const Window& window);
 Key AskWindow(Console& console, const Window& window, const std::vector<Key>& choices);
 
 // A framed question centred on the screen, "(Y/N)" added: Y or y is yes; N, n
-// or Esc is no.
+// or Esc is no. A line end in the question starts a new line, and a line too
+// wide for the screen is wrapped at spaces; a question of more lines than the
+// screen holds throws DescriptionError.
 bool AskYesNo(Console& console, const std::string& question, Colours colours = {15, 4});
 
 // A double-line frame on the border cells of the rectangle in the given
