@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal_options.hpp"
 #include "terminfo.hpp"
 
 namespace fieldedit {
@@ -39,20 +40,27 @@ struct Abilities {
   bool repeat = true;
   bool decGraphics = true;
   bool insertDelete = true;
+  bool repeatNonAscii = false;
+  std::string keypadOn = "\x1b[?1h\x1b=", keypadOff = "\x1b[?1l\x1b>";
 };
 
-constexpr Abilities kXtermLike{};
+constexpr const char* kNoKeypadMode = "";
+
+const Abilities kXtermLike{};
 // A name nobody knows may be a terminal without REP (alacritty's entry has
 // none); the DEC set and ICH/DCH are VT100 and VT102 and every xterm-alike has them.
-constexpr Abilities kUnknown{true, 16, true, true, true, true, true, false};
-constexpr Abilities kNoAddress{false, 0, false, false, false, false, false, false, false, false};
-constexpr Abilities kVt100{true, 0, false, false, false, false, false, false, true, false};
-constexpr Abilities kVt220{true, 0, true, false, false, true, false, false, true, true};
+const Abilities kUnknown{true, 16, true, true, true, true, true, false};
+const Abilities kNoAddress{false, 0, false, false, false, false, false, false, false, false, false, kNoKeypadMode,
+                           kNoKeypadMode};
+const Abilities kVt100{true, 0, false, false, false, false, false, false, true, false};
+const Abilities kVt220{true, 0, true, false, false, true, false, false, true, true};
 // In UTF-8 mode the Linux console draws every byte through its Unicode map
-// and ignores the G0 designation, and it has no REP.
-constexpr Abilities kLinuxConsole{true, 8, true, true, true, true, true, false, false, true};
+// and ignores the G0 designation, and it has no REP. Its entry has no
+// keypad-transmit mode.
+const Abilities kLinuxConsole{true, 8, true, true, true, true, true, false, false, true, false, kNoKeypadMode,
+                              kNoKeypadMode};
 // rxvt, PuTTY: no DECSCUSR in their entries
-constexpr Abilities kNoShapes{true, 16, true, true, false, true, true, false, true, true};
+const Abilities kNoShapes{true, 16, true, true, false, true, true, false, true, true};
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -61,18 +69,61 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 // today is one, and over SSH the remote database often lacks the local
 // terminal's entry (kitty, alacritty, foot) while the terminal itself
 // understands the xterm sequences.
-Abilities FamilyAbilities(std::string_view term) {
+Abilities NameAbilities(std::string_view term) {
   struct Family {
     std::string_view prefix;
-    Abilities abilities;
+    const Abilities& abilities;
   };
-  static constexpr Family kFamilies[] = {
+  static const Family kFamilies[] = {
       {"dumb", kNoAddress}, {"vt100", kVt100}, {"vt102", kVt100},        {"vt2", kVt220},     {"vt3", kVt220},
       {"vt4", kVt220},      {"vt5", kVt220},   {"linux", kLinuxConsole}, {"rxvt", kNoShapes}, {"putty", kNoShapes},
   };
   for (const Family& family : kFamilies)
     if (StartsWith(term, family.prefix)) return family.abilities;
   return kUnknown;  // xterm*, *-256color, kitty, alacritty, foot and the unknown
+}
+
+// What terminfo cannot say: a family's abilities its entry leaves out, or
+// that no capability names. This table decides only where terminfo is
+// silent: an entry's Ss gives cursor shapes whatever the table says, and REP
+// after a glyph outside ASCII, which terminfo has no capability for, is
+// given only to the families listed with it. A family is known by what its
+// terminal sets: TERM's start, or a variable of its own (which a terminal
+// started from it inherits, so rows with a variable come first and the
+// first row that matches decides).
+struct KnownFamily {
+  const char* name;
+  std::string_view termPrefix;  // TERM starts with it ("" for none)
+  const char* variable;         // set by the terminal (nullptr for none)
+  bool cursorShapes;            // takes DECSCUSR
+  bool repeatNonAscii;          // REP repeats a glyph outside ASCII
+};
+
+constexpr KnownFamily kKnownFamilies[] = {
+    {"kitty", "xterm-kitty", "KITTY_WINDOW_ID", true, false},
+    {"VTE", "vte", "VTE_VERSION", true, false},
+    {"Konsole", "konsole", "KONSOLE_VERSION", true, false},
+    {"mlterm", "mlterm", "MLTERM", true, false},
+    {"rxvt-unicode", "rxvt-unicode", nullptr, true, false},
+    {"xterm", "", "XTERM_VERSION", true, true},
+};
+
+bool Matches(const KnownFamily& family, std::string_view term) {
+  if (!family.termPrefix.empty() && StartsWith(term, family.termPrefix)) return true;
+  return family.variable && !EnvOr(family.variable).empty();
+}
+
+const KnownFamily* FamilyOf(std::string_view term) {
+  for (const KnownFamily& family : kKnownFamilies)
+    if (Matches(family, term)) return &family;
+  return nullptr;
+}
+
+void AddWhatTerminfoCannotSay(Abilities& abilities, std::string_view term) {
+  const KnownFamily* family = FamilyOf(term);
+  if (!family) return;
+  abilities.cursorShapes = abilities.cursorShapes || family->cursorShapes;
+  abilities.repeatNonAscii = abilities.repeat && family->repeatNonAscii;
 }
 
 std::string WithoutPadding(std::string text) {
@@ -92,6 +143,15 @@ bool DecGraphicsAbility(const Terminfo& entry) {
   return checkerBoard && designates;
 }
 
+// The keypad-transmit strings go into the restore bytes, which have room
+// for a short sequence only; a longer one is no real terminal's.
+constexpr std::size_t kMaxKeypadString = 24;
+
+std::string KeypadString(const Terminfo& entry, const char* capability) {
+  const std::string text = WithoutPadding(entry.String(capability).value_or(""));
+  return text.size() <= kMaxKeypadString ? text : "";
+}
+
 Abilities EntryAbilities(const Terminfo& entry) {
   Abilities abilities;
   abilities.cursorAddress = entry.String("cup").has_value();
@@ -105,26 +165,52 @@ Abilities EntryAbilities(const Terminfo& entry) {
   abilities.repeat = entry.String("rep").has_value();
   abilities.decGraphics = DecGraphicsAbility(entry);
   abilities.insertDelete = entry.String("ich") && entry.String("dch");
+  abilities.keypadOn = KeypadString(entry, "smkx");
+  abilities.keypadOff = KeypadString(entry, "rmkx");
+  if (abilities.keypadOn.empty() || abilities.keypadOff.empty()) abilities.keypadOn = abilities.keypadOff = "";
   return abilities;
 }
 
 // tmux and GNU screen write their entries for the outer terminals they might
 // run on rather than for what they understand themselves, so they keep the
-// xterm-compatible set. GNU screen differs twice: it erases in the default
-// colours unless told otherwise, and it has no REP; tmux, also when it
-// calls itself screen, has both.
-bool Multiplexer(std::string_view term) { return StartsWith(term, "tmux") || StartsWith(term, "screen"); }
+// xterm-compatible set, whatever TERM says inside them. A multiplexer is
+// known by the variable it sets (TMUX, STY); without one (over SSH from
+// inside it), by TERM. GNU screen differs twice: it erases in the default
+// colours unless told otherwise, and it has no REP. tmux (3.3) repeats
+// ASCII and the DEC set's glyphs but ignores REP after any other glyph.
+// Inside both (one run in the other), STY wins: screen understands less.
+enum class Multiplexer { None, Tmux, GnuScreen };
 
-Abilities TerminalAbilities(const std::string& term) {
+Multiplexer RunningInside(std::string_view term) {
+  if (!EnvOr("STY").empty()) return Multiplexer::GnuScreen;
+  if (!EnvOr("TMUX").empty() || StartsWith(term, "tmux")) return Multiplexer::Tmux;
+  if (StartsWith(term, "screen")) return Multiplexer::GnuScreen;
+  return Multiplexer::None;
+}
+
+Abilities MultiplexerAbilities(Multiplexer multiplexer, const std::optional<Terminfo>& entry) {
+  Abilities abilities = kXtermLike;
+  abilities.repeatNonAscii = false;
+  if (multiplexer == Multiplexer::GnuScreen) abilities.backgroundErase = abilities.repeat = false;
+  // The keys as TERM's entry asks for them, which both multiplexers translate.
+  if (entry) {
+    const Abilities fromEntry = EntryAbilities(*entry);
+    abilities.keypadOn = fromEntry.keypadOn;
+    abilities.keypadOff = fromEntry.keypadOff;
+  }
+  return abilities;
+}
+
+Abilities TerminalAbilities(const std::string& term, const EntryFinder& find) {
   if (term.empty())
     throw UnsupportedTerminal("TERM is not set; set it to your terminal's type, such as TERM=xterm-256color");
-  Abilities abilities = kXtermLike;
-  if (Multiplexer(term)) {
-    abilities.backgroundErase = abilities.repeat = !StartsWith(term, "screen") || !EnvOr("TMUX").empty();
-  } else if (const auto entry = Terminfo::Find(term)) {
-    abilities = EntryAbilities(*entry);
+  const std::optional<Terminfo> entry = find(term);
+  Abilities abilities;
+  if (const Multiplexer multiplexer = RunningInside(term); multiplexer != Multiplexer::None) {
+    abilities = MultiplexerAbilities(multiplexer, entry);
   } else {
-    abilities = FamilyAbilities(term);
+    abilities = entry ? EntryAbilities(*entry) : NameAbilities(term);
+    AddWhatTerminfoCannotSay(abilities, term);
   }
   if (!abilities.cursorAddress)
     throw UnsupportedTerminal("TERM=" + term +
@@ -135,10 +221,12 @@ Abilities TerminalAbilities(const std::string& term) {
 
 }  // namespace
 
-TerminalOptions TerminalOptions::FromEnvironment() {
+TerminalOptions TerminalOptions::FromEnvironment() { return OptionsFromEnvironment(Terminfo::Find); }
+
+TerminalOptions OptionsFromEnvironment(const EntryFinder& find) {
   TerminalOptions options;
   const std::string term = EnvOr("TERM");
-  const Abilities abilities = TerminalAbilities(term);
+  const Abilities abilities = TerminalAbilities(term, find);
   const std::string colorTerm = EnvOr("COLORTERM");
   options.utf8 = LocaleIsUtf8();
   options.colours = abilities.colours;
@@ -150,8 +238,11 @@ TerminalOptions TerminalOptions::FromEnvironment() {
   options.cursorVisibility = abilities.cursorVisibility;
   options.lineColumnMoves = abilities.lineColumnMoves;
   options.repeat = abilities.repeat;
+  options.repeatNonAscii = abilities.repeatNonAscii;
   options.decGraphics = abilities.decGraphics && !options.linuxConsole;
   options.insertDelete = abilities.insertDelete;
+  options.keypadOn = abilities.keypadOn;
+  options.keypadOff = abilities.keypadOff;
   options.metaSendsEscape = StartsWith(term, "xterm");
   const std::string program = EnvOr("TERM_PROGRAM");
   options.kittyKeyboard = term == "xterm-kitty" || !EnvOr("KITTY_WINDOW_ID").empty() || program == "WezTerm" ||
