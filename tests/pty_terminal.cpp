@@ -317,7 +317,10 @@ bool PtyTerminal::TerminalRestored() const {
   const auto lastShape = output_.rfind(" q");
   const bool defaultShape =
       lastShape != std::string::npos && lastShape >= 3 && output_.compare(lastShape - 3, 5, "\x1b[0 q") == 0;
-  return ModesRestored() && cursorVisible_ && defaultShape;
+  // Keypad-transmit mode, where the program set it, reset after.
+  const auto keypadOn = output_.rfind("\x1b[?1h"), keypadOff = output_.rfind("\x1b[?1l");
+  const bool keypadReset = keypadOn == std::string::npos || (keypadOff != std::string::npos && keypadOff > keypadOn);
+  return ModesRestored() && cursorVisible_ && defaultShape && keypadReset;
 }
 
 std::string PtyTerminal::Dump() const {

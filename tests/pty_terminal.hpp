@@ -79,7 +79,8 @@ class PtyTerminal {
   termios Modes() const;
   const termios& ModesBefore() const { return before_; }
   bool ModesRestored() const;
-  // Modes back, cursor visible, and the last cursor shape sent the default one.
+  // Modes back, cursor visible, the last cursor shape sent the default one,
+  // and keypad-transmit mode (xterm's DECCKM) reset if it was set.
   bool TerminalRestored() const;
   std::string Dump() const;
 
