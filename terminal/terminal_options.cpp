@@ -85,14 +85,15 @@ Abilities NameAbilities(std::string_view term) {
 
 // What terminfo cannot say: a family's abilities its entry leaves out, or
 // that no capability names. This table decides only where terminfo is
-// silent: an entry's Ss gives cursor shapes whatever the table says, and REP
-// after a glyph outside ASCII, which terminfo has no capability for, is
-// given only to the families listed with it. A family is known by what its
-// terminal sets: TERM's start, or a variable of its own (which a terminal
-// started from it inherits, so rows with a variable come first and the
-// first row that matches decides).
+// silent: an entry's Ss gives cursor shapes whatever the table says, and
+// REP after a glyph outside ASCII, which no capability names, goes only to
+// the families listed with it and only where the entry (or the name's
+// family) has REP at all. A family is known by TERM's start, which the
+// terminal sets itself; failing that, by a variable of its own. A terminal
+// started from another inherits that one's variables, so the first row
+// whose variable is set decides, and xterm's, which the others do not set
+// again, comes last.
 struct KnownFamily {
-  const char* name;
   std::string_view termPrefix;  // TERM starts with it ("" for none)
   const char* variable;         // set by the terminal (nullptr for none)
   bool cursorShapes;            // takes DECSCUSR
@@ -100,22 +101,22 @@ struct KnownFamily {
 };
 
 constexpr KnownFamily kKnownFamilies[] = {
-    {"kitty", "xterm-kitty", "KITTY_WINDOW_ID", true, false},
-    {"VTE", "vte", "VTE_VERSION", true, false},
-    {"Konsole", "konsole", "KONSOLE_VERSION", true, false},
-    {"mlterm", "mlterm", "MLTERM", true, false},
-    {"rxvt-unicode", "rxvt-unicode", nullptr, true, false},
-    {"xterm", "", "XTERM_VERSION", true, true},
+    {"xterm-kitty", "KITTY_WINDOW_ID", true, true},    // checked in kitty 0.26.5
+    {"alacritty", "ALACRITTY_WINDOW_ID", true, true},  // checked in alacritty 0.11.0
+    {"foot", nullptr, true, true},                     // checked in foot 1.13.1
+    {"st-", nullptr, true, true},                      // checked in st 0.9
+    {"mlterm", "MLTERM", true, true},                  // checked in mlterm 3.9.0
+    {"rxvt-unicode", nullptr, true, false},            // checked in rxvt-unicode 9.30: no REP at all
+    {"vte", "VTE_VERSION", true, true},                // checked in VTE 0.70.6 (sakura, xfce4-terminal)
+    {"konsole", "KONSOLE_VERSION", true, true},        // checked in Konsole 22.12.3
+    {"", "XTERM_VERSION", true, true},                 // checked in xterm 379
 };
-
-bool Matches(const KnownFamily& family, std::string_view term) {
-  if (!family.termPrefix.empty() && StartsWith(term, family.termPrefix)) return true;
-  return family.variable && !EnvOr(family.variable).empty();
-}
 
 const KnownFamily* FamilyOf(std::string_view term) {
   for (const KnownFamily& family : kKnownFamilies)
-    if (Matches(family, term)) return &family;
+    if (!family.termPrefix.empty() && StartsWith(term, family.termPrefix)) return &family;
+  for (const KnownFamily& family : kKnownFamilies)
+    if (family.variable && !EnvOr(family.variable).empty()) return &family;
   return nullptr;
 }
 

@@ -36,7 +36,7 @@ std::optional<Terminfo> NoEntry(std::string_view) { return std::nullopt; }
 
 // Every variable by which the options know a terminal or a multiplexer.
 const char* const kKnownBy[] = {"TMUX", "STY", "XTERM_VERSION", "KITTY_WINDOW_ID", "VTE_VERSION", "KONSOLE_VERSION",
-                                "MLTERM", "TERM_PROGRAM", "COLORTERM"};
+                                "MLTERM", "ALACRITTY_WINDOW_ID", "TERM_PROGRAM", "COLORTERM"};
 
 // TERM and the given variables set, every other variable of kKnownBy unset.
 std::vector<ScopedEnv::Setting> Environment(const char* term, const std::vector<ScopedEnv::Setting>& set) {
@@ -108,16 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
         Decision{"rxvt-unicode-256color", "rxvt-unicode-256color", {}, true,
                  "16 ech bce shapes hide cha dec shift keypad"},
         Decision{"putty", "putty", {}, true, "8 ech bce hide cha rep dec keypad"},
-        Decision{"vte-256color", "vte-256color", {}, true, "16 ech bce shapes hide cha rep dec shift keypad"},
-        Decision{"xterm-kitty", "xterm-kitty", {}, true, "16 ech shapes hide 1036 cha rep dec shift keypad kitty-keys"},
-        Decision{"mlterm", "mlterm", {}, true, "8 ech bce shapes hide cha rep dec shift keypad"},
-        Decision{"st-256color", "st-256color", {}, true, "16 ech bce shapes hide cha dec shift keypad"},
-        // A terminal started from xterm inherits XTERM_VERSION: its own variable wins.
-        Decision{"xterm-256color in VTE started from xterm",
-                 "xterm-256color",
-                 {{"XTERM_VERSION", "XTerm(379)"}, {"VTE_VERSION", "7006"}},
-                 true,
+        Decision{"vte-256color", "vte-256color", {}, true, "16 ech bce shapes hide cha rep rep-any dec shift keypad"},
+        Decision{"konsole-256color", "konsole-256color", {}, true, "16 ech bce shapes hide cha dec keypad"},
+        Decision{"xterm-256color in Konsole", "xterm-256color", {{"KONSOLE_VERSION", "221203"}}, true,
+                 "16 ech bce shapes hide 1036 cha rep rep-any dec shift keypad"},
+        Decision{"xterm-256color in a terminal nobody knows", "xterm-256color", {{"COLORTERM", "truecolor"}}, true,
                  "16 ech bce shapes hide 1036 cha rep dec shift keypad"},
+        Decision{"xterm-kitty", "xterm-kitty", {}, true,
+                 "16 ech shapes hide 1036 cha rep rep-any dec shift keypad kitty-keys"},
+        Decision{"mlterm", "mlterm", {}, true, "8 ech bce shapes hide cha rep rep-any dec shift keypad"},
+        Decision{"st-256color", "st-256color", {}, true, "16 ech bce shapes hide cha dec shift keypad"},
+        // A terminal started from xterm inherits XTERM_VERSION: its own TERM wins.
+        Decision{"rxvt-unicode-256color started from xterm", "rxvt-unicode-256color", kInXterm, true,
+                 "16 ech bce shapes hide cha dec shift keypad"},
         // The multiplexers keep their own rule whatever TERM and its entry say.
         Decision{"screen", "screen", {}, true, "16 ech shapes hide cha dec shift keypad"},
         Decision{"screen-256color in tmux", "screen-256color", kInTmux, true,
