@@ -17,21 +17,7 @@ namespace fieldedit::testing {
 namespace {
 
 void ExpectSameScreen(const PtyTerminal& pty, const ScreenState& model) {
-  int mismatches = 0;
-  for (int r = 1; r <= kRows; ++r)
-    for (int c = 1; c <= kCols; ++c) {
-      const Cell want = model.At(r, c);
-      const ScreenCell got = pty.CellAt(r, c);
-      const std::string glyph(Cp437Utf8(want.code));
-      const std::string text = got.text.empty() ? " " : got.text;
-      if (text != glyph || got.fg != (want.attr & 15) || got.bg != ((want.attr >> 4) & 7) ||
-          got.blink != ((want.attr & 128) != 0)) {
-        if (++mismatches <= 5)
-          ADD_FAILURE() << "cell " << r << "," << c << ": got '" << text << "' fg " << got.fg << " bg " << got.bg
-                        << " blink " << got.blink << ", want '" << glyph << "' attr " << int(want.attr);
-      }
-    }
-  EXPECT_EQ(mismatches, 0) << pty.Dump();
+  EXPECT_EQ(ScreenDifference(pty, model), "") << pty.Dump();
   EXPECT_EQ(pty.CursorVisible(), model.cursorVisible);
   if (model.cursorVisible) {
     EXPECT_EQ(pty.CursorRow(), model.cursorRow);
