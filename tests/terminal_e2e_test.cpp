@@ -7,7 +7,6 @@
 
 #include <csignal>
 
-#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/memory_console.hpp>
 #include "probe_scenes.hpp"
 #include "pty_terminal.hpp"
