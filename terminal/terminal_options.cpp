@@ -47,7 +47,7 @@ struct Abilities {
 constexpr const char* kNoKeypadMode = "";
 
 const Abilities kXtermLike{};
-// A name nobody knows may be a terminal without REP (alacritty's entry has
+// A name nobody knows may be a terminal without REP (rxvt-unicode has
 // none); the DEC set and ICH/DCH are VT100 and VT102 and every xterm-alike has them.
 const Abilities kUnknown{true, 16, true, true, true, true, true, false};
 const Abilities kNoAddress{false, 0, false, false, false, false, false, false, false, false, false, kNoKeypadMode,

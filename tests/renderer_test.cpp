@@ -201,7 +201,7 @@ TEST_F(RendererTest, BackspaceErasesOnlyTheCellTheTerminalDoesNotShowBlank) {
 
 RenderOptions XtermOptions() {
   RenderOptions options;
-  options.repeat = options.decGraphics = options.insertDelete = true;
+  options.repeat = options.decGraphics = options.insertDelete = options.repeatNonAscii = true;
   return options;
 }
 
