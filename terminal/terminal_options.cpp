@@ -190,8 +190,7 @@ Multiplexer RunningInside(std::string_view term) {
 }
 
 Abilities MultiplexerAbilities(Multiplexer multiplexer, const std::optional<Terminfo>& entry) {
-  Abilities abilities = kXtermLike;
-  abilities.repeatNonAscii = false;
+  Abilities abilities = kXtermLike;  // REP only after ASCII and the DEC set's glyphs
   if (multiplexer == Multiplexer::GnuScreen) abilities.backgroundErase = abilities.repeat = false;
   // The keys as TERM's entry asks for them, which both multiplexers translate.
   if (entry) {
