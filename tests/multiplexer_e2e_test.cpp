@@ -124,8 +124,8 @@ class ThroughMultiplexer : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     for (const char* program : {"/usr/bin/tmux", "/usr/bin/screen"})
       if (access(program, X_OK) != 0) GTEST_SKIP() << program << " is not installed (scripts/setup-deps.sh)";
-    char folder[] = "/tmp/fieldedit-mux-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = ::testing::TempDir() + "fieldedit-mux-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     dir_ = folder;
     mkdir((dir_ + "/screens").c_str(), 0700);
     std::ofstream(dir_ + "/tmux.conf") << "set -g status off\nset -g default-terminal tmux-256color\n";

@@ -90,7 +90,7 @@ TEST_P(OptionsFromTerm, GivesTheTerminalOnlyWhatItUnderstands) {
   EXPECT_EQ(Gets(OptionsFromEnvironment(d.entry ? EntryFinder(TestDatabaseEntry) : EntryFinder(NoEntry))), d.gets);
 }
 
-const std::vector<ScopedEnv::Setting> kInTmux = {{"TMUX", "/tmp/tmux-1000/default,1,0"}};
+const std::vector<ScopedEnv::Setting> kInTmux = {{"TMUX", "socket,1,0"}};
 const std::vector<ScopedEnv::Setting> kInScreen = {{"STY", "1234.pts-0.host"}};
 const std::vector<ScopedEnv::Setting> kInXterm = {{"XTERM_VERSION", "XTerm(379)"}};
 
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         Decision{"tmux-256color", "tmux-256color", {}, true, "16 ech bce shapes hide cha rep dec shift keypad"},
         Decision{"xterm-256color in tmux in xterm",
                  "xterm-256color",
-                 {{"TMUX", "/tmp/tmux-1000/default,1,0"}, {"XTERM_VERSION", "XTerm(379)"}},
+                 {{"TMUX", "socket,1,0"}, {"XTERM_VERSION", "XTerm(379)"}},
                  true,
                  "16 ech bce shapes hide 1036 cha rep dec shift keypad"},
         Decision{"putty in tmux", "putty", kInTmux, true, "16 ech bce shapes hide cha rep dec shift keypad"},
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         Decision{"tmux-256color in screen", "tmux-256color", kInScreen, true, "16 ech shapes hide cha dec shift keypad"},
         Decision{"screen in tmux in screen",
                  "screen",
-                 {{"TMUX", "/tmp/tmux-1000/default,1,0"}, {"STY", "1234.pts-0.host"}},
+                 {{"TMUX", "socket,1,0"}, {"STY", "1234.pts-0.host"}},
                  true,
                  "16 ech shapes hide cha dec shift keypad"},
         Decision{"putty in screen", "putty", kInScreen, false, "16 ech shapes hide cha dec shift keypad"},
