@@ -243,10 +243,14 @@ TerminalOptions OptionsFromEnvironment(const EntryFinder& find) {
   options.insertDelete = abilities.insertDelete;
   options.keypadOn = abilities.keypadOn;
   options.keypadOff = abilities.keypadOff;
-  options.metaSendsEscape = StartsWith(term, "xterm");
+  // Neither multiplexer takes xterm's Alt mode or the kitty protocol, nor
+  // passes them on to the terminal outside.
+  const bool multiplexed = RunningInside(term) != Multiplexer::None;
+  options.metaSendsEscape = StartsWith(term, "xterm") && !multiplexed;
   const std::string program = EnvOr("TERM_PROGRAM");
-  options.kittyKeyboard = term == "xterm-kitty" || !EnvOr("KITTY_WINDOW_ID").empty() || program == "WezTerm" ||
-                          program == "ghostty" || term == "xterm-ghostty" || term == "foot";
+  options.kittyKeyboard = !multiplexed && (term == "xterm-kitty" || !EnvOr("KITTY_WINDOW_ID").empty() ||
+                                           program == "WezTerm" || program == "ghostty" || term == "xterm-ghostty" ||
+                                           term == "foot");
   return options;
 }
 
