@@ -366,7 +366,7 @@ class RendererAlone {
  private:
   static fieldedit::RenderOptions Xterm() {
     fieldedit::RenderOptions options;
-    options.repeat = options.decGraphics = options.insertDelete = true;
+    options.repeat = options.decGraphics = options.insertDelete = options.repeatNonAscii = true;
     return options;
   }
   fieldedit::MemoryConsole mem_;

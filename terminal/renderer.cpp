@@ -267,7 +267,9 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   const int run = RunLength(screen, row, col);
   const std::string_view glyph = Glyph(cell.code);
   const std::size_t literal = glyph.size() * static_cast<std::size_t>(run);
-  const std::string repeat = options_.repeat ? Repeat(glyph, run, col + run - 1 == kCols - 1) : std::string();
+  // Some terminals (tmux) repeat only a one-byte glyph: ASCII or the DEC set's.
+  const bool mayRepeat = options_.repeat && (glyph.size() == 1 || options_.repeatNonAscii);
+  const std::string repeat = mayRepeat ? Repeat(glyph, run, col + run - 1 == kCols - 1) : std::string();
   const bool repeats = !repeat.empty() && glyph.size() + repeat.size() < literal;
   const std::size_t drawn = repeats ? glyph.size() + repeat.size() : literal;
   const auto offset = RowOffset(row) + static_cast<std::size_t>(col - 1);

@@ -48,7 +48,7 @@ struct TerminalConsole::Impl {
         decoder(opts.utf8, std::chrono::milliseconds(opts.escapeWaitMs)),
         renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole, opts.colours,
                                opts.eraseChars, opts.cursorShapes, opts.cursorVisibility, opts.lineColumnMoves,
-                               opts.repeat, opts.decGraphics, opts.insertDelete}) {}
+                               opts.repeat, opts.decGraphics, opts.insertDelete, opts.repeatNonAscii}) {}
 
   void EnsureSetUp();
   void OpenWakePipe();
@@ -135,16 +135,19 @@ void TerminalConsole::Impl::EnterOurMode() {
     errno = why;
     SetupFailed("tcsetattr");
   }
-  // Alt sends ESC in xterm, its setting saved (XTSAVE) to be put back as it
-  // was; the kitty protocol makes Esc unambiguous.
-  std::string modes = options.metaSendsEscape ? "\x1b[?1036s\x1b[?1036h" : "";
+  // Keypad-transmit mode, as curses programs run: some terminals (st) send
+  // their editing keys in the standard forms only there. Alt sends ESC in
+  // xterm, its setting saved (XTSAVE) to be put back as it was; the kitty
+  // protocol makes Esc unambiguous.
+  std::string modes = options.keypadOn;
+  if (options.metaSendsEscape) modes += "\x1b[?1036s\x1b[?1036h";
   if (options.kittyKeyboard) modes += "\x1b[>1u";
   WriteAll(outputFd, modes);
   signalShared.active = 1;
 }
 
 void TerminalConsole::Impl::UpdateRestoreBytes() {
-  std::string bytes = "\x1b[0m";
+  std::string bytes = "\x1b[0m" + options.keypadOff;
   if (options.decGraphics) bytes += "\x1b(B";  // the shell's text in ASCII again
   if (options.kittyKeyboard) bytes += "\x1b[<u";
   if (options.metaSendsEscape) bytes += "\x1b[?1036r";  // XTRESTORE
@@ -154,6 +157,8 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
   // does not overwrite it, and give the rows below it the default colours
   // back (the first clear painted the whole window in the screen colours).
   if (renderer.Drawn()) bytes += "\x1b[25;1H\r\n\x1b[J";
+  // Only a keypad string a caller made absurdly long could overrun the buffer.
+  bytes.resize(std::min(bytes.size(), sizeof signalShared.restore));
   std::memcpy(signalShared.restore, bytes.data(), bytes.size());
   signalShared.restoreLength = bytes.size();
   restoreDrawn = renderer.Drawn();

@@ -180,6 +180,29 @@ bool PtyTerminal::ReadSome(int timeoutMs) {
   return true;
 }
 
+void PtyTerminal::Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+std::string ScreenDifference(const PtyTerminal& pty, const ScreenState& model) {
+  std::string differences;
+  int shown = 0;
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell want = model.At(r, c);
+      const ScreenCell got = pty.CellAt(r, c);
+      const std::string glyph(Cp437Utf8(want.code));
+      const std::string text = got.text.empty() ? " " : got.text;
+      // A blank shows its background only: its foreground is not compared.
+      const bool sameFg = got.fg == (want.attr & 15) || (glyph == " " && !got.blink);
+      if (text == glyph && sameFg && got.bg == ((want.attr >> 4) & 7) && got.blink == ((want.attr & 128) != 0))
+        continue;
+      if (++shown > 5) return differences + "...\n";
+      differences += "cell " + std::to_string(r) + "," + std::to_string(c) + ": got '" + text + "' fg " +
+                     std::to_string(got.fg) + " bg " + std::to_string(got.bg) + (got.blink ? " blink" : "") +
+                     ", want '" + glyph + "' attr " + std::to_string(want.attr) + "\n";
+    }
+  return differences;
+}
+
 void PtyTerminal::Settle(int quietMs, int timeoutMs) {
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (Clock::now() < end && ReadSome(quietMs)) {
@@ -294,7 +317,10 @@ bool PtyTerminal::TerminalRestored() const {
   const auto lastShape = output_.rfind(" q");
   const bool defaultShape =
       lastShape != std::string::npos && lastShape >= 3 && output_.compare(lastShape - 3, 5, "\x1b[0 q") == 0;
-  return ModesRestored() && cursorVisible_ && defaultShape;
+  // Keypad-transmit mode, where the program set it, reset after.
+  const auto keypadOn = output_.rfind("\x1b[?1h"), keypadOff = output_.rfind("\x1b[?1l");
+  const bool keypadReset = keypadOn == std::string::npos || (keypadOff != std::string::npos && keypadOff > keypadOn);
+  return ModesRestored() && cursorVisible_ && defaultShape && keypadReset;
 }
 
 std::string PtyTerminal::Dump() const {

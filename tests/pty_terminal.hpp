@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <fieldedit/console/console.hpp>
+
 struct VTerm;
 struct VTermScreen;
 
@@ -28,6 +30,12 @@ struct ScreenCell {
 // Whether a process is stopped by job control now (state T in /proc).
 bool ProcessStopped(pid_t pid);
 
+class PtyTerminal;
+// The first few cells of rows 1..25 whose glyph, colours or blink differ from
+// the model's (a blank's foreground, which does not show, aside), one line
+// each; empty when the screen shows the model.
+std::string ScreenDifference(const PtyTerminal& pty, const ScreenState& model);
+
 class PtyTerminal {
  public:
   PtyTerminal(int rows = 25, int cols = 80);
@@ -39,6 +47,9 @@ class PtyTerminal {
   // variables ("NAME=value", or "NAME" alone to leave NAME unset).
   void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
   void Send(std::string_view bytes);
+  // Bytes straight into the emulator, as if the terminal had received them
+  // (also without a program, to read a capture of another terminal's screen).
+  void Feed(std::string_view bytes);
   // Reads output until the program has been quiet for quietMs.
   void Settle(int quietMs = 80, int timeoutMs = 5000);
   // Reads output until the condition holds; false on timeout.
@@ -68,7 +79,8 @@ class PtyTerminal {
   termios Modes() const;
   const termios& ModesBefore() const { return before_; }
   bool ModesRestored() const;
-  // Modes back, cursor visible, and the last cursor shape sent the default one.
+  // Modes back, cursor visible, the last cursor shape sent the default one,
+  // and keypad-transmit mode (xterm's DECCKM) reset if it was set.
   bool TerminalRestored() const;
   std::string Dump() const;
 

@@ -201,7 +201,7 @@ TEST_F(RendererTest, BackspaceErasesOnlyTheCellTheTerminalDoesNotShowBlank) {
 
 RenderOptions XtermOptions() {
   RenderOptions options;
-  options.repeat = options.decGraphics = options.insertDelete = true;
+  options.repeat = options.decGraphics = options.insertDelete = options.repeatNonAscii = true;
   return options;
 }
 
@@ -255,6 +255,69 @@ TEST_F(XtermRendererTest, TextShiftedInAFieldReachingTheRowEndMovesInPlace) {
     EXPECT_NE(out.find(edit.sequence), std::string::npos) << edit.name << ": " << out;
     EXPECT_TRUE(std::equal(renderer_.Shown().begin(), renderer_.Shown().end(), con().Screen().cells.begin()))
         << edit.name;
+  }
+}
+
+// tmux repeats only a one-byte glyph (ASCII, or the shade from the DEC set):
+// a REP after any other glyph goes out only where the terminal repeats it.
+TEST(RepeatRenderer, RepeatsAGlyphOutsideAsciiOnlyWhereTheTerminalDoes) {
+  for (const bool repeatNonAscii : {false, true}) {
+    RenderOptions options = XtermOptions();
+    options.repeatNonAscii = repeatNonAscii;
+    MemoryConsole mem;
+    Console& con = mem.GetConsole();
+    con.SetColours(0, 7);
+    con.ClearScreen();
+    con.Locate(8, 10);
+    con.WriteGlyphs("\xc9" + std::string(30, '\xcd') + "\xbb");
+    con.Locate(9, 10);
+    con.Write(std::string(30, '*'));
+    con.Locate(10, 10);
+    con.WriteGlyphs(std::string(30, '\xb1'));
+    Renderer renderer(options);
+    std::string out;
+    renderer.Render(con.Screen(), out);
+    const bool repeatsFrame = out.find("\xe2\x95\x90\x1b[") != std::string::npos;
+    EXPECT_EQ(repeatsFrame, repeatNonAscii) << ::testing::PrintToString(out);
+    EXPECT_EQ(out.find(std::string(30, '*')), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_NE(out.find("\x1b(0a\x1b["), std::string::npos) << ::testing::PrintToString(out);
+    if (!repeatNonAscii) {
+      std::string frame = "\xe2\x95\x94";
+      for (int i = 0; i < 30; ++i) frame += "\xe2\x95\x90";
+      EXPECT_NE(out.find(frame + "\xe2\x95\x97"), std::string::npos) << ::testing::PrintToString(out);
+    }
+  }
+}
+
+// A terminal that erases in its default colours opens ICH's and DCH's cells
+// in them, not in the field's: without bce a Del or an insert in a field is
+// drawn, never shifted.
+TEST(NoBceRenderer, DelAndInsertInAFieldAreDrawnNotShifted) {
+  RenderOptions options = XtermOptions();
+  options.backgroundErase = false;
+  const std::string text = "the quick brown fox jumps over the lazy";
+  for (const std::string& after : {text.substr(0, 4) + text.substr(5) + "   ", text.substr(0, 4) + "X" + text.substr(4) + " "}) {
+    MemoryConsole mem;
+    Console& con = mem.GetConsole();
+    Renderer renderer(options);
+    std::string out;
+    con.SetColours(0, 7);
+    con.ClearScreen();
+    con.SetColours(7, 1);
+    con.Locate(5, 40);
+    con.Write(text + "  ");
+    con.Locate(5, 44);
+    con.ShowCursor(6, 7);
+    renderer.Render(con.Screen(), out);
+    con.Locate(5, 40);
+    con.Write(after);
+    con.Locate(5, 44);
+    out.clear();
+    renderer.Render(con.Screen(), out);
+    EXPECT_EQ(out.find("\x1b[P"), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[@"), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_NE(out.find("brown"), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_TRUE(std::equal(renderer.Shown().begin(), renderer.Shown().end(), con.Screen().cells.begin()));
   }
 }
 

@@ -29,6 +29,7 @@ struct RenderOptions {
   bool repeat = false;           // REP for a run of one glyph
   bool decGraphics = false;      // the shading glyph from the DEC special graphics set (UTF-8 only)
   bool insertDelete = false;     // ICH and DCH shift a row's tail in place (needs bce)
+  bool repeatNonAscii = false;   // with repeat, REP also after a glyph outside ASCII
 };
 
 class Renderer {
