@@ -41,17 +41,13 @@ void Shade(Console& con) {
   }
 }
 
-ScreenState ShadedScreen() {
-  MemoryConsole mem;
-  Shade(mem.GetConsole());
-  return mem.GetConsole().Screen();
-}
-
-// The screen while the demo's results window waits for its key.
-ScreenState ResultsWindow() {
+// The shade, the demo's results window waiting for its key over it, and the
+// shade put back: three screens of one console.
+std::vector<ScreenState> ResultsWindowOverShade() {
   MemoryConsole mem;
   Console& con = mem.GetConsole();
   Shade(con);
+  std::vector<ScreenState> screens = {con.Screen()};
   Window window;
   window.top = 8;
   window.bottom = 21;
@@ -62,25 +58,29 @@ ScreenState ResultsWindow() {
   for (int k = 1; k <= 8; ++k) window.lines.push_back("item$(" + std::to_string(k) + ") = sample text " + std::to_string(k));
   window.lines.push_back("");
   window.lines.push_back("                 Press any key to continue...");
-  ScreenState shown;
-  mem.SetKeyWaitHook([&] { shown = con.Screen(); });
+  mem.SetKeyWaitHook([&] { screens.push_back(con.Screen()); });
   mem.PushKey(" ");
   ShowWindow(con, window);
-  return shown;
+  screens.push_back(con.Screen());
+  return screens;
 }
 
-// An 80-wide field on row 5 in the edit colours, cursor in column 1.
-ScreenState FieldRow(const std::string& text, int cursorCol) {
+// An 80-wide field on row 5 in the edit colours showing each text in turn.
+std::vector<ScreenState> FieldRow(const std::vector<std::pair<std::string, int>>& textsAndCursorCols) {
   MemoryConsole mem;
   Console& con = mem.GetConsole();
   con.SetColours(0, 7);
   con.ClearScreen();
   con.SetColours(7, 1);
-  con.Locate(5, 1);
-  con.WriteGlyphs(text + std::string(kCols - text.size(), ' '));
-  con.Locate(5, cursorCol);
   con.ShowCursor(6, 7);
-  return con.Screen();
+  std::vector<ScreenState> screens;
+  for (const auto& [text, cursorCol] : textsAndCursorCols) {
+    con.Locate(5, 1);
+    con.WriteGlyphs(text + std::string(static_cast<std::size_t>(kCols) - text.size(), ' '));
+    con.Locate(5, cursorCol);
+    screens.push_back(con.Screen());
+  }
+  return screens;
 }
 
 std::string FullFieldText() {
@@ -117,21 +117,21 @@ Renderer DrawnRenderer(const ScreenState& screen) {
 // renders the change on the copy.
 int RunStep(const std::string& step, int count, bool render) {
   std::string out;
-  auto changes = [&](const ScreenState& from, std::vector<ScreenState> to) {
-    const Renderer drawn = DrawnRenderer(from);
+  // The first screen drawn, the others rendered in turn on a copy.
+  auto changes = [&](const std::vector<ScreenState>& screens) {
+    const Renderer drawn = DrawnRenderer(screens.front());
     for (int i = 0; i < count; ++i) {
       Renderer copy = drawn;
       if (render)
-        for (const ScreenState& screen : to) copy.Render(screen, out);
+        for (std::size_t k = 1; k < screens.size(); ++k) copy.Render(screens[k], out);
     }
   };
   if (step == "popup") {
-    const ScreenState shade = ShadedScreen();
-    changes(shade, {ResultsWindow(), shade});
+    changes(ResultsWindowOverShade());
   } else if (step == "del") {
-    changes(FieldRow(FullFieldText(), 1), {FieldRow(FullFieldText().substr(1), 1)});
+    changes(FieldRow({{FullFieldText(), 1}, {FullFieldText().substr(1), 1}}));
   } else if (step == "insert") {
-    changes(FieldRow(FullFieldText(), 1), {FieldRow("X" + FullFieldText(), 2)});
+    changes(FieldRow({{FullFieldText(), 1}, {"X" + FullFieldText(), 2}}));
   } else if (step.rfind("fields", 0) == 0) {
     const ScreenState screen = Fields(std::stoi(step.substr(6)));
     for (int i = 0; i < count; ++i) {

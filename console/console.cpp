@@ -42,6 +42,7 @@ void Console::SetColours(int fg, int bg) {
 
 void Console::ClearScreen() {
   screen_.cells.fill(Cell{' ', screen_.attr});
+  for (auto& writes : screen_.rowWrites) ++writes;
   screen_.cursorRow = 1;
   screen_.cursorCol = 1;
   ++screen_.clearCount;
@@ -91,6 +92,7 @@ void Console::PutGlyph(std::uint8_t code) {
   // character makes the line end, so writing row 25, column 80 never scrolls.
   if (screen_.cursorCol == kPastRowEnd) LineEnd();
   screen_.At(screen_.cursorRow, screen_.cursorCol) = Cell{code, screen_.attr};
+  ++screen_.rowWrites[static_cast<std::size_t>(screen_.cursorRow - 1)];
   ++screen_.cursorCol;
 }
 
@@ -116,6 +118,7 @@ void Console::LineEnd() {
   auto rowStart = [&](int row) { return screen_.cells.begin() + (row - 1) * kCols; };
   std::copy(rowStart(2), rowStart(kRows), rowStart(1));
   std::fill(rowStart(kRows - 1), rowStart(kRows), Cell{' ', screen_.attr});
+  for (int row = 1; row < kRows; ++row) ++screen_.rowWrites[static_cast<std::size_t>(row - 1)];
   screen_.cursorRow = kRows - 1;
 }
 

@@ -53,6 +53,25 @@ const std::array<char, 256>& AsciiGlyphs() {
   return glyphs;
 }
 
+using GlyphTable = std::array<std::string_view, 256>;
+
+// The bytes of every code, made once: UTF-8, UTF-8 with the shade from the
+// DEC set (its "a"), or the ASCII stand-ins.
+const GlyphTable& Glyphs(const RenderOptions& options) {
+  static const auto make = [](bool utf8, bool decShade) {
+    GlyphTable table{};
+    for (int code = 0; code < 256; ++code) {
+      const auto c = static_cast<std::uint8_t>(code);
+      table[c] = utf8 ? Cp437Utf8(c) : std::string_view(&AsciiGlyphs()[c], 1);
+    }
+    if (decShade) table[kShade] = "a";
+    return table;
+  };
+  static const GlyphTable utf8 = make(true, false), utf8DecShade = make(true, true), ascii = make(false, false);
+  if (!options.utf8) return ascii;
+  return options.decGraphics ? utf8DecShade : utf8;
+}
+
 // REP for the run after its first glyph. libvterm takes a REP that leaves
 // the cursor in the last column for one that filled it, and wraps the next
 // glyph: there the run's last glyph goes out on its own.
@@ -122,7 +141,21 @@ Renderer::Span Renderer::Differing(const ScreenState& screen, int row) const {
   return {first, end - 1};
 }
 
-Renderer::Renderer(RenderOptions options) : options_(options) { shown_.fill(Cell{}); }
+Renderer::Renderer(RenderOptions options) : options_(options), glyphs_(&Glyphs(options)) {
+  shown_.fill(Cell{});
+  rowStale_.fill(true);
+}
+
+bool Renderer::RowMayDiffer(const ScreenState& screen, int row) const {
+  const auto r = static_cast<std::size_t>(row - 1);
+  return rowStale_[r] || seenWrites_[r] != screen.rowWrites[r];
+}
+
+void Renderer::MarkRowSeen(const ScreenState& screen, int row) {
+  const auto r = static_cast<std::size_t>(row - 1);
+  seenWrites_[r] = screen.rowWrites[r];
+  rowStale_[r] = false;
+}
 
 void Renderer::Invalidate() {
   repaint_ = true;
@@ -147,8 +180,10 @@ void Renderer::Render(const ScreenState& screen, std::string& out) {
 
 void Renderer::DrawChangedRows(const ScreenState& screen, std::string& out) {
   for (int row = 1; row <= kRows; ++row) {
+    if (!RowMayDiffer(screen, row)) continue;
     const Span span = rowUnknown_[static_cast<std::size_t>(row - 1)] ? Span{0, kCols - 1} : Differing(screen, row);
     if (span.first < kCols) DrawRow(screen, row, span, out);
+    MarkRowSeen(screen, row);
   }
 }
 
@@ -183,6 +218,7 @@ void Renderer::DrawByColour(const ScreenState& screen, std::string& out) {
   for (const std::uint8_t attr : order)
     if (pending[attr])
       for (int row = 1; row <= kRows; ++row) DrawCells(screen, row, {0, kCols - 1}, out, attr);
+  for (int row = 1; row <= kRows; ++row) MarkRowSeen(screen, row);
 }
 
 void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
@@ -196,6 +232,7 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
   row_ = col_ = 1;
   shown_.fill(Cell{' ', common});
   rowUnknown_.fill(!options_.backgroundErase);
+  rowStale_.fill(true);
   drawn_ = true;
   repaint_ = false;
 }
@@ -302,11 +339,7 @@ bool Renderer::DiffersAfter(const ScreenState& screen, int row, int col) const {
 
 bool Renderer::Graphic(std::uint8_t code) const { return options_.decGraphics && options_.utf8 && code == kShade; }
 
-std::string_view Renderer::Glyph(std::uint8_t code) const {
-  if (Graphic(code)) return "a";
-  if (options_.utf8) return Cp437Utf8(code);
-  return {&AsciiGlyphs()[code], 1};
-}
+std::string_view Renderer::Glyph(std::uint8_t code) const { return (*glyphs_)[code]; }
 
 // Only the shading glyph is drawn from the DEC set; every other glyph,
 // multi-byte ones too, goes out with ASCII selected, as some terminals read
@@ -351,14 +384,28 @@ int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
     }
     return bytes;
   };
+  // Only a shift that brings the right cells to both ends of the difference
+  // can pay: the first cell past the opened gap (or the first cell, for a
+  // deletion) and the last that differs.
+  auto explains = [&](int shift) {
+    const int near = shift > 0 ? first + shift : first;
+    return near <= span.last && shifted(shift, near) == want[near] && shifted(shift, span.last) == want[span.last];
+  };
   int best = 0;
-  std::size_t bestCost = cost(0);
+  std::size_t bestCost = 0;
+  bool costed = false;
   for (int shift = 1; shift <= std::min(kMaxShift, kCols - 1 - first); ++shift)
-    for (const int signedShift : {shift, -shift})
+    for (const int signedShift : {shift, -shift}) {
+      if (!explains(signedShift)) continue;
+      if (!costed) {
+        bestCost = cost(0);
+        costed = true;
+      }
       if (const std::size_t bytes = cost(signedShift); bytes < bestCost) {
         best = signedShift;
         bestCost = bytes;
       }
+    }
   return best;
 }
 

@@ -33,6 +33,10 @@ struct ScreenState {
   int cursorLast = 7;
   std::uint8_t attr = 0x07;  // attribute of the current colours
   unsigned clearCount = 0;   // how many times the screen was cleared
+  // How many times each row's cells were written (cleared and scrolled
+  // included): a row whose count has not moved still holds what it held, so
+  // a backend that saw the count need not compare its cells.
+  std::array<std::uint32_t, kRows> rowWrites{};
 
   Cell& At(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }
   const Cell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }

@@ -71,9 +71,18 @@ class Renderer {
   void RenderCursor(const ScreenState& screen, std::string& out);
   bool Ascii(std::uint8_t code) const;
 
+  // Whether the row may differ from what the terminal shows.
+  bool RowMayDiffer(const ScreenState& screen, int row) const;
+  void MarkRowSeen(const ScreenState& screen, int row);
+
   RenderOptions options_;
+  const std::array<std::string_view, 256>* glyphs_;  // each code's bytes in this renderer's options
   std::array<Cell, kRows * kCols> shown_{};
   std::array<bool, kRows> rowUnknown_{};
+  // The model's write count of each row when the terminal was last brought
+  // up to date with it; a stale row is compared whatever its count.
+  std::array<std::uint32_t, kRows> seenWrites_{};
+  std::array<bool, kRows> rowStale_{};
   unsigned clearsSeen_ = 0;
   bool drawn_ = false;     // the screen has been cleared once: we own it
   bool repaint_ = false;   // content unknown: repaint all at the next render
