@@ -2,6 +2,9 @@
 #include <fieldedit/terminal/renderer.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -15,24 +18,36 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr unsigned kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                                0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
-
-std::string Csi(int n, char final) {
-  std::string s = "\x1b[";
-  if (n != 1) AppendNumber(s, n);
-  s += final;
-  return s;
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+  out.append(digits, end);
 }
 
-std::string CursorPosition(int row, int col) {
-  std::string s = "\x1b[";
-  if (row != 1 || col != 1) AppendNumber(s, row);
+std::size_t Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// The bytes of CSI n final, the parameter left out when it is 1; its size
+// is known without building it.
+void AppendCsi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(out, n);
+  out += final;
+}
+
+std::size_t CsiSize(int n) { return 3 + (n != 1 ? Digits(n) : 0); }
+
+void AppendCursorPosition(std::string& out, int row, int col) {
+  out += "\x1b[";
+  if (row != 1 || col != 1) AppendNumber(out, row);
   if (col != 1) {
-    s += ';';
-    AppendNumber(s, col);
+    out += ';';
+    AppendNumber(out, col);
   }
-  s += 'H';
-  return s;
+  out += 'H';
+}
+
+std::size_t CursorPositionSize(int row, int col) {
+  return 3 + (row != 1 || col != 1 ? Digits(row) : 0) + (col != 1 ? 1 + Digits(col) : 0);
 }
 
 // The medium shade, the DEC special graphics set's checker board.
@@ -72,16 +87,11 @@ const GlyphTable& Glyphs(const RenderOptions& options) {
   return options.decGraphics ? utf8DecShade : utf8;
 }
 
-// REP for the run after its first glyph. libvterm takes a REP that leaves
-// the cursor in the last column for one that filled it, and wraps the next
-// glyph: there the run's last glyph goes out on its own.
-std::string Repeat(std::string_view glyph, int run, bool endsBeforeLastColumn) {
-  const int repeats = endsBeforeLastColumn ? run - 2 : run - 1;
-  if (repeats < 1) return "";
-  std::string bytes = Csi(repeats, 'b');
-  if (endsBeforeLastColumn) bytes += glyph;
-  return bytes;
-}
+// How many glyphs REP repeats for a run after its first glyph. libvterm
+// takes a REP that leaves the cursor in the last column for one that filled
+// it, and wraps the next glyph: there the run's last glyph goes out on its
+// own. Below 1: no REP.
+int Repeats(int run, bool endsBeforeLastColumn) { return endsBeforeLastColumn ? run - 2 : run - 1; }
 
 bool Blank(const Cell& cell) { return cell.code == ' ' || cell.code == 0; }
 
@@ -250,13 +260,13 @@ void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::strin
     DrawCells(screen, row, span, out);
     return;
   }
-  Renderer shifted = *this, direct = *this;
+  Renderer shifted = *this;
   std::string viaShift, plain;
   shifted.ShiftTail(screen, row, span.first, shift, viaShift);
   shifted.DrawCells(screen, row, {span.first, kCols - 1}, viaShift);
-  direct.DrawCells(screen, row, span, plain);
-  const bool better = viaShift.size() + shifted.CursorReturn(screen) < plain.size() + direct.CursorReturn(screen);
-  *this = better ? std::move(shifted) : std::move(direct);
+  DrawCells(screen, row, span, plain);
+  const bool better = viaShift.size() + shifted.CursorReturn(screen) < plain.size() + CursorReturn(screen);
+  if (better) *this = std::move(shifted);
   out += better ? viaShift : plain;
 }
 
@@ -276,12 +286,13 @@ void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::str
 
 std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
   if (!screen.cursorVisible) return 0;
-  Renderer probe = *this;
-  std::string move;
   const int col = std::min(screen.cursorCol, kCols);
-  probe.MoveTo(screen.cursorRow, col, screen, move);
-  probe.SetAttr(screen.At(screen.cursorRow, col).attr, move);
-  return move.size();
+  const std::size_t move = row_ == screen.cursorRow && col_ == col ? 0 : BestMove(screen.cursorRow, col, screen).size;
+  const std::uint8_t attr = screen.At(screen.cursorRow, col).attr;
+  if (attr_ == attr) return move;
+  std::string sgr;
+  AppendSgr(attr, sgr);
+  return move + sgr.size();
 }
 
 // The cells from col on that repeat the first one, up to the last of them
@@ -304,24 +315,26 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   const int run = RunLength(screen, row, col);
   const std::string_view glyph = Glyph(cell.code);
   const std::size_t literal = glyph.size() * static_cast<std::size_t>(run);
-  const std::string repeat = options_.repeat ? Repeat(glyph, run, col + run - 1 == kCols - 1) : std::string();
-  const bool repeats = !repeat.empty() && glyph.size() + repeat.size() < literal;
-  const std::size_t drawn = repeats ? glyph.size() + repeat.size() : literal;
+  const bool endsBeforeLastColumn = col + run - 1 == kCols - 1;
+  const int repeats = options_.repeat ? Repeats(run, endsBeforeLastColumn) : 0;
+  const std::size_t repeat = repeats < 1 ? 0 : CsiSize(repeats) + (endsBeforeLastColumn ? glyph.size() : 0);
+  const bool repeated = repeats >= 1 && glyph.size() + repeat < literal;
+  const std::size_t drawn = repeated ? glyph.size() + repeat : literal;
   const auto offset = RowOffset(row) + static_cast<std::size_t>(col - 1);
   std::copy_n(&screen.cells[offset], run, &shown_[offset]);
   if (Blank(cell) && options_.backgroundErase && options_.eraseChars) {
     // ECH leaves the cursor behind: a cell to draw further on costs a move.
-    const std::string erase = Csi(run, 'X');
-    const std::size_t move = DiffersAfter(screen, row, col + run) ? Csi(run, 'C').size() : 0;
-    if (erase.size() + move < drawn) {
-      out += erase;
+    const std::size_t erase = CsiSize(run);
+    if (erase < drawn && (erase + CsiSize(run) < drawn || !DiffersAfter(screen, row, col + run))) {
+      AppendCsi(out, run, 'X');
       return run;
     }
   }
   if (options_.decGraphics) SelectCharset(Graphic(cell.code), out);
-  if (repeats) {
+  if (repeated) {
     out += glyph;
-    out += repeat;
+    AppendCsi(out, repeats, 'b');
+    if (endsBeforeLastColumn) out += glyph;
   } else {
     for (int i = 0; i < run; ++i) out += glyph;
   }
@@ -369,7 +382,7 @@ int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
   auto shifted = [&](int by, int col) { return Shifted(want, shown, first, by, col); };
   // Glyphs, and a guess at the moves and colour changes between them.
   auto cost = [&](int shift) {
-    std::size_t bytes = shift == 0 ? 0 : Csi(shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P').size();
+    std::size_t bytes = shift == 0 ? 0 : CsiSize(shift > 0 ? shift : -shift);
     bool drawing = false;
     int attr = attr_;
     for (int col = first; col < kCols; ++col) {
@@ -415,60 +428,89 @@ void Renderer::ShiftTail(const ScreenState& screen, int row, int first, int shif
   Cell* shown = &shown_[offset];
   MoveTo(row, first + 1, screen, out);
   SetAttr(shift > 0 ? want[first].attr : want[kCols - 1].attr, out);
-  out += Csi(shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P');
+  AppendCsi(out, shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P');
   std::array<Cell, kCols> moved;
   for (int col = first; col < kCols; ++col)
     moved[static_cast<std::size_t>(col)] = Shifted(want, shown, first, shift, col);
   std::copy(moved.begin() + first, moved.end(), shown + first);
 }
 
-void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& out) {
-  if (row_ == row && col_ == col) return;
-  std::string best = CursorPosition(row, col);
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
+// The shortest way from the cursor to the cell, by its size alone; the bytes
+// are built only for the one chosen.
+Renderer::Move Renderer::BestMove(int row, int col, const ScreenState& screen) const {
+  Move best{Move::Position, 0, CursorPositionSize(row, col)};
+  auto consider = [&best](Move::Kind kind, int n, std::size_t size) {
+    if (size < best.size) best = {kind, n, size};
   };
   if (row_ == row && col_ > 0) {
     if (col < col_) {
       const int k = col_ - col;
-      if (k <= 3) consider(std::string(static_cast<std::size_t>(k), '\b'));
-      consider(Csi(k, 'D'));
-      if (col == 1) consider("\r");
+      if (k <= 3) consider(Move::Backspaces, k, static_cast<std::size_t>(k));
+      consider(Move::Left, k, CsiSize(k));
+      if (col == 1) consider(Move::Return, 0, 1);
     } else {
       const int k = col - col_;
-      consider(Csi(k, 'C'));
+      consider(Move::Right, k, CsiSize(k));
       // Rewriting cells the terminal already shows in the current colours
       // moves the cursor too, and can be shorter than a sequence.
-      const auto from = RowOffset(row) + static_cast<std::size_t>(col_ - 1);
-      bool reusable = k <= 3 && (!options_.decGraphics || graphics_ == 0);
-      for (std::size_t i = from; reusable && i < from + static_cast<std::size_t>(k); ++i)
-        reusable = shown_[i] == screen.cells[i] && shown_[i].attr == attr_ && Ascii(shown_[i].code);
-      if (reusable) {
-        std::string cells;
-        for (std::size_t i = from; i < from + static_cast<std::size_t>(k); ++i)
-          cells += static_cast<char>(shown_[i].code);
-        consider(cells);
-      }
+      if (static_cast<std::size_t>(k) < best.size && RewritesShown(screen, row, k))
+        consider(Move::Rewrite, k, static_cast<std::size_t>(k));
     }
-    if (options_.lineColumnMoves) consider(Csi(col, 'G'));
+    if (options_.lineColumnMoves) consider(Move::Column, col, CsiSize(col));
   } else if (row_ > 0 && col_ > 0) {
     if (col == col_) {
-      if (options_.lineColumnMoves) consider(Csi(row, 'd'));
-      consider(row > row_ ? Csi(row - row_, 'B') : Csi(row_ - row, 'A'));
-      if (row == row_ + 1) consider("\n");
+      if (options_.lineColumnMoves) consider(Move::Line, row, CsiSize(row));
+      consider(row > row_ ? Move::Down : Move::Up, row > row_ ? row - row_ : row_ - row, CsiSize(std::abs(row - row_)));
+      if (row == row_ + 1) consider(Move::LineFeed, 0, 1);
     }
-    if (col == 1 && row == row_ + 1) consider("\r\n");
+    if (col == 1 && row == row_ + 1) consider(Move::NewLine, 0, 2);
   }
-  out += best;
+  return best;
+}
+
+// The k cells from the cursor show what the model holds, in ASCII and the
+// colours the terminal draws in.
+bool Renderer::RewritesShown(const ScreenState& screen, int row, int k) const {
+  if (k > 3 || (options_.decGraphics && graphics_ != 0)) return false;
+  const auto from = RowOffset(row) + static_cast<std::size_t>(col_ - 1);
+  for (std::size_t i = from; i < from + static_cast<std::size_t>(k); ++i)
+    if (shown_[i] != screen.cells[i] || shown_[i].attr != attr_ || !Ascii(shown_[i].code)) return false;
+  return true;
+}
+
+void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& out) {
+  if (row_ == row && col_ == col) return;
+  const Move move = BestMove(row, col, screen);
+  switch (move.kind) {
+    case Move::Position: AppendCursorPosition(out, row, col); break;
+    case Move::Backspaces: out.append(static_cast<std::size_t>(move.n), '\b'); break;
+    case Move::Left: AppendCsi(out, move.n, 'D'); break;
+    case Move::Return: out += '\r'; break;
+    case Move::Right: AppendCsi(out, move.n, 'C'); break;
+    case Move::Rewrite:
+      for (int c = col_; c < col; ++c) out += static_cast<char>(shown_[RowOffset(row) + static_cast<std::size_t>(c - 1)].code);
+      break;
+    case Move::Column: AppendCsi(out, move.n, 'G'); break;
+    case Move::Line: AppendCsi(out, move.n, 'd'); break;
+    case Move::Down: AppendCsi(out, move.n, 'B'); break;
+    case Move::Up: AppendCsi(out, move.n, 'A'); break;
+    case Move::LineFeed: out += '\n'; break;
+    case Move::NewLine: out += "\r\n"; break;
+  }
   row_ = row;
   col_ = col;
 }
 
 void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
   if (attr_ == attr) return;
+  AppendSgr(attr, out);
+  attr_ = attr;
+}
+
+// The SGR that changes the terminal's colours from attr_ to attr.
+void Renderer::AppendSgr(std::uint8_t attr, std::string& out) const {
   if (options_.colours == 0) {
     out += MonochromeSgr(attr);
-    attr_ = attr;
     return;
   }
   const int fg = attr & 15, bg = (attr >> 4) & 7;
@@ -507,8 +549,9 @@ void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
   }
   if (blink && (full || !oldBlink)) add("5");
   if (!blink && !full && oldBlink) add("25");
-  out += "\x1b[" + params + "m";
-  attr_ = attr;
+  out += "\x1b[";
+  out += params;
+  out += 'm';
 }
 
 void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {

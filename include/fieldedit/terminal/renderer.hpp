@@ -50,8 +50,17 @@ class Renderer {
   };
   void FullPaint(const ScreenState& screen, std::string& out);
   void DrawRow(const ScreenState& screen, int row, Span span, std::string& out);
+  struct Move {
+    enum Kind { Position, Backspaces, Left, Return, Right, Rewrite, Column, Line, Down, Up, LineFeed, NewLine };
+    Kind kind;
+    int n;  // the count or the line or column the sequence names
+    std::size_t size;
+  };
+  Move BestMove(int row, int col, const ScreenState& screen) const;
+  bool RewritesShown(const ScreenState& screen, int row, int k) const;
   void MoveTo(int row, int col, const ScreenState& screen, std::string& out);
   void SetAttr(std::uint8_t attr, std::string& out);
+  void AppendSgr(std::uint8_t attr, std::string& out) const;
   int PutRun(const ScreenState& screen, int row, int col, std::string& out);
   int RunLength(const ScreenState& screen, int row, int col) const;
   std::string_view Glyph(std::uint8_t code) const;
