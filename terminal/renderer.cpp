@@ -57,6 +57,8 @@ constexpr std::uint8_t kShade = 177;
 constexpr int kMinShiftSpan = 5;
 constexpr int kMaxShift = 8;
 constexpr std::size_t kMoveGuess = 4, kColourGuess = 6;
+// A change over this many rows also tries drawing a colour at a time.
+constexpr int kColourOrderRows = 4;
 
 const std::array<char, 256>& AsciiGlyphs() {
   static const std::array<char, 256> glyphs = [] {
@@ -169,7 +171,7 @@ void Renderer::MarkRowSeen(const ScreenState& screen, int row) {
 
 void Renderer::Invalidate() {
   repaint_ = true;
-  row_ = col_ = 0;
+  row_ = col_ = waitingRow_ = 0;
   attr_ = visible_ = shape_ = graphics_ = -1;
 }
 
@@ -179,13 +181,21 @@ void Renderer::Render(const ScreenState& screen, std::string& out) {
   // Until the program first clears the screen the terminal keeps what it
   // showed; only cells the program wrote are drawn.
   const bool full = (!drawn_ && screen.clearCount > clearsSeen_) || (drawn_ && repaint_);
+  // Other bytes may have reached the terminal since the last frame.
+  waitingRow_ = 0;
   if (full) FullPaint(screen, out);
   clearsSeen_ = screen.clearCount;
-  if (full && options_.backgroundErase)
+  if ((full || RowsThatMayDiffer(screen) >= kColourOrderRows) && options_.backgroundErase)
     PaintCheaperOrder(screen, out);
   else
     DrawChangedRows(screen, out);
   RenderCursor(screen, out);
+}
+
+int Renderer::RowsThatMayDiffer(const ScreenState& screen) const {
+  int rows = 0;
+  for (int row = 1; row <= kRows; ++row) rows += RowMayDiffer(screen, row);
+  return rows;
 }
 
 void Renderer::DrawChangedRows(const ScreenState& screen, std::string& out) {
@@ -200,7 +210,8 @@ void Renderer::DrawChangedRows(const ScreenState& screen, std::string& out) {
 // A screen of text in the screen colours with fields in another pays a
 // colour change on each side of every field when drawn row by row; drawn a
 // colour at a time it pays one per colour and a move to each field. A full
-// paint is rare, so it tries both and keeps the shorter.
+// paint, or a change over several rows (a window opened or closed), is rare,
+// so it tries both and keeps the shorter.
 void Renderer::PaintCheaperOrder(const ScreenState& screen, std::string& out) {
   Renderer byColour = *this;
   std::string colourOrder, rowOrder;
@@ -219,15 +230,21 @@ void Renderer::DrawByColour(const ScreenState& screen, std::string& out) {
   std::array<bool, 256> pending{};
   std::vector<std::uint8_t> order;
   if (attr_ >= 0) order.push_back(static_cast<std::uint8_t>(attr_));
-  for (std::size_t i = 0; i < screen.cells.size(); ++i) {
-    const std::uint8_t attr = screen.cells[i].attr;
-    if (screen.cells[i] == shown_[i] || pending[attr]) continue;
-    pending[attr] = true;
-    if (attr != attr_) order.push_back(attr);
+  std::array<bool, kRows> mayDiffer{};
+  for (int row = 1; row <= kRows; ++row) {
+    mayDiffer[static_cast<std::size_t>(row - 1)] = RowMayDiffer(screen, row);
+    if (!mayDiffer[static_cast<std::size_t>(row - 1)]) continue;
+    for (std::size_t i = RowOffset(row); i < RowOffset(row + 1); ++i) {
+      const std::uint8_t attr = screen.cells[i].attr;
+      if (screen.cells[i] == shown_[i] || pending[attr]) continue;
+      pending[attr] = true;
+      if (attr != attr_) order.push_back(attr);
+    }
   }
   for (const std::uint8_t attr : order)
     if (pending[attr])
-      for (int row = 1; row <= kRows; ++row) DrawCells(screen, row, {0, kCols - 1}, out, attr);
+      for (int row = 1; row <= kRows; ++row)
+        if (mayDiffer[static_cast<std::size_t>(row - 1)]) DrawCells(screen, row, {0, kCols - 1}, out, attr);
   for (int row = 1; row <= kRows; ++row) MarkRowSeen(screen, row);
 }
 
@@ -240,6 +257,7 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
   SetAttr(common, out);
   out += "\x1b[H\x1b[2J";
   row_ = col_ = 1;
+  waitingRow_ = 0;
   shown_.fill(Cell{' ', common});
   rowUnknown_.fill(!options_.backgroundErase);
   rowStale_.fill(true);
@@ -277,7 +295,7 @@ void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::str
     const Cell& cell = screen.cells[offset + static_cast<std::size_t>(col - 1)];
     if (!unknown && cell == shown_[offset + static_cast<std::size_t>(col - 1)]) continue;
     if (onlyAttr >= 0 && cell.attr != onlyAttr) continue;
-    MoveTo(row, col, screen, out);
+    MoveTo(row, col, screen, out, true);
     SetAttr(cell.attr, out);
     col += PutRun(screen, row, col, out) - 1;
   }
@@ -322,7 +340,7 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   const std::size_t drawn = repeated ? glyph.size() + repeat : literal;
   const auto offset = RowOffset(row) + static_cast<std::size_t>(col - 1);
   std::copy_n(&screen.cells[offset], run, &shown_[offset]);
-  if (Blank(cell) && options_.backgroundErase && options_.eraseChars) {
+  if (Blank(cell) && options_.backgroundErase && options_.eraseChars && !carried_) {
     // ECH leaves the cursor behind: a cell to draw further on costs a move.
     const std::size_t erase = CsiSize(run);
     if (erase < drawn && (erase + CsiSize(run) < drawn || !DiffersAfter(screen, row, col + run))) {
@@ -339,6 +357,9 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
     for (int i = 0; i < run; ++i) out += glyph;
   }
   AdvanceCursor(run);
+  // tmux repeats only ASCII glyphs: after a REP of another the cursor may be
+  // elsewhere, so the next move is an absolute one.
+  if (repeated && glyph.size() > 1) row_ = col_ = waitingRow_ = 0;
   return run;
 }
 
@@ -364,10 +385,16 @@ void Renderer::SelectCharset(bool graphics, std::string& out) {
 }
 
 void Renderer::AdvanceCursor(int cells) {
-  // Past column 80 the terminal's cursor waits at the row's end; where it goes
-  // next differs between terminals, so treat it as unknown.
+  // Past column 80 the terminal's cursor waits at the row's end; where a move
+  // takes it from there differs between terminals, so it counts as unknown,
+  // but every terminal driven here has automatic margins (am): the next glyph
+  // goes on at the start of the next row.
   col_ += cells;
-  if (col_ > kCols) row_ = col_ = 0;
+  carried_ = false;
+  waitingRow_ = 0;
+  if (col_ <= kCols) return;
+  if (col_ == kCols + 1 && row_ < kRows) waitingRow_ = row_;
+  row_ = col_ = 0;
 }
 
 // When the difference in a row is the row's tail moved right or left (a
@@ -464,6 +491,11 @@ Renderer::Move Renderer::BestMove(int row, int col, const ScreenState& screen) c
       if (row == row_ + 1) consider(Move::LineFeed, 0, 1);
     }
     if (col == 1 && row == row_ + 1) consider(Move::NewLine, 0, 2);
+    // A line feed keeps the column: on the next row a move along it follows.
+    if (row == row_ + 1 && col != col_) {
+      consider(col > col_ ? Move::DownRight : Move::DownLeft, std::abs(col - col_), 1 + CsiSize(std::abs(col - col_)));
+      if (options_.lineColumnMoves) consider(Move::DownColumn, col, 1 + CsiSize(col));
+    }
   }
   return best;
 }
@@ -478,8 +510,17 @@ bool Renderer::RewritesShown(const ScreenState& screen, int row, int k) const {
   return true;
 }
 
-void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& out) {
+void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& out, bool glyphFollows) {
   if (row_ == row && col_ == col) return;
+  if (glyphFollows && waitingRow_ > 0 && row == waitingRow_ + 1 && col == 1) {
+    row_ = row;
+    col_ = col;
+    waitingRow_ = 0;
+    carried_ = true;
+    return;
+  }
+  waitingRow_ = 0;
+  carried_ = false;
   const Move move = BestMove(row, col, screen);
   switch (move.kind) {
     case Move::Position: AppendCursorPosition(out, row, col); break;
@@ -496,6 +537,18 @@ void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& 
     case Move::Up: AppendCsi(out, move.n, 'A'); break;
     case Move::LineFeed: out += '\n'; break;
     case Move::NewLine: out += "\r\n"; break;
+    case Move::DownRight:
+      out += '\n';
+      AppendCsi(out, move.n, 'C');
+      break;
+    case Move::DownLeft:
+      out += '\n';
+      AppendCsi(out, move.n, 'D');
+      break;
+    case Move::DownColumn:
+      out += '\n';
+      AppendCsi(out, move.n, 'G');
+      break;
   }
   row_ = row;
   col_ = col;

@@ -51,14 +51,19 @@ class Renderer {
   void FullPaint(const ScreenState& screen, std::string& out);
   void DrawRow(const ScreenState& screen, int row, Span span, std::string& out);
   struct Move {
-    enum Kind { Position, Backspaces, Left, Return, Right, Rewrite, Column, Line, Down, Up, LineFeed, NewLine };
+    enum Kind {
+      Position, Backspaces, Left, Return, Right, Rewrite, Column, Line, Down, Up, LineFeed, NewLine,
+      DownRight, DownLeft, DownColumn,  // a line feed, then along the row
+    };
     Kind kind;
     int n;  // the count or the line or column the sequence names
     std::size_t size;
   };
   Move BestMove(int row, int col, const ScreenState& screen) const;
   bool RewritesShown(const ScreenState& screen, int row, int k) const;
-  void MoveTo(int row, int col, const ScreenState& screen, std::string& out);
+  // With glyphFollows the next bytes are a glyph, which a cursor waiting
+  // past the end of the row above carries to column 1 by itself.
+  void MoveTo(int row, int col, const ScreenState& screen, std::string& out, bool glyphFollows = false);
   void SetAttr(std::uint8_t attr, std::string& out);
   void AppendSgr(std::uint8_t attr, std::string& out) const;
   int PutRun(const ScreenState& screen, int row, int col, std::string& out);
@@ -82,6 +87,7 @@ class Renderer {
 
   // Whether the row may differ from what the terminal shows.
   bool RowMayDiffer(const ScreenState& screen, int row) const;
+  int RowsThatMayDiffer(const ScreenState& screen) const;
   void MarkRowSeen(const ScreenState& screen, int row);
 
   RenderOptions options_;
@@ -96,6 +102,8 @@ class Renderer {
   bool drawn_ = false;     // the screen has been cleared once: we own it
   bool repaint_ = false;   // content unknown: repaint all at the next render
   int row_ = 0, col_ = 0;  // terminal cursor; 0 when unknown
+  int waitingRow_ = 0;     // the row past whose end the cursor waits; 0: none or unknown
+  bool carried_ = false;   // the cursor reached its cell by the line wrap: a glyph must come next
   int attr_ = -1;          // attribute the terminal draws in; -1 unknown
   int visible_ = -1;       // cursor visibility shown; -1 unknown
   int shape_ = -1;         // DECSCUSR shape shown; -1 unknown
