@@ -6,6 +6,7 @@
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/memory_console.hpp>
+#include <fieldedit/screen/window.hpp>
 #include "demonstration.hpp"
 #include "table_cases.hpp"
 
@@ -98,6 +99,9 @@ TEST_F(RendererTest, CursorMovesUseTheShortestForm) {
       {13, 25, "\x1b[13;25H"},
       {14, 25, "\n"},
       {15, 1, "\r\n"},
+      {16, 9, "\n\x1b[8C"},  // a line feed, then along the row
+      {16, 30, "\x1b[21C"},
+      {17, 5, "\n\x1b[5G"},
   };
   for (const Move& m : moves) {
     con().Locate(m.row, m.col);
@@ -222,6 +226,57 @@ TEST_F(XtermRendererTest, RunsOfOneGlyphRepeatAndTheShadeComesFromTheDecSet) {
   EXPECT_NE(out.find("*\x1b[79b"), std::string::npos) << out;
   EXPECT_NE(out.find("\x1b(0a\x1b[39b\x1b(Bshade"), std::string::npos) << out;
   EXPECT_EQ(out.find("\xe2"), std::string::npos) << out;  // no UTF-8 shade
+}
+
+// A glyph after the last column goes on at the next row: the line wrap
+// needs no move, but an erase there would act on the row above.
+TEST_F(XtermRendererTest, TheLineWrapCarriesGlyphsButNoErase) {
+  Paint();
+  con().SetColours(0, 7);
+  con().Locate(19, 1);
+  con().Write(std::string(80, '*') + std::string(80, '#'));
+  con().SetColours(7, 1);
+  con().Locate(21, 1);
+  con().Write(std::string(30, ' '));
+  con().Locate(20, 80);
+  con().Write("!");
+  con().Locate(3, 44);
+  // The blanks would otherwise be an ECH, shorter than a REP.
+  EXPECT_EQ(Step(), "\x1b[19H\x1b[30;47m*\x1b[79b#\x1b[77b#\x1b[37;44m! \x1b[29b\x1b[3;44H");
+}
+
+// A window opened over the shade and closed again: each colour and each
+// character set is chosen once, not on every row of the window.
+TEST_F(XtermRendererTest, AWindowOverTheShadeIsDrawnAColourAtATime) {
+  con().SetColours(0, 7);
+  con().ClearScreen();
+  for (int row = 1; row <= kRows; ++row) {
+    con().Locate(row, 1);
+    con().WriteGlyphs(std::string(kCols, '\xb1'));
+  }
+  Step();
+  Window window;
+  window.top = 8;
+  window.bottom = 21;
+  window.left = 10;
+  window.right = 70;
+  window.colours = Colours{15, 4};
+  window.lines = {"", "Results"};
+  std::string opened;
+  mem_.SetKeyWaitHook([&] { opened = Step(); });
+  mem_.PushKey(" ");
+  ShowWindow(con(), window);
+  const std::string closed = Step();
+  auto count = [](const std::string& out, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(opened, "\x1b[97;41m"), 1u) << ::testing::PrintToString(opened);
+  EXPECT_EQ(count(opened, "\x1b(B"), 1u) << ::testing::PrintToString(opened);
+  EXPECT_EQ(count(closed, "\x1b[30;47m"), 1u) << ::testing::PrintToString(closed);
+  EXPECT_EQ(count(closed, "\x1b(0"), 1u) << ::testing::PrintToString(closed);
+  EXPECT_TRUE(std::equal(renderer_.Shown().begin(), renderer_.Shown().end(), con().Screen().cells.begin()));
 }
 
 // Deleting or inserting in a field that reaches column 80 moves the text
