@@ -48,12 +48,7 @@ std::vector<ScreenState> ResultsWindowOverShade() {
   Console& con = mem.GetConsole();
   Shade(con);
   std::vector<ScreenState> screens = {con.Screen()};
-  Window window;
-  window.top = 8;
-  window.bottom = 21;
-  window.left = 10;
-  window.right = 70;
-  window.colours = Colours{15, 4};
+  Window window{8, 21, 10, 70, {}, Colours{15, 4}, true, std::nullopt};
   window.lines = {"", "     Results returned by Velmorac Zo Stuff Input Editor"};
   for (int k = 1; k <= 8; ++k) window.lines.push_back("item$(" + std::to_string(k) + ") = sample text " + std::to_string(k));
   window.lines.push_back("");

@@ -255,13 +255,8 @@ TEST_F(XtermRendererTest, AWindowOverTheShadeIsDrawnAColourAtATime) {
     con().WriteGlyphs(std::string(kCols, '\xb1'));
   }
   Step();
-  Window window;
-  window.top = 8;
-  window.bottom = 21;
-  window.left = 10;
-  window.right = 70;
-  window.colours = Colours{15, 4};
-  window.lines = {"", "Results"};
+  // The demonstration's second window: unframed, its left column keeps the shade.
+  const Window window{10, 22, 10, 40, {"", "Right Justified"}, Colours{15, 3}, false, std::nullopt};
   std::string opened;
   mem_.SetKeyWaitHook([&] { opened = Step(); });
   mem_.PushKey(" ");
@@ -272,7 +267,7 @@ TEST_F(XtermRendererTest, AWindowOverTheShadeIsDrawnAColourAtATime) {
     for (auto at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count(opened, "\x1b[97;41m"), 1u) << ::testing::PrintToString(opened);
+  EXPECT_EQ(count(opened, "\x1b[97;46m"), 1u) << ::testing::PrintToString(opened);
   EXPECT_EQ(count(opened, "\x1b(B"), 1u) << ::testing::PrintToString(opened);
   EXPECT_EQ(count(closed, "\x1b[30;47m"), 1u) << ::testing::PrintToString(closed);
   EXPECT_EQ(count(closed, "\x1b(0"), 1u) << ::testing::PrintToString(closed);
