@@ -245,9 +245,10 @@ TEST_F(XtermRendererTest, TheLineWrapCarriesGlyphsButNoErase) {
   EXPECT_EQ(Step(), "\x1b[19H\x1b[30;47m*\x1b[79b#\x1b[77b#\x1b[37;44m! \x1b[29b\x1b[3;44H");
 }
 
-// A window opened over the shade and closed again: each colour and each
-// character set is chosen once, not on every row of the window.
-TEST_F(XtermRendererTest, AWindowOverTheShadeIsDrawnAColourAtATime) {
+// One window closed and the next opened over the shade in one frame, as
+// the demonstration does: each colour and each character set is chosen
+// once, not on every row the windows cover.
+TEST_F(XtermRendererTest, AWindowClosedAndTheNextOpenedAreDrawnAColourAtATime) {
   con().SetColours(0, 7);
   con().ClearScreen();
   for (int row = 1; row <= kRows; ++row) {
@@ -255,23 +256,29 @@ TEST_F(XtermRendererTest, AWindowOverTheShadeIsDrawnAColourAtATime) {
     con().WriteGlyphs(std::string(kCols, '\xb1'));
   }
   Step();
-  // The demonstration's second window: unframed, its left column keeps the shade.
-  const Window window{10, 22, 10, 40, {"", "Right Justified"}, Colours{15, 3}, false, std::nullopt};
-  std::string opened;
-  mem_.SetKeyWaitHook([&] { opened = Step(); });
-  mem_.PushKey(" ");
-  ShowWindow(con(), window);
-  const std::string closed = Step();
-  auto count = [](const std::string& out, const std::string& part) {
+  const Window results{8, 21, 10, 70, {"", "Results"}, Colours{15, 4}, true, std::nullopt};
+  const Window next{10, 22, 10, 40, {"", "Right Justified"}, Colours{15, 3}, false, std::nullopt};
+  std::vector<std::string> frames;
+  ScreenState waiting;  // the screen while the next window waits
+  mem_.SetKeyWaitHook([&] {
+    frames.push_back(Step());
+    waiting = con().Screen();
+  });
+  mem_.PushKeys({" ", " "});
+  ShowWindow(con(), results);
+  ShowWindow(con(), next);
+  ASSERT_EQ(frames.size(), 2u);
+  const std::string& frame = frames[1];
+  auto count = [&frame](const std::string& part) {
     std::size_t n = 0;
-    for (auto at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) ++n;
+    for (auto at = frame.find(part); at != std::string::npos; at = frame.find(part, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count(opened, "\x1b[97;46m"), 1u) << ::testing::PrintToString(opened);
-  EXPECT_EQ(count(opened, "\x1b(B"), 1u) << ::testing::PrintToString(opened);
-  EXPECT_EQ(count(closed, "\x1b[30;47m"), 1u) << ::testing::PrintToString(closed);
-  EXPECT_EQ(count(closed, "\x1b(0"), 1u) << ::testing::PrintToString(closed);
-  EXPECT_TRUE(std::equal(renderer_.Shown().begin(), renderer_.Shown().end(), con().Screen().cells.begin()));
+  EXPECT_EQ(count("\x1b[30;47m"), 1u) << ::testing::PrintToString(frame);
+  EXPECT_EQ(count("\x1b[97;46m"), 1u) << ::testing::PrintToString(frame);
+  EXPECT_EQ(count("\x1b(0"), 1u) << ::testing::PrintToString(frame);
+  EXPECT_EQ(count("\x1b(B"), 1u) << ::testing::PrintToString(frame);
+  EXPECT_TRUE(std::equal(renderer_.Shown().begin(), renderer_.Shown().end(), waiting.cells.begin()));
 }
 
 // Deleting or inserting in a field that reaches column 80 moves the text
