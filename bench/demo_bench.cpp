@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -166,7 +167,8 @@ int CallgrindPerKey(const std::string& demo) {
   std::vector<std::string> typed, fieldChanges;
   for (int i = 0; i < 20; ++i) typed.push_back(std::string(1, static_cast<char>('a' + i)));
   for (int i = 0; i < 7; ++i) fieldChanges.insert(fieldChanges.end(), {kDown, kUp});
-  const std::string dir = "/tmp/fieldedit-callgrind-" + std::to_string(getpid());
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("fieldedit-callgrind-" + std::to_string(getpid()))).string();
   const long long a = CallgrindRun(demo, base, dir + ".base");
   const long long b = CallgrindRun(demo, with(typed), dir + ".typing");
   const long long c = CallgrindRun(demo, with(fieldChanges), dir + ".fields");

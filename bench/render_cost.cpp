@@ -12,6 +12,7 @@
 // and drawn with xterm's set (REP, the DEC shade, ICH and DCH).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -142,7 +143,8 @@ int RunStep(const std::string& step, int count, bool render) {
 }
 
 long long Instructions(const std::string& self, const std::string& step, int count, bool render) {
-  const std::string file = "/tmp/fieldedit-render-cost-" + std::to_string(getpid());
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("fieldedit-render-cost-" + std::to_string(getpid()))).string();
   const std::string command = "valgrind --tool=callgrind --callgrind-out-file=" + file + " " + self + " " + step +
                               " " + std::to_string(count) + (render ? " 1" : " 0") + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return -1;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include <fieldedit/console/cp437.hpp>
@@ -24,7 +24,11 @@ void AppendNumber(std::string& out, int n) {
   out.append(digits, end);
 }
 
-std::size_t Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+std::size_t Digits(int n) {
+  std::size_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
 
 // The bytes of CSI n final, the parameter left out when it is 1; its size
 // is known without building it.
