@@ -2,6 +2,7 @@
 #include <fieldedit/console/console.hpp>
 
 #include <algorithm>
+#include <atomic>
 
 #include <fieldedit/console/error.hpp>
 
@@ -18,7 +19,11 @@ constexpr int kPastRowEnd = kCols + 1;
 
 bool IsControlCode(std::uint8_t code) { return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31); }
 
+std::atomic<std::uint32_t> consolesMade{0};
+
 }  // namespace
+
+Console::Console(ConsoleBackend& backend) : backend_(backend) { screen_.consoleId = ++consolesMade; }
 
 void Console::Locate(int row, int col) {
   RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols);

@@ -187,6 +187,10 @@ void Renderer::Render(const ScreenState& screen, std::string& out) {
   const bool full = (!drawn_ && screen.clearCount > clearsSeen_) || (drawn_ && repaint_);
   // Other bytes may have reached the terminal since the last frame.
   waitingRow_ = 0;
+  if (screen.consoleId != seenConsole_) {
+    rowStale_.fill(true);
+    seenConsole_ = screen.consoleId;
+  }
   if (full) FullPaint(screen, out);
   clearsSeen_ = screen.clearCount;
   if ((full || RowsThatMayDiffer(screen) >= kColourOrderRows) && options_.backgroundErase)

@@ -152,6 +152,24 @@ TEST_F(RendererTest, CellContentNeverReachesTheTerminalAsAControlByte) {
   EXPECT_NE(out.find("\xe2\x95\x94"), std::string::npos);  // code 201 as the corner
 }
 
+// Write counts say nothing across consoles: a row of another console's
+// screen with the same count is compared all the same.
+TEST_F(RendererTest, AnotherConsolesScreenIsComparedWhole) {
+  Paint();
+  MemoryConsole other;
+  other.GetConsole().SetColours(0, 7);
+  other.GetConsole().ClearScreen();
+  other.GetConsole().Locate(3, 5);
+  other.GetConsole().Write("This field accepts 0 to 9 & space only");
+  other.GetConsole().SetColours(7, 1);
+  other.GetConsole().Locate(3, 44);
+  other.GetConsole().Write("12345");
+  ASSERT_EQ(other.GetConsole().Screen().rowWrites, con().Screen().rowWrites);
+  std::string out;
+  renderer_.Render(other.GetConsole().Screen(), out);
+  EXPECT_EQ(out, "12345\x1b[?25l");
+}
+
 TEST_F(RendererTest, InvalidateRepaintsEverything) {
   Paint();
   renderer_.Invalidate();

@@ -98,6 +98,7 @@ class Renderer {
   // up to date with it; a stale row is compared whatever its count.
   std::array<std::uint32_t, kRows> seenWrites_{};
   std::array<bool, kRows> rowStale_{};
+  std::uint32_t seenConsole_ = 0;  // whose write counts seenWrites_ holds
   unsigned clearsSeen_ = 0;
   bool drawn_ = false;     // the screen has been cleared once: we own it
   bool repaint_ = false;   // content unknown: repaint all at the next render
