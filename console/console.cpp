@@ -2,6 +2,7 @@
 #include <fieldedit/console/console.hpp>
 
 #include <algorithm>
+#include <atomic>
 
 #include <fieldedit/console/error.hpp>
 
@@ -18,7 +19,11 @@ constexpr int kPastRowEnd = kCols + 1;
 
 bool IsControlCode(std::uint8_t code) { return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31); }
 
+std::atomic<std::uint32_t> consolesMade{0};
+
 }  // namespace
+
+Console::Console(ConsoleBackend& backend) : backend_(backend) { screen_.consoleId = ++consolesMade; }
 
 void Console::Locate(int row, int col) {
   RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols, "Locate");
@@ -42,6 +47,7 @@ void Console::SetColours(int fg, int bg) {
 
 void Console::ClearScreen() {
   screen_.cells.fill(Cell{' ', screen_.attr});
+  for (auto& writes : screen_.rowWrites) ++writes;
   screen_.cursorRow = 1;
   screen_.cursorCol = 1;
   ++screen_.clearCount;
@@ -91,6 +97,7 @@ void Console::PutGlyph(std::uint8_t code) {
   // character makes the line end, so writing row 25, column 80 never scrolls.
   if (screen_.cursorCol == kPastRowEnd) LineEnd();
   screen_.At(screen_.cursorRow, screen_.cursorCol) = Cell{code, screen_.attr};
+  ++screen_.rowWrites[static_cast<std::size_t>(screen_.cursorRow - 1)];
   ++screen_.cursorCol;
 }
 
@@ -116,6 +123,7 @@ void Console::LineEnd() {
   auto rowStart = [&](int row) { return screen_.cells.begin() + (row - 1) * kCols; };
   std::copy(rowStart(2), rowStart(kRows), rowStart(1));
   std::fill(rowStart(kRows - 1), rowStart(kRows), Cell{' ', screen_.attr});
+  for (int row = 1; row < kRows; ++row) ++screen_.rowWrites[static_cast<std::size_t>(row - 1)];
   screen_.cursorRow = kRows - 1;
 }
 

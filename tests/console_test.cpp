@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/error.hpp>
@@ -75,6 +77,39 @@ TEST_F(ConsoleTest, RowTwentyFiveNeverScrolls) {
   EXPECT_EQ(Chars(25, 1, 6), "bottom");
   EXPECT_EQ(Chars(23, 1, 1), "x");  // row 24 moved up to 23
   EXPECT_EQ(Chars(24, 1, 1), " ");
+}
+
+// A backend skips a row whose write count has not moved, so every change
+// of a cell must move its row's count: writes, the tab, a clear, a scroll.
+TEST_F(ConsoleTest, EveryChangeOfACellCountsInItsRow) {
+  struct Change {
+    const char* name;
+    std::function<void(Console&)> apply;
+    std::vector<int> rows;  // the rows whose count moves
+  };
+  std::vector<int> scrolled, all;
+  for (int row = 1; row <= kRows; ++row) {
+    if (row < kRows) scrolled.push_back(row);
+    all.push_back(row);
+  }
+  const Change changes[] = {
+      {"write", [](Console& c) { c.Locate(3, 5), c.Write("ab"); }, {3}},
+      {"write past the row's end", [](Console& c) { c.Locate(3, 80), c.WriteGlyphs("a"), c.WriteGlyphs("b"); }, {3, 4}},
+      {"tab", [](Console& c) { c.Locate(7, 2), c.Write("\t"); }, {7}},
+      {"clear", [](Console& c) { c.ClearScreen(); }, all},
+      {"scroll", [](Console& c) { c.Locate(24, 1), c.WriteLine(""); }, scrolled},
+      {"cursor and colours only", [](Console& c) { c.Locate(9, 9), c.SetColours(1, 2), c.ShowCursor(0, 7); }, {}},
+  };
+  for (const Change& change : changes) {
+    const auto before = con().Screen().rowWrites;
+    change.apply(con());
+    const auto after = con().Screen().rowWrites;
+    for (int row = 1; row <= kRows; ++row) {
+      const bool moved = after[static_cast<std::size_t>(row - 1)] != before[static_cast<std::size_t>(row - 1)];
+      const bool wanted = std::find(change.rows.begin(), change.rows.end(), row) != change.rows.end();
+      EXPECT_EQ(moved, wanted) << change.name << ", row " << row;
+    }
+  }
 }
 
 TEST_F(ConsoleTest, ScrolledInRowTakesTheCurrentColours) {

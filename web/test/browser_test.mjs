@@ -333,7 +333,8 @@ test("editing, Ctrl F commands, every window, then the normal end", { timeout: k
   await screen.NextWindow(11, "Right Justified");
   for (let r = 11; r <= 15; ++r) assert.equal(await screen.At(r, 11, 30), " ".repeat(14) + "Right Justified ");
   for (const r of [10, 16, 22]) assert.equal(await screen.At(r, 11, 30), " ".repeat(30));
-  await screen.ExpectColours(10, 11, 40, 15, 3);
+  // Blank cells show no foreground (an erase leaves the default one): the colours are read where the text is.
+  await screen.ExpectColours(11, 25, 39, 15, 3);
   await screen.ExpectPixels([[10, 20, "#00aaaa"]]);
   await screen.ExpectShadedExcept(10, 22, 11, 40);
 

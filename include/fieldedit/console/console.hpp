@@ -33,6 +33,12 @@ struct ScreenState {
   int cursorLast = 7;
   std::uint8_t attr = 0x07;  // attribute of the current colours
   unsigned clearCount = 0;   // how many times the screen was cleared
+  // How many times each row's cells were written (cleared and scrolled
+  // included): a row whose count has not moved still holds what it held, so
+  // a backend that saw the count need not compare its cells. Counts compare
+  // only within one console, which consoleId names (unique in the process).
+  std::array<std::uint32_t, kRows> rowWrites{};
+  std::uint32_t consoleId = 0;
 
   Cell& At(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }
   const Cell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }
@@ -66,7 +72,7 @@ class ConsoleBackend {
 
 class Console {
  public:
-  explicit Console(ConsoleBackend& backend) : backend_(backend) {}
+  explicit Console(ConsoleBackend& backend);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
