@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// The boxes run on a MemoryConsole with scripted keys: the button or Esc that
+// closes each, the values, and what the screen shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/fieldedit.hpp>
+
+#include "boxes.hpp"
+#include "request.hpp"
+#include "table_cases.hpp"
+
+namespace {
+
+using namespace fieldedit;
+using namespace fieldedit::dialog;
+using fieldedit::testing::PrintTo;
+
+const KeyReport kEnter = "\r", kEsc = "\x1b", kTab = "\t", kSpace = " ";
+const KeyReport kDown = Key::Extended(scan::kDown).Report();
+
+Request Parsed(const std::vector<std::string>& args) {
+  return std::get<fieldedit::dialog::Parsed>(ParseArguments(args, Flavour::Whiptail)).request;
+}
+
+struct BoxCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<KeyReport> keys;
+  Button button;
+  std::vector<std::string> values;
+};
+
+class BoxTable : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(BoxTable, EndsWithTheButtonAndValues) {
+  const BoxCase& c = GetParam();
+  MemoryConsole mem;
+  mem.SetFallbackKey(kEsc);
+  for (const KeyReport& key : c.keys) mem.PushKey(key);
+  const Outcome outcome = RunBox(mem.GetConsole(), Parsed(c.args), [] { return std::nullopt; });
+  EXPECT_EQ(outcome.button, c.button);
+  EXPECT_EQ(outcome.values, c.values);
+  EXPECT_EQ(mem.PendingKeys(), 0u);
+}
+
+const std::vector<std::string> kMenu = {"--menu", "Pick", "15", "40", "3", "a", "Apple", "b", "Banana", "c", "Cherry"};
+const std::vector<std::string> kCheck = {"--checklist", "Pick", "15", "40", "3", "a", "Apple", "on",
+                                         "b",           "B",    "off", "c",  "C",  "on"};
+const std::vector<std::string> kInput = {"--inputbox", "Name?", "10", "40", "ad"};
+
+std::vector<std::string> Before(std::vector<std::string> options, const std::vector<std::string>& box) {
+  options.insert(options.end(), box.begin(), box.end());
+  return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BoxTable,
+    ::testing::Values(
+        BoxCase{"msgbox enter", {"--msgbox", "Hi", "8", "30"}, {kEnter}, Button::Ok, {}},
+        BoxCase{"msgbox esc", {"--msgbox", "Hi", "8", "30"}, {kEsc}, Button::Escape, {}},
+        BoxCase{"yesno enter is yes", {"--yesno", "Sure?", "8", "30"}, {kEnter}, Button::Ok, {}},
+        BoxCase{"yesno tab enter is no", {"--yesno", "Sure?", "8", "30"}, {kTab, kEnter}, Button::Cancel, {}},
+        BoxCase{"yesno defaultno", {"--defaultno", "--yesno", "Sure?", "8", "30"}, {kEnter}, Button::Cancel, {}},
+        BoxCase{"yesno first letter", {"--defaultno", "--yesno", "Sure?", "8", "30"}, {"y"}, Button::Ok, {}},
+        BoxCase{"yesno esc", {"--yesno", "Sure?", "8", "30"}, {kEsc}, Button::Escape, {}},
+        BoxCase{"infobox returns at once", {"--infobox", "Wait", "5", "30"}, {}, Button::Ok, {}},
+        BoxCase{"inputbox typed after its text", kInput, {Key::Extended(scan::kEnd).Report(), "a", kEnter},
+                Button::Ok, {"ada"}},
+        BoxCase{"inputbox ok button", kInput, {kTab, kEnter}, Button::Ok, {"ad"}},
+        BoxCase{"inputbox cancel button", kInput, {kTab, kTab, kEnter}, Button::Cancel, {"ad"}},
+        BoxCase{"inputbox back to the line", kInput, {kTab, kTab, kTab, "x", kEnter}, Button::Ok, {"xd"}},
+        BoxCase{"inputbox esc", kInput, {kEsc}, Button::Escape, {}},
+        BoxCase{"passwordbox", {"--passwordbox", "Pw", "10", "40"}, {"s", "3", kEnter}, Button::Ok, {"s3"}},
+        BoxCase{"menu first", kMenu, {kEnter}, Button::Ok, {"a"}},
+        BoxCase{"menu down", kMenu, {kDown, kEnter}, Button::Ok, {"b"}},
+        BoxCase{"menu default item", Before({"--default-item", "c"}, kMenu), {kEnter}, Button::Ok, {"c"}},
+        BoxCase{"menu letter", kMenu, {"b", kEnter}, Button::Ok, {"b"}},
+        BoxCase{"menu esc", kMenu, {kEsc}, Button::Escape, {}},
+        BoxCase{"checklist toggles", kCheck, {kSpace, kDown, kSpace, kEnter}, Button::Ok, {"b", "c"}},
+        BoxCase{"radiolist marks one", {"--radiolist", "R", "12", "30", "2", "a", "A", "on", "b", "B", "off"},
+                {kDown, kSpace, kEnter}, Button::Ok, {"b"}},
+        BoxCase{"form enter anywhere is ok",
+                {"--form", "F", "12", "40", "2", "Name:", "1", "1", "ada", "1", "8", "10", "0", "Age:", "2", "1", "",
+                 "2", "8", "3", "0"},
+                {kTab, "3", "6", kEnter}, Button::Ok, {"ada", "36"}},
+        BoxCase{"form esc", {"--form", "F", "12", "40", "1", "N:", "1", "1", "", "1", "4", "5", "0"}, {kEsc},
+                Button::Escape, {}}),
+    fieldedit::testing::CaseTestName());
+
+TEST(Boxes, MessageBoxShowsTitleTextAndButtonOverTheBackdrop) {
+  MemoryConsole mem;
+  mem.PushKey(kEnter);
+  bool seen = false;
+  mem.SetKeyWaitHook([&] {
+    if (seen) return;
+    seen = true;
+    const Console& console = mem.GetConsole();
+    EXPECT_EQ(mem.RowText(1), " Back" + std::string(75, ' '));
+    EXPECT_TRUE(ScreenShows(console, " Note "));
+    EXPECT_TRUE(ScreenShows(console, "first line"));
+    EXPECT_TRUE(ScreenShows(console, "second"));
+    EXPECT_TRUE(ScreenShows(console, "<Fine>"));
+    EXPECT_EQ(console.CellAttr(1, 1), 0x1F);  // the backdrop, white on blue
+  });
+  const Request request =
+      Parsed({"--backtitle", "Back", "--title", "Note", "--ok-button", "Fine", "--msgbox", "first line\\nsecond", "8", "30"});
+  EXPECT_EQ(RunBox(mem.GetConsole(), request, [] { return std::nullopt; }).button, Button::Ok);
+  EXPECT_TRUE(seen);
+}
+
+TEST(Boxes, GaugeFollowsItsInput) {
+  MemoryConsole mem;
+  std::vector<std::string> lines = {"10", "XXX", "60", "Copying two", "XXX", "not a number", "80"};
+  std::size_t next = 0;
+  std::vector<std::string> shown;
+  const LineSource input = [&]() -> std::optional<std::string> {
+    shown.push_back(mem.ScreenText());
+    if (next == lines.size()) return std::nullopt;
+    return lines[next++];
+  };
+  EXPECT_EQ(RunBox(mem.GetConsole(), Parsed({"--gauge", "Copying one", "7", "40", "0"}), input).button, Button::Ok);
+  EXPECT_NE(shown[1].find("10%"), std::string::npos);
+  EXPECT_NE(shown[5].find("60%"), std::string::npos);
+  EXPECT_NE(shown[5].find("Copying two"), std::string::npos);
+  EXPECT_NE(shown.back().find("80%"), std::string::npos);
+}
+
+TEST(Boxes, PlacedCentredOrTopLeftAndCutToTheScreen) {
+  EXPECT_EQ(PlaceBox(10, 40, 0, 0, false).top, 8);
+  EXPECT_EQ(PlaceBox(10, 40, 0, 0, false).left, 21);
+  EXPECT_EQ(PlaceBox(0, 0, 5, 20, true).bottom, 5);
+  EXPECT_EQ(PlaceBox(0, 0, 5, 20, true).right, 20);
+  EXPECT_EQ(PlaceBox(100, 200, 0, 0, false).bottom, kRows);
+  EXPECT_EQ(PlaceBox(100, 200, 0, 0, false).right, kCols);
+}
+
+TEST(Boxes, TextWrapsAtSpacesAndKeepsLineEnds) {
+  EXPECT_EQ(WrapText("one two three\nfour", 8), (std::vector<std::string>{"one two", "three", "four"}));
+  EXPECT_EQ(WrapText("abcdefghij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// Results as scripts read them: the text on the result descriptor and the
+// exit status, for whiptail and for dialog.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "results.hpp"
+#include "table_cases.hpp"
+
+namespace {
+
+using namespace fieldedit::dialog;
+using fieldedit::testing::PrintTo;
+constexpr Flavour W = Flavour::Whiptail;
+constexpr Flavour D = Flavour::Dialog;
+
+Environment Variables(std::map<std::string, std::string> values) {
+  return [values](const std::string& name) -> std::optional<std::string> {
+    const auto found = values.find(name);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+struct StatusCase {
+  const char* name;
+  Button button;
+  Flavour flavour;
+  std::map<std::string, std::string> environment;
+  int want;
+};
+
+class ExitStatusTable : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatusTable, IsTheOneTheScriptTests) {
+  const StatusCase& c = GetParam();
+  EXPECT_EQ(ExitStatus(c.button, c.flavour, Variables(c.environment)), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ExitStatusTable,
+    ::testing::Values(StatusCase{"ok", Button::Ok, W, {}, 0}, StatusCase{"cancel", Button::Cancel, W, {}, 1},
+                      StatusCase{"esc", Button::Escape, W, {}, 255}, StatusCase{"error", Button::Error, D, {}, 255},
+                      StatusCase{"dialog reads DIALOG_OK", Button::Ok, D, {{"DIALOG_OK", "7"}}, 7},
+                      StatusCase{"dialog reads DIALOG_CANCEL", Button::Cancel, D, {{"DIALOG_CANCEL", "9"}}, 9},
+                      StatusCase{"dialog reads DIALOG_ESC", Button::Escape, D, {{"DIALOG_ESC", "3"}}, 3},
+                      StatusCase{"dialog reads DIALOG_ERROR", Button::Error, D, {{"DIALOG_ERROR", "254"}}, 254},
+                      StatusCase{"dialog: only the button's own variable", Button::Ok, D, {{"DIALOG_ESC", "3"}}, 0},
+                      StatusCase{"dialog: a value that is no number is ignored", Button::Ok, D,
+                                 {{"DIALOG_OK", "yes"}}, 0},
+                      StatusCase{"whiptail ignores them", Button::Ok, W, {{"DIALOG_OK", "7"}}, 0}),
+    fieldedit::testing::CaseTestName());
+
+struct QuoteCase {
+  const char* name;
+  std::vector<std::string> tags;
+  Flavour flavour;
+  std::string want;
+};
+
+class CheckListTable : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(CheckListTable, QuotesAsTheToolDoes) {
+  EXPECT_EQ(CheckListLine(GetParam().tags, GetParam().flavour), GetParam().want);
+}
+
+// The dialog rows are what dialog 1.3 itself printed for these tags.
+INSTANTIATE_TEST_SUITE_P(
+    Quoting, CheckListTable,
+    ::testing::Values(QuoteCase{"whiptail quotes every tag", {"a", "b c"}, W, "\"a\" \"b c\""},
+                      QuoteCase{"dialog quotes only a tag with a space", {"a", "b c"}, D, "a \"b c\""},
+                      QuoteCase{"dialog leaves plain punctuation", {"x.y", "a/b", "a'b", "a-b_c+d=e@f:g,h", "a!b%"},
+                                D, "x.y a/b a'b a-b_c+d=e@f:g,h a!b%"},
+                      QuoteCase{"dialog escapes what a shell expands",
+                                {"a\\b", "a$b", "a*b", "a;b", "a|b", "a#b", "a~b", "a\"b"}, D,
+                                "\"a\\\\b\" \"a\\$b\" \"a\\*b\" \"a\\;b\" \"a\\|b\" \"a\\#b\" \"a\\~b\" \"a\\\"b\""},
+                      QuoteCase{"dialog brackets and the rest", {"a[b]", "a{b}", "a?b", "a`b", "a^b&(c)<d>"}, D,
+                                "\"a\\[b\\]\" \"a\\{b\\}\" \"a\\?b\" \"a\\`b\" \"a\\^b\\&\\(c\\)\\<d\\>\""},
+                      QuoteCase{"dialog: a tab only quotes", {"a\tb"}, D, "\"a\tb\""},
+                      QuoteCase{"nothing chosen", {}, D, ""}),
+    fieldedit::testing::CaseTestName());
+
+struct ResultCase {
+  const char* name;
+  Request request;
+  Outcome outcome;
+  std::string want;
+};
+
+Request Box(BoxKind box, Flavour flavour = W) {
+  Request request;
+  request.box = box;
+  request.flavour = flavour;
+  return request;
+}
+
+Request With(Request request, void (*change)(Request&)) {
+  change(request);
+  return request;
+}
+
+Request FormOf(std::vector<std::string> labels) {
+  Request request = Box(BoxKind::Form, D);
+  for (const std::string& label : labels) request.fields.push_back({.label = label});
+  return request;
+}
+
+class ResultTable : public ::testing::TestWithParam<ResultCase> {};
+
+TEST_P(ResultTable, IsWhatTheScriptReads) { EXPECT_EQ(ResultText(GetParam().request, GetParam().outcome), GetParam().want); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ResultTable,
+    ::testing::Values(
+        ResultCase{"input text without a line end", Box(BoxKind::InputBox), {Button::Ok, {"ada"}}, "ada"},
+        ResultCase{"password likewise", Box(BoxKind::PasswordBox), {Button::Ok, {"s3cret"}}, "s3cret"},
+        ResultCase{"nothing on cancel", Box(BoxKind::InputBox), {Button::Cancel, {"ada"}}, ""},
+        ResultCase{"nothing on esc", Box(BoxKind::Menu), {Button::Escape, {}}, ""},
+        ResultCase{"menu tag", Box(BoxKind::Menu), {Button::Ok, {"b"}}, "b"},
+        ResultCase{"radio tag", Box(BoxKind::RadioList), {Button::Ok, {"b c"}}, "b c"},
+        ResultCase{"check list, whiptail", Box(BoxKind::CheckList), {Button::Ok, {"a", "b"}}, "\"a\" \"b\""},
+        ResultCase{"check list, dialog", Box(BoxKind::CheckList, D), {Button::Ok, {"a", "b"}}, "a b"},
+        ResultCase{"check list, separate output",
+                   With(Box(BoxKind::CheckList), [](Request& r) { r.separateOutput = true; }),
+                   {Button::Ok, {"a", "b c"}},
+                   "a\nb c\n"},
+        ResultCase{"form, a line each", FormOf({"A", "B"}), {Button::Ok, {"1", ""}}, "1\n\n"},
+        ResultCase{"yes/no says nothing", Box(BoxKind::YesNo), {Button::Ok, {}}, ""},
+        ResultCase{"json input", With(Box(BoxKind::InputBox), [](Request& r) { r.json = true; }),
+                   {Button::Ok, {"a \"q\"\n"}},
+                   "{\"button\": \"ok\", \"values\": {\"value\": \"a \\\"q\\\"\\u000a\"}}\n"},
+        ResultCase{"json form by label", With(FormOf({"Name", "Age"}), [](Request& r) { r.json = true; }),
+                   {Button::Ok, {"ada", "36"}},
+                   "{\"button\": \"ok\", \"values\": {\"Name\": \"ada\", \"Age\": \"36\"}}\n"},
+        ResultCase{"json check list", With(Box(BoxKind::CheckList), [](Request& r) {
+                     r.json = true;
+                     r.items = {{"a", "", false}, {"b", "", true}};
+                   }),
+                   {Button::Ok, {"b"}},
+                   "{\"button\": \"ok\", \"values\": {\"a\": false, \"b\": true}}\n"},
+        ResultCase{"json esc", With(Box(BoxKind::YesNo), [](Request& r) { r.json = true; }), {Button::Escape, {}},
+                   "{\"button\": \"esc\", \"values\": {}}\n"}),
+    fieldedit::testing::CaseTestName());
+
+}  // namespace

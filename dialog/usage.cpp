@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "usage.hpp"
+
+namespace fieldedit::dialog {
+
+std::string UsageText() {
+  return "Usage: fieldedit-dialog [options] box-option text height width [box arguments]\n"
+         "\n"
+         "Boxes:\n"
+         "  --msgbox text height width\n"
+         "  --yesno text height width\n"
+         "  --infobox text height width\n"
+         "  --inputbox text height width [init]\n"
+         "  --passwordbox text height width [init]\n"
+         "  --menu text height width list-height [tag item] ...\n"
+         "  --checklist text height width list-height [tag item status] ...\n"
+         "  --radiolist text height width list-height [tag item status] ...\n"
+         "  --gauge text height width [percent]\n"
+         "  --form text height width form-height [label y x item y x flen ilen] ...\n"
+         "  --passwordform text height width form-height [label y x item y x flen ilen] ...\n"
+         "  --mixedform text height width form-height [label y x item y x flen ilen itype] ...\n"
+         "\n"
+         "Options:\n"
+         "  --title text, --backtitle text, --clear, --defaultno, --default-item tag,\n"
+         "  --yes-button text, --no-button text, --ok-button text, --cancel-button text\n"
+         "  (or --yes-label ... --cancel-label), --nocancel, --noitem, --notags,\n"
+         "  --separate-output, --output-fd fd, --stdout, --scrolltext, --topleft,\n"
+         "  --insecure, --sleep seconds, --json, --help, --version, --print-version\n"
+         "\n"
+         "Height and width 0 fit the box to its text. Exit status: 0 OK or Yes, 1 Cancel\n"
+         "or No, 255 Esc or an error. See fieldedit-dialog(1).\n";
+}
+
+std::string VersionText(Action action, Flavour flavour) {
+  const std::string version = FIELDEDIT_DIALOG_VERSION;
+  if (action == Action::PrintVersion || flavour == Flavour::Dialog) return "Version: " + version + "\n";
+  return "fieldedit-dialog " + version + "\n";
+}
+
+}  // namespace fieldedit::dialog
