@@ -54,6 +54,10 @@ Text Shown(const std::string& utf8) {
   }
 }
 
+// The text back in UTF-8 with what the code page lacks as "?", for the
+// routines that take UTF-8 and refuse such characters.
+std::string Legible(const std::string& utf8) { return FromCp437(Shown(utf8)); }
+
 void Put(Console& console, int row, int col, const std::string& utf8, Colours colours, int width) {
   console.SetColours(colours.fg, colours.bg);
   console.Locate(row, col);
@@ -94,13 +98,13 @@ int DrawText(Console& console, const BoxRect& box, const std::vector<std::string
 }
 
 std::vector<std::string> BoxText(const Request& request, int width) {
-  return WrapText(ScriptText(request.text, request.flavour), width);
+  return WrapText(ScriptText(request.text, request), width);
 }
 
 // The widest line of the text, for a box of width 0.
 int TextWidth(const Request& request) {
   int widest = 0;
-  for (const std::string& line : WrapText(ScriptText(request.text, request.flavour), Screen().cols - 6))
+  for (const std::string& line : WrapText(ScriptText(request.text, request), Screen().cols - 6))
     widest = std::max(widest, CharCount(line));
   return std::max(widest, CharCount(request.title) + 2);
 }
@@ -229,6 +233,20 @@ int DefaultIndex(const Request& request) {
   return 0;
 }
 
+// A radio list with several items on: dialog keeps the first, whiptail the
+// last (which is the one it gives back).
+void KeepOneMarked(std::vector<ListItem>& items, Flavour flavour) {
+  bool kept = false;
+  const auto keepFirst = [&kept](ListItem& item) {
+    item.marked = item.marked && !kept;
+    kept |= item.marked;
+  };
+  if (flavour == Flavour::Dialog)
+    std::for_each(items.begin(), items.end(), keepFirst);
+  else
+    std::for_each(items.rbegin(), items.rend(), keepFirst);
+}
+
 ListKind KindOf(BoxKind box) {
   if (box == BoxKind::CheckList) return ListKind::Check;
   if (box == BoxKind::RadioList) return ListKind::Radio;
@@ -238,14 +256,15 @@ ListKind KindOf(BoxKind box) {
 Outcome RunListBox(Console& console, const Request& request) {
   ListWindow list;
   list.kind = KindOf(request.box);
-  list.title = request.title;
+  list.title = Legible(request.title);
   list.current = DefaultIndex(request);
   list.colours = kWindow;
   list.highlightColours = kActiveButton;
   list.showTags = !request.noTags;
-  for (const ListEntry& item : request.items) list.items.push_back({item.tag, item.item, item.on});
+  for (const ListEntry& item : request.items) list.items.push_back({Legible(item.tag), Legible(item.item), item.on});
+  if (list.kind == ListKind::Radio) KeepOneMarked(list.items, request.flavour);
   const int width = request.width > 0 ? std::min(request.width, Screen().cols) : TextWidth(request) + 4;
-  list.text = BoxText(request, std::max(1, width - 4));
+  for (const std::string& line : BoxText(request, std::max(1, width - 4))) list.text.push_back(Legible(line));
   list.listRows = std::min(request.listHeight, static_cast<int>(request.items.size()));
   if (request.height > 0 && request.width > 0) {
     const BoxRect box = PlaceBox(request.height, request.width, 0, 0, request.topLeft);
@@ -262,7 +281,9 @@ Outcome RunListBox(Console& console, const Request& request) {
   }
   const ListResult result = RunList(console, list);
   if (result.cancelled) return {Button::Escape, {}};
-  return {Button::Ok, result.tags};
+  Outcome outcome{Button::Ok, {}};
+  for (int chosen : result.chosen) outcome.values.push_back(request.items[static_cast<std::size_t>(chosen)].tag);
+  return outcome;
 }
 
 void DrawGauge(Console& console, const BoxRect& box, const std::vector<std::string>& lines, int percent) {
@@ -293,7 +314,7 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
   std::string blockText;
   while (const std::optional<std::string> line = input()) {
     if (*line == "XXX") {
-      if (inBlock && blockPercent) lines = WrapText(ScriptText(blockText, request.flavour), InnerWidth(box));
+      if (inBlock && blockPercent) lines = WrapText(ScriptText(blockText, request), InnerWidth(box));
       inBlock = !inBlock;
       blockPercent = false;
       blockText.clear();

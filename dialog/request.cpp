@@ -52,6 +52,8 @@ const std::map<std::string_view, bool Request::*>& Flags() {
       {"--topleft", &Request::topLeft},
       {"--insecure", &Request::insecure},
       {"--json", &Request::json},
+      {"--cr-wrap", &Request::crWrap},
+      {"--no-collapse", &Request::noCollapse},
   };
   return flags;
 }
@@ -273,11 +275,13 @@ class Parser {
   std::optional<ParseError> error_;
 };
 
-std::string CollapseSpaces(const std::string& text) {
+std::string DialogSpacing(const std::string& text, const Request& request) {
   std::string out;
   for (char c : text) {
-    const char shown = (c == '\n' || c == '\t') ? ' ' : c;
-    if (shown == ' ' && !out.empty() && out.back() == ' ') continue;
+    const bool joined = c == '\n' && !request.crWrap;
+    const bool collapsed = c == '\t' && !request.noCollapse;
+    const char shown = joined || collapsed ? ' ' : c;
+    if (shown == ' ' && !request.noCollapse && !out.empty() && out.back() == ' ') continue;
     out += shown;
   }
   return out;
@@ -289,8 +293,8 @@ std::variant<Parsed, ParseError> ParseArguments(const std::vector<std::string>& 
   return Parser(args, flavour).Run();
 }
 
-std::string ScriptText(const std::string& text, Flavour flavour) {
-  const std::string joined = flavour == Flavour::Dialog ? CollapseSpaces(text) : text;
+std::string ScriptText(const std::string& text, const Request& request) {
+  const std::string joined = request.flavour == Flavour::Dialog ? DialogSpacing(text, request) : text;
   std::string out;
   for (std::size_t i = 0; i < joined.size(); ++i) {
     if (joined[i] == '\\' && i + 1 < joined.size() && joined[i + 1] == 'n') {

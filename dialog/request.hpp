@@ -80,6 +80,8 @@ struct Request {
   bool scrollText = false;
   bool topLeft = false;
   bool insecure = false;
+  bool crWrap = false;      // dialog: a line end in a text is one on the screen (whiptail: always)
+  bool noCollapse = false;  // dialog: tabs and runs of spaces kept (whiptail: always)
   bool json = false;
   int sleepSeconds = 0;
 };
@@ -102,8 +104,8 @@ struct ParseError {
 std::variant<Parsed, ParseError> ParseArguments(const std::vector<std::string>& args, Flavour flavour);
 
 // A script's text as the box shows it: the two characters \n start a new
-// line; dialog also joins its lines and collapses runs of spaces, as dialog
-// does, where whiptail keeps them.
-std::string ScriptText(const std::string& text, Flavour flavour);
+// line; dialog also joins its lines (unless --cr-wrap) and collapses tabs and
+// runs of spaces (unless --no-collapse), where whiptail keeps them.
+std::string ScriptText(const std::string& text, const Request& request);
 
 }  // namespace fieldedit::dialog

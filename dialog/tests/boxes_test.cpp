@@ -83,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"checklist toggles", kCheck, {kSpace, kDown, kSpace, kEnter}, Button::Ok, {"b", "c"}},
         BoxCase{"radiolist marks one", {"--radiolist", "R", "12", "30", "2", "a", "A", "on", "b", "B", "off"},
                 {kDown, kSpace, kEnter}, Button::Ok, {"b"}},
+        BoxCase{"whiptail radiolist keeps the last of several on",
+                {"--radiolist", "R", "12", "30", "3", "a", "A", "on", "b", "B", "on", "c", "C", "off"}, {kEnter},
+                Button::Ok, {"b"}},
+        BoxCase{"a tag the code page lacks comes back whole", {"--menu", "M", "12", "30", "2", "Ｌｉｎｕｘ", "L"},
+                {kEnter}, Button::Ok, {"Ｌｉｎｕｘ"}},
         BoxCase{"form enter anywhere is ok",
                 {"--form", "F", "12", "40", "2", "Name:", "1", "1", "ada", "1", "8", "10", "0", "Age:", "2", "1", "",
                  "2", "8", "3", "0"},
@@ -110,6 +115,14 @@ TEST(Boxes, MessageBoxShowsTitleTextAndButtonOverTheBackdrop) {
       Parsed({"--backtitle", "Back", "--title", "Note", "--ok-button", "Fine", "--msgbox", "first line\\nsecond", "8", "30"});
   EXPECT_EQ(RunBox(mem.GetConsole(), request, [] { return std::nullopt; }).button, Button::Ok);
   EXPECT_TRUE(seen);
+}
+
+TEST(Boxes, DialogRadioListKeepsTheFirstOfSeveralOn) {
+  MemoryConsole mem;
+  mem.PushKey(kEnter);
+  const auto parsed = ParseArguments({"--radiolist", "R", "12", "30", "3", "a", "A", "on", "b", "B", "on"}, Flavour::Dialog);
+  EXPECT_EQ(RunBox(mem.GetConsole(), std::get<fieldedit::dialog::Parsed>(parsed).request, [] { return std::nullopt; }).values,
+            std::vector<std::string>{"a"});
 }
 
 TEST(Boxes, GaugeFollowsItsInput) {

@@ -147,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct TextCase {
   const char* name;
   std::string text;
+  std::vector<std::string> options;
   Flavour flavour;
   std::string want;
 };
@@ -154,16 +155,23 @@ struct TextCase {
 class ScriptTextTable : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ScriptTextTable, BreaksLinesAsTheToolDoes) {
-  EXPECT_EQ(ScriptText(GetParam().text, GetParam().flavour), GetParam().want);
+  Args args = GetParam().options;
+  args.insert(args.end(), {"--msgbox", "", "0", "0"});
+  const Request request = std::get<Parsed>(ParseArguments(args, GetParam().flavour)).request;
+  EXPECT_EQ(ScriptText(GetParam().text, request), GetParam().want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ScriptTextTable,
-                         ::testing::Values(TextCase{"whiptail backslash n", "a\\nb", W, "a\nb"},
-                                           TextCase{"whiptail keeps line ends and spaces", "a\n  b", W, "a\n  b"},
-                                           TextCase{"dialog joins lines and collapses spaces", "a\n   b\tc", D,
+                         ::testing::Values(TextCase{"whiptail backslash n", "a\\nb", {}, W, "a\nb"},
+                                           TextCase{"whiptail keeps line ends and spaces", "a\n  b", {}, W, "a\n  b"},
+                                           TextCase{"dialog joins lines and collapses spaces", "a\n   b\tc", {}, D,
                                                     "a b c"},
-                                           TextCase{"dialog backslash n after joining", "a \\n\n b", D, "a \n b"},
-                                           TextCase{"a lone backslash stays", "a\\b\\", W, "a\\b\\"}),
+                                           TextCase{"dialog backslash n after joining", "a \\n\n b", {}, D, "a \n b"},
+                                           TextCase{"dialog cr-wrap keeps line ends", "a\n  b", {"--cr-wrap"}, D,
+                                                    "a\n b"},
+                                           TextCase{"dialog no-collapse keeps spaces", "a\n  b\tc", {"--no-collapse"},
+                                                    D, "a   b\tc"},
+                                           TextCase{"a lone backslash stays", "a\\b\\", {}, W, "a\\b\\"}),
                          fieldedit::testing::CaseTestName());
 
 }  // namespace
