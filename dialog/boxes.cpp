@@ -197,8 +197,37 @@ Outcome RunInfoBox(Console& console, const Request& request) {
   return {};
 }
 
-// The input line in the box; Tab leaves it for the buttons, which Tab leaves
-// again for the line.
+// Runs the form over the drawn box: Enter anywhere ends it as OK (through
+// the normal end, so every validator runs), Esc escapes, Tab goes to the
+// buttons and past the last one back to the field it left. The cursor
+// starts after a field's text, as in both tools, so typing adds to it.
+Outcome RunFieldsWithButtons(Console& console, const BoxRect& box, Form form, Buttons buttons) {
+  constexpr int kToButtons = 1;
+  bool placed = false;
+  form.keyAction = [&](const Key& key, FormControl& control) -> std::optional<Key> {
+    if (!placed) {
+      const Field& field = form.fields[static_cast<std::size_t>(control.CurrentField())];
+      control.GoToField(control.CurrentField(), std::min(CharCount(control.FieldText(control.CurrentField())) + 1, field.length));
+    }
+    placed = true;
+    if (key.IsChar(kTab)) control.EndForm(kToButtons);
+    if (key.IsChar(kEnter)) return Key::Extended(scan::kCtrlF10);
+    return key;
+  };
+  for (;;) {
+    DrawButtons(console, box, buttons, false);
+    placed = false;
+    const FormResult result = RunForm(console, form);
+    if (result.ending == Ending::Escape) return {Button::Escape, {}};
+    if (result.ending == Ending::Normal) return {Button::Ok, result.texts};
+    for (std::size_t i = 0; i < form.fields.size(); ++i) form.fields[i].text = result.texts[i];
+    form.startField = result.field;
+    buttons.focus = 0;
+    const ButtonPress press = ChooseButton(console, box, buttons, true);
+    if (press != ButtonPress::Leave) return {Pressed(press, buttons), result.texts};
+  }
+}
+
 Outcome RunInputBox(Console& console, const Request& request) {
   const BoxRect box = TextBoxRect(request, 4);
   DrawBox(console, box, request.title);
@@ -207,24 +236,10 @@ Outcome RunInputBox(Console& console, const Request& request) {
   form.colours = kWindow;
   form.fieldColours = kEntry;
   form.editColours = kEntry;
-  Field field{.row = box.bottom - 3, .col = box.left + 2, .length = InnerWidth(box), .text = request.init};
+  Field field{.row = box.bottom - 3, .col = box.left + 2, .length = InnerWidth(box), .text = Legible(request.init)};
   if (request.box == BoxKind::PasswordBox) field.mask = '*';
   form.fields = {field};
-  form.keyAction = [](const Key& key, FormControl& control) -> std::optional<Key> {
-    if (key.IsChar(kTab)) control.EndForm(1);
-    return key;
-  };
-  Buttons buttons = OkCancel(request);
-  for (;;) {
-    DrawButtons(console, box, buttons, false);
-    const FormResult result = RunForm(console, form);
-    if (result.ending == Ending::Escape) return {Button::Escape, {}};
-    if (result.ending == Ending::Normal) return {Button::Ok, {result.texts[0]}};
-    form.fields[0].text = result.texts[0];
-    buttons.focus = 0;
-    const ButtonPress press = ChooseButton(console, box, buttons, true);
-    if (press != ButtonPress::Leave) return {Pressed(press, buttons), {result.texts[0]}};
-  }
+  return RunFieldsWithButtons(console, box, form, OkCancel(request));
 }
 
 int DefaultIndex(const Request& request) {
@@ -286,8 +301,9 @@ Outcome RunListBox(Console& console, const Request& request) {
   return outcome;
 }
 
-void DrawGauge(Console& console, const BoxRect& box, const std::vector<std::string>& lines, int percent) {
-  DrawBox(console, box, "");
+void DrawGauge(Console& console, const BoxRect& box, const std::string& title, const std::vector<std::string>& lines,
+               int percent) {
+  DrawBox(console, box, title);
   DrawText(console, box, lines, box.bottom - 3);
   const int width = InnerWidth(box);
   const int filled = width * std::clamp(percent, 0, 100) / 100;
@@ -309,7 +325,7 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
   const BoxRect box = TextBoxRect(request, 2);
   std::vector<std::string> lines = BoxText(request, InnerWidth(box));
   int percent = request.percent;
-  DrawGauge(console, box, lines, percent);
+  DrawGauge(console, box, request.title, lines, percent);
   bool inBlock = false, blockPercent = false;
   std::string blockText;
   while (const std::optional<std::string> line = input()) {
@@ -330,13 +346,31 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
       blockPercent = inBlock;
       if (inBlock) continue;
     }
-    DrawGauge(console, box, lines, percent);
+    DrawGauge(console, box, request.title, lines, percent);
   }
   return {};
 }
 
 int FieldWidth(const FormEntry& entry) {
   return entry.fieldLength > 0 ? entry.fieldLength : std::max(1, CharCount(entry.text));
+}
+
+std::optional<int> FirstEditable(const std::vector<FormEntry>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (!fields[i].readOnly) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+// A form with nothing to edit: its labels and texts shown, and the buttons.
+Outcome ShowFieldsWithButtons(Console& console, const BoxRect& box, const Form& form, Buttons buttons,
+                              const Request& request) {
+  for (const Label& label : form.labels) Put(console, label.row, label.col, label.text, kWindow, box.right - label.col);
+  for (const Field& field : form.fields)
+    Put(console, field.row, field.col, field.mask ? std::string(static_cast<std::size_t>(CharCount(field.text)), '*') : field.text,
+        kWindow, field.length);
+  std::vector<std::string> texts;
+  for (const FormEntry& entry : request.fields) texts.push_back(entry.text);
+  return {Pressed(ChooseButton(console, box, buttons, false), buttons), texts};
 }
 
 // The form's fields in the box's form area; Enter in any field is OK, Tab
@@ -348,6 +382,7 @@ Outcome RunFormBox(Console& console, const Request& request) {
     neededRows = std::max({neededRows, entry.labelRow, entry.fieldRow});
   }
   const int areaRows = request.listHeight > 0 ? request.listHeight : neededRows;
+  if (neededRows > areaRows) throw Unsupported("a form of more rows than its form height (a form that scrolls)");
   const int textRows = static_cast<int>(BoxText(request, std::max(1, neededWidth)).size());
   const BoxRect box = PlaceBox(request.height, request.width, textRows + areaRows + 4, neededWidth + 4, request.topLeft);
   DrawBox(console, box, request.title);
@@ -361,27 +396,21 @@ Outcome RunFormBox(Console& console, const Request& request) {
   for (const FormEntry& entry : request.fields) {
     const int labelRow = areaTop + entry.labelRow - 1, labelCol = areaLeft + entry.labelCol - 1;
     if (!entry.label.empty() && fits(labelRow, labelCol))
-      form.labels.push_back({labelRow, labelCol, TextLeft(entry.label, box.right - labelCol), std::nullopt});
+      form.labels.push_back({labelRow, labelCol, TextLeft(Legible(entry.label), box.right - labelCol), std::nullopt});
     const int row = areaTop + entry.fieldRow - 1, col = areaLeft + entry.fieldCol - 1;
     Field field{.row = std::clamp(row, 1, box.bottom - 3),
                 .col = std::clamp(col, box.left + 1, box.right - 1),
                 .length = 1,
-                .text = entry.text};
+                .text = Legible(entry.text)};
     field.length = std::max(1, std::min(FieldWidth(entry), box.right - field.col));
     if (entry.hidden) field.mask = '*';
     if (entry.readOnly) field.access = Access::ReadOnlySkipped;
     form.fields.push_back(field);
   }
-  form.keyAction = [](const Key& key, FormControl& control) -> std::optional<Key> {
-    if (key.IsChar(kEnter)) control.EndForm(0);
-    if (key.IsChar(kTab)) return Key::Extended(scan::kDown);
-    return key;
-  };
   Buttons buttons = OkCancel(request);
-  DrawButtons(console, box, buttons, false);
-  const FormResult result = RunForm(console, form);
-  if (result.ending == Ending::Escape) return {Button::Escape, {}};
-  return {Button::Ok, result.texts};
+  if (!FirstEditable(request.fields)) return ShowFieldsWithButtons(console, box, form, buttons, request);
+  form.startField = *FirstEditable(request.fields);
+  return RunFieldsWithButtons(console, box, form, buttons);
 }
 
 }  // namespace

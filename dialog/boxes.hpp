@@ -5,6 +5,7 @@
 // run the same on a terminal and on a MemoryConsole in tests.
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <fieldedit/console/console.hpp>
@@ -32,6 +33,14 @@ BoxRect PlaceBox(int height, int width, int neededHeight, int neededWidth, bool 
 // The text cut into lines of at most `width` characters at spaces.
 std::vector<std::string> WrapText(const std::string& text, int width);
 
+// A box this program cannot show as asked (a form taller than its box, which
+// would have to scroll), found before it takes a key.
+class Unsupported : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws Unsupported, before any key is read, for a box it cannot show.
 Outcome RunBox(Console& console, const Request& request, const LineSource& gaugeInput);
 
 }  // namespace fieldedit::dialog

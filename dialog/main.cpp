@@ -83,17 +83,23 @@ int RunRequest(const Request& request) {
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
     return Refuse("no terminal to show the box on (standard output or /dev/tty)", request.flavour);
   Outcome outcome{Button::Error, {}};
+  std::string refusal;
   int status = 0;
   try {
     TerminalSession session(terminal.input, terminal.output, TerminalOptions::FromEnvironment());
     status = session.Run(kName, [&](Console& console) {
-      outcome = RunBox(console, request, StandardInputLines());
+      try {
+        outcome = RunBox(console, request, StandardInputLines());
+      } catch (const Unsupported& unsupported) {
+        refusal = unsupported.what();
+      }
       return 0;
     });
   } catch (const std::exception& failed) {
     return Refuse(failed.what(), request.flavour);
   }
   if (terminal.tty >= 0) close(terminal.tty);
+  if (!refusal.empty()) return Refuse("unsupported: " + refusal, request.flavour);
   if (status != 0) return ExitStatus(Button::Error, request.flavour, Variable);
   WriteAll(request.outputFd, ResultText(request, outcome));
   return ExitStatus(outcome.button, request.flavour, Variable);

@@ -275,6 +275,9 @@ class Parser {
   std::optional<ParseError> error_;
 };
 
+// A tab kept in a text moves to the next multiple of this many columns.
+constexpr std::size_t kTabWidth = 8;
+
 std::string DialogSpacing(const std::string& text, const Request& request) {
   std::string out;
   for (char c : text) {
@@ -296,13 +299,17 @@ std::variant<Parsed, ParseError> ParseArguments(const std::vector<std::string>& 
 std::string ScriptText(const std::string& text, const Request& request) {
   const std::string joined = request.flavour == Flavour::Dialog ? DialogSpacing(text, request) : text;
   std::string out;
+  std::size_t lineStart = 0;
   for (std::size_t i = 0; i < joined.size(); ++i) {
     if (joined[i] == '\\' && i + 1 < joined.size() && joined[i + 1] == 'n') {
       out += '\n';
       ++i;
+    } else if (joined[i] == '\t') {
+      out.append(kTabWidth - (out.size() - lineStart) % kTabWidth, ' ');
     } else {
       out += joined[i];
     }
+    if (out.back() == '\n') lineStart = out.size();
   }
   return out;
 }

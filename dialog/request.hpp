@@ -105,7 +105,8 @@ std::variant<Parsed, ParseError> ParseArguments(const std::vector<std::string>& 
 
 // A script's text as the box shows it: the two characters \n start a new
 // line; dialog also joins its lines (unless --cr-wrap) and collapses tabs and
-// runs of spaces (unless --no-collapse), where whiptail keeps them.
+// runs of spaces (unless --no-collapse), where whiptail keeps them; a tab
+// kept moves to the next multiple of 8 columns.
 std::string ScriptText(const std::string& text, const Request& request);
 
 }  // namespace fieldedit::dialog

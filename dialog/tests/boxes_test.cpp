@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Button::Ok, {"ada"}},
         BoxCase{"inputbox ok button", kInput, {kTab, kEnter}, Button::Ok, {"ad"}},
         BoxCase{"inputbox cancel button", kInput, {kTab, kTab, kEnter}, Button::Cancel, {"ad"}},
-        BoxCase{"inputbox back to the line", kInput, {kTab, kTab, kTab, "x", kEnter}, Button::Ok, {"xd"}},
+        BoxCase{"inputbox back to the line", kInput, {kTab, kTab, kTab, "x", kEnter}, Button::Ok, {"adx"}},
         BoxCase{"inputbox esc", kInput, {kEsc}, Button::Escape, {}},
         BoxCase{"passwordbox", {"--passwordbox", "Pw", "10", "40"}, {"s", "3", kEnter}, Button::Ok, {"s3"}},
         BoxCase{"menu first", kMenu, {kEnter}, Button::Ok, {"a"}},
@@ -91,7 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"form enter anywhere is ok",
                 {"--form", "F", "12", "40", "2", "Name:", "1", "1", "ada", "1", "8", "10", "0", "Age:", "2", "1", "",
                  "2", "8", "3", "0"},
-                {kTab, "3", "6", kEnter}, Button::Ok, {"ada", "36"}},
+                {kDown, "3", "6", kEnter}, Button::Ok, {"ada", "36"}},
+        BoxCase{"form tab to the cancel button",
+                {"--form", "F", "12", "40", "1", "N:", "1", "1", "", "1", "4", "5", "0"}, {"x", kTab, kTab, kEnter},
+                Button::Cancel, {"x"}},
+        BoxCase{"form with nothing to edit: the buttons",
+                {"--mixedform", "F", "12", "40", "1", "N:", "1", "1", "v", "1", "4", "5", "0", "2"}, {kEnter},
+                Button::Ok, {"v"}},
+        BoxCase{"form starts in its first editable field",
+                {"--mixedform", "F", "12", "40", "2", "Id:", "1", "1", "7", "1", "8", "4", "0", "2", "Pw:", "2", "1", "",
+                 "2", "8", "6", "0", "1"},
+                {"p", "w", kEnter}, Button::Ok, {"7", "pw"}},
+        BoxCase{"inputbox cursor after the starting text",
+                {"--passwordbox", "Pw", "10", "40", "stupid"}, {"1", kEnter}, Button::Ok, {"stupid1"}},
         BoxCase{"form esc", {"--form", "F", "12", "40", "1", "N:", "1", "1", "", "1", "4", "5", "0"}, {kEsc},
                 Button::Escape, {}}),
     fieldedit::testing::CaseTestName());
@@ -123,6 +135,15 @@ TEST(Boxes, DialogRadioListKeepsTheFirstOfSeveralOn) {
   const auto parsed = ParseArguments({"--radiolist", "R", "12", "30", "3", "a", "A", "on", "b", "B", "on"}, Flavour::Dialog);
   EXPECT_EQ(RunBox(mem.GetConsole(), std::get<fieldedit::dialog::Parsed>(parsed).request, [] { return std::nullopt; }).values,
             std::vector<std::string>{"a"});
+}
+
+TEST(Boxes, AFormThatWouldScrollIsRefusedBeforeAnyKey) {
+  MemoryConsole mem;
+  mem.PushKey(kEnter);
+  const Request request =
+      Parsed({"--form", "F", "0", "0", "1", "A:", "1", "1", "", "1", "4", "5", "0", "B:", "2", "1", "", "2", "4", "5", "0"});
+  EXPECT_THROW(RunBox(mem.GetConsole(), request, [] { return std::nullopt; }), Unsupported);
+  EXPECT_EQ(mem.PendingKeys(), 1u);
 }
 
 TEST(Boxes, GaugeFollowsItsInput) {

@@ -170,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ScriptTextTable,
                                            TextCase{"dialog cr-wrap keeps line ends", "a\n  b", {"--cr-wrap"}, D,
                                                     "a\n b"},
                                            TextCase{"dialog no-collapse keeps spaces", "a\n  b\tc", {"--no-collapse"},
-                                                    D, "a   b\tc"},
+                                                    D, "a   b   c"},
+                                           TextCase{"whiptail tabs to multiples of 8", "\tab\tc\nx\ty", {}, W,
+                                                    "        ab      c\nx       y"},
                                            TextCase{"a lone backslash stays", "a\\b\\", {}, W, "a\\b\\"}),
                          fieldedit::testing::CaseTestName());
 

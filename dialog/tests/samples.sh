@@ -12,7 +12,10 @@
 # the sample (none of the samples run here reads a result from standard
 # output).
 #
-# A step "=TEXT" waits until the screen shows TEXT; any other step is a key
+# A step "=PATTERN" waits until the screen shows the extended regular
+# expression; "@PATTERN" waits the same and notes each match on the screen,
+# in order, with the lines printed (a form's values shown in the sample's
+# next box, say); any other step is a key
 # for tmux send-keys (Enter, Escape, Tab, Down, Space, or literal text).
 set -euo pipefail
 ours=$1
@@ -44,7 +47,15 @@ wait_for() {
     sleep 0.05
   done
 }
-screen_shows() { tmux -L "$server" capture-pane -p -t "$1" | grep -qF -- "$2"; }
+screen_shows() { tmux -L "$server" capture-pane -p -t "$1" | grep -qE -- "$2"; }
+# The screen once it has stopped changing (for 0.1 s), so a box still being
+# drawn is not read half way.
+settled() {
+  local before now
+  before=$(tmux -L "$server" capture-pane -p -t "$1")
+  while sleep 0.1; now=$(tmux -L "$server" capture-pane -p -t "$1"); [ "$now" != "$before" ]; do before=$now; done
+  printf '%s\n' "$now"
+}
 finished() { grep -q '^exit status ' "$1"; }
 
 # Runs the sample with the named dialog in its own tmux window; leaves what it
@@ -52,12 +63,14 @@ finished() { grep -q '^exit status ' "$1"; }
 run() {
   local name=$1 out="$work/$1.out"
   : >"$out"
+  : >"$work/$name.seen"
   tmux -L "$server" new-window -d -t "dialogs:" -n "$name" \
     "cd '$examples' && DIALOG='$work/$name-dialog' ESCDELAY=50 sh './$sample' >'$out' 2>&1; echo \"exit status \$?\" >>'$out'"
   for step in "${steps[@]}"; do
-    if [ "${step:0:1}" = "=" ]; then
+    if [ "${step:0:1}" = "=" ] || [ "${step:0:1}" = "@" ]; then
       wait_for screen_shows "dialogs:$name" "${step:1}" || { echo "$name: the screen never showed \"${step:1}\""; \
         tmux -L "$server" capture-pane -p -t "dialogs:$name"; return 1; }
+      [ "${step:0:1}" = "=" ] || settled "dialogs:$name" | grep -oE -- "${step:1}" | sed 's/^/seen: /' >>"$work/$name.seen"
     else
       tmux -L "$server" send-keys -t "dialogs:$name" "$step"
     fi
@@ -70,6 +83,8 @@ tmux -L "$server" -f /dev/null new-session -d -s dialogs -x 80 -y 25 "sleep 600"
 tmux -L "$server" set-option -g remain-on-exit on >/dev/null
 run real
 run ours
+cat "$work/real.seen" >>"$work/real.out"
+cat "$work/ours.seen" >>"$work/ours.out"
 echo "--- dialog printed:"; cat "$work/real.out"
 echo "--- fieldedit-dialog printed:"; cat "$work/ours.out"
 if cmp -s "$work/real.out" "$work/ours.out"; then
