@@ -25,6 +25,12 @@ struct ScreenCell {
   bool reverse = false;
 };
 
+// Colours as terminals name them, turned into the PC's 0..15 (-2 for none of
+// them): an index of the 16 ANSI colours, or a 24-bit colour of the VGA palette.
+int PcColourOfAnsi(int index);
+int PcColourOfRgb(unsigned rgb);
+unsigned VgaRgb(int pcColour);
+
 // Whether a process is stopped by job control now (state T in /proc).
 bool ProcessStopped(pid_t pid);
 
