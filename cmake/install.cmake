@@ -36,6 +36,9 @@ install(FILES docs/library.md docs/design.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
 
 if(FIELDEDIT_BUILD_DEMO)
   install(TARGETS fieldedit-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
+  if(TARGET fieldedit-probe)
+    install(TARGETS fieldedit-probe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
+  endif()
   # Manual pages are installed compressed, as man and the distributions expect.
   set(fieldedit_manual ${PROJECT_BINARY_DIR}/fieldedit-demo.1.gz)
   add_custom_command(OUTPUT ${fieldedit_manual}

@@ -30,6 +30,11 @@ struct PtyCallbacks {
     ++static_cast<PtyTerminal*>(user)->bells_;
     return 1;
   }
+  // libvterm's answers to the program's queries go back as typed input.
+  static void Answer(const char* bytes, size_t length, void* user) {
+    const int master = static_cast<PtyTerminal*>(user)->master_;
+    if (master >= 0 && write(master, bytes, length) < 0) return;
+  }
 };
 
 // The VGA palette, which the program uses in 24-bit colour.
@@ -121,6 +126,8 @@ PtyTerminal::~PtyTerminal() {
   if (slave_ >= 0) close(slave_);
   vterm_free(vt_);
 }
+
+void PtyTerminal::AnswerQueries() { vterm_output_set_callback(vt_, &PtyCallbacks::Answer, this); }
 
 void PtyTerminal::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   winsize size{};

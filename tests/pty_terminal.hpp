@@ -45,6 +45,9 @@ class PtyTerminal {
   // variables ("NAME=value", or "NAME" alone to leave NAME unset).
   void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
   void Send(std::string_view bytes);
+  // From now on the terminal answers what the program asks (cursor position
+  // reports, device attributes), as a real one does; off by default.
+  void AnswerQueries();
   // Reads output until the program has been quiet for quietMs.
   void Settle(int quietMs = 80, int timeoutMs = 5000);
   // Reads output until the condition holds; false on timeout.
