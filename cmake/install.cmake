@@ -32,7 +32,7 @@ file(RELATIVE_PATH fieldedit_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgcon
 configure_file(cmake/fieldedit.pc.in ${PROJECT_BINARY_DIR}/fieldedit.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/fieldedit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
-install(FILES docs/library.md docs/design.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT development)
+install(FILES docs/library.md docs/design.md docs/terminals.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT development)
 
 if(FIELDEDIT_BUILD_DEMO)
   install(TARGETS fieldedit-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
