@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <sstream>
@@ -113,9 +114,12 @@ ExpectedCell ExpectedAt(const ScreenState& model, int row, int col, int scrolled
 }
 
 // The differences, one line per cell; a blank cell's foreground is not seen,
-// and xterm shows bold in colours 0-7 as the bright colour.
+// and xterm shows bold in colours 0-7 as the bright colour (boldColors).
 std::vector<std::string> Differences(const std::vector<ScreenCell>& shown, const ScreenState& model, int scrolled) {
   std::vector<std::string> differences;
+  // Only the cursor may hide a cell's background.
+  const auto unseen = std::count_if(shown.begin(), shown.end(), [](const ScreenCell& cell) { return cell.bg == -2; });
+  if (unseen > 1) differences.push_back(std::to_string(unseen) + " cells whose background could not be seen");
   for (int row = 1; row <= kRows; ++row)
     for (int col = 1; col <= kCols; ++col) {
       const ExpectedCell want = ExpectedAt(model, row, col, scrolled);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "xterm_terminal.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -172,8 +174,8 @@ unsigned BigEndian32(const std::string& data, std::size_t at) {
 
 XtermTerminal::XtermTerminal(const std::string& termName, const std::vector<std::string>& argv, int firstDisplay,
                              int lastDisplay) {
-  char pattern[] = "/tmp/fieldedit-xterm-XXXXXX";
-  const char* made = mkdtemp(pattern);
+  std::string pattern = ::testing::TempDir() + "fieldedit-xterm-XXXXXX";
+  const char* made = mkdtemp(pattern.data());
   if (made == nullptr) {
     failure_ = "cannot make a temporary directory";
     return;
