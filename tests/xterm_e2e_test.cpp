@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The demonstration in real xterm: real key events in, xterm's whole screen
-// read back (glyph and colour of every cell) at each stage and compared with
-// the in-memory console's screen after the same keys.
+// read back (glyph and colour of every cell, and the cursor's cell and shape)
+// at each stage and compared with the in-memory console's screen after the
+// same keys.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -138,6 +139,20 @@ std::vector<std::string> Differences(const std::vector<ScreenCell>& shown, const
   return differences;
 }
 
+// The cursor where the model has it, in its shape (an underline for
+// overwrite, a block for insert), or hidden; at the end the shell's line.
+std::vector<std::string> CursorDifferences(const ShownCursor& shown, const ScreenState& model) {
+  const bool block = model.cursorLast - model.cursorFirst + 1 >= 4;
+  if (shown.visible == model.cursorVisible &&
+      (!shown.visible || (shown.row == model.cursorRow && shown.col == model.cursorCol && shown.block == block)))
+    return {};
+  std::ostringstream line;
+  line << "cursor: shows " << (shown.visible ? "" : "hidden ") << shown.row << "," << shown.col
+       << (shown.block ? " block" : " underline") << ", model " << (model.cursorVisible ? "" : "hidden ")
+       << model.cursorRow << "," << model.cursorCol << (block ? " block" : " underline");
+  return {line.str()};
+}
+
 std::string ShownText(const std::vector<ScreenCell>& shown) {
   std::string text;
   if (shown.size() != std::size_t(kRows * kCols)) return text;
@@ -157,13 +172,15 @@ void ExpectScreen(XtermTerminal& xterm, const ScreenState& model, const std::str
     if (std::vector<ScreenCell> now = xterm.ReadScreen(); !now.empty()) {
       shown = std::move(now);
       differences = Differences(shown, model, scrolled);
+      if (scrolled == 0)
+        for (std::string& difference : CursorDifferences(xterm.Cursor(), model)) differences.push_back(difference);
       if (differences.empty()) return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   } while (Clock::now() < deadline);
   std::string report;
   for (std::size_t i = 0; i < differences.size() && i < 8; ++i) report += differences[i] + "\n";
-  ADD_FAILURE() << stage << ": " << differences.size() << " cells differ\n" << report << ShownText(shown);
+  ADD_FAILURE() << stage << ": " << differences.size() << " differences\n" << report << ShownText(shown);
 }
 
 struct XtermCase {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,26 @@ unsigned BigEndian32(const std::string& data, std::size_t at) {
   unsigned value = 0;
   for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(data[at + i]);
   return value;
+}
+
+// The cursor is the only thing drawn in its colour: the box round those pixels.
+ShownCursor FindCursor(const std::vector<unsigned>& pixels, int width, int cellWidth, int cellHeight) {
+  ShownCursor cursor;
+  if (width <= 0 || cellWidth <= 0 || cellHeight <= 0) return cursor;
+  int top = -1, bottom = -1, left = -1;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] != kCursorRgb) continue;
+    const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+    if (top < 0) top = y;
+    bottom = y;
+    left = left < 0 ? x : std::min(left, x);
+  }
+  if (top < 0) return cursor;
+  cursor.visible = true;
+  cursor.row = (top - kBorder) / cellHeight + 1;
+  cursor.col = (left - kBorder) / cellWidth + 1;
+  cursor.block = bottom - top + 1 > cellHeight / 2;
+  return cursor;
 }
 
 }  // namespace
@@ -369,6 +390,7 @@ std::vector<ScreenCell> XtermTerminal::ReadScreen() {
       if (mixed) cell.text.assign(1, '?');
       cell.bg = seen ? PcColourOfRgb(background) : -2;
     }
+  cursor_ = FindCursor(pixels, width, cellWidth, cellHeight);
   return screen;
 }
 

@@ -3,8 +3,8 @@
 // Runs a program in real xterm on a private Xvfb display, types into it with
 // real key events (xdotool, through the X server's XTEST) and reads the whole
 // screen back: glyphs and attributes from xterm's own print of the screen
-// (printAttributes 2), and the background of the cells that print leaves out
-// (erased cells at the end of a row) from the window's pixels.
+// (printAttributes 2); the background of the cells that print leaves out
+// (erased cells at the end of a row) and the cursor from the window's pixels.
 #include <sys/types.h>
 
 #include <string>
@@ -13,6 +13,14 @@
 #include "pty_terminal.hpp"
 
 namespace fieldedit::testing {
+
+// The cursor as the window shows it: its cell and whether it fills the cell
+// (a block) or only its bottom (an underline).
+struct ShownCursor {
+  bool visible = false;
+  int row = 0, col = 0;
+  bool block = false;
+};
 
 class XtermTerminal {
  public:
@@ -40,6 +48,8 @@ class XtermTerminal {
   // The screen now, row-major; a cell whose background could not be seen
   // (the cursor covered it) has bg -2. Empty when xterm did not print.
   std::vector<ScreenCell> ReadScreen();
+  // The cursor at the last ReadScreen, from the window's pixels.
+  const ShownCursor& Cursor() const { return cursor_; }
 
  private:
   bool StartServer(int firstDisplay, int lastDisplay);
@@ -55,6 +65,7 @@ class XtermTerminal {
   std::string failure_;
   pid_t server_ = -1;
   pid_t xterm_ = -1;
+  ShownCursor cursor_;
 };
 
 }  // namespace fieldedit::testing
