@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,6 +172,22 @@ unsigned BigEndian32(const std::string& data, std::size_t at) {
   return value;
 }
 
+// Whether a whole line came through the descriptor within the time.
+bool ReadLine(int fd, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string line;
+  while (line.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd wait{fd, POLLIN, 0};
+    char buffer[16];
+    if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) return false;
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    line.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
 // The cursor is the only thing drawn in its colour: the box round those pixels.
 ShownCursor FindCursor(const std::vector<unsigned>& pixels, int width, int cellWidth, int cellHeight) {
   ShownCursor cursor;
@@ -209,38 +226,54 @@ XtermTerminal::XtermTerminal(const std::string& termName, const std::vector<std:
 XtermTerminal::~XtermTerminal() {
   Stop(xterm_);
   Stop(server_);
+  if (serverLock_ >= 0) close(serverLock_);
   if (!dir_.empty()) std::system(("rm -rf " + ShellQuoted(dir_)).c_str());
 }
 
 bool XtermTerminal::StartServer(int firstDisplay, int lastDisplay) {
   for (int display = firstDisplay; display <= lastDisplay; ++display) {
+    // Two servers started at once may both take a display (Xvfb removes a
+    // lock it finds half written), so test programs run side by side first
+    // agree among themselves with a lock of their own.
+    const std::string lockPath = ::testing::TempDir() + "fieldedit-xvfb-" + std::to_string(display) + ".lock";
+    const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) continue;
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      close(lock);
+      continue;
+    }
     int ready[2];
-    if (pipe(ready) != 0) break;
+    if (pipe(ready) != 0) {
+      close(lock);
+      break;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
       close(ready[0]);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 1);
-      dup2(null, 2);
+      const int log = open((dir_ + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(log, 1);
+      dup2(log, 2);
       std::vector<std::string> words = {"Xvfb", DisplayName(display), "-screen", "0", "1024x768x24",
                                         "-nolisten", "tcp", "-noreset", "-displayfd", std::to_string(ready[1])};
       execvp("Xvfb", Pointers(words).data());
       _exit(127);
     }
     close(ready[1]);
-    // Xvfb writes its display number when it takes connections, and exits
-    // when another server holds the display.
-    pollfd wait{ready[0], POLLIN, 0};
-    char answer[16] = {};
-    const bool up = poll(&wait, 1, 10000) == 1 && read(ready[0], answer, sizeof answer - 1) > 0;
+    // Xvfb writes its display number and a line end when it takes
+    // connections, and exits when another server holds the display. It may
+    // write them apart, and a write into a closed pipe ends it: the whole
+    // line is read before the pipe closes.
+    const bool up = ReadLine(ready[0], 10000);
     close(ready[0]);
     if (up) {
       server_ = pid;
+      serverLock_ = lock;
       display_ = DisplayName(display);
       return true;
     }
     pid_t failed = pid;
     Stop(failed);
+    close(lock);
   }
   failure_ = "no free X display for Xvfb";
   return false;
@@ -262,9 +295,9 @@ bool XtermTerminal::StartXterm(const std::string& termName, const std::vector<st
       "XAPPLRESDIR=" + dir_};
   xterm_ = fork();
   if (xterm_ == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 1);
-    dup2(null, 2);
+    const int log = open((dir_ + "/xterm.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(log, 1);
+    dup2(log, 2);
     execve("/usr/bin/xterm", Pointers(words).data(), Pointers(environment).data());
     _exit(127);
   }
@@ -282,7 +315,8 @@ bool XtermTerminal::WaitForWindow() {
     }
     if (waitpid(xterm_, nullptr, WNOHANG) == xterm_) {
       xterm_ = -1;
-      failure_ = "xterm ended before its window showed";
+      failure_ = "xterm ended before its window showed on " + display_ + ": " + ReadFile(dir_ + "/xterm.log") +
+                 "\nXvfb: " + ReadFile(dir_ + "/xvfb.log");
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

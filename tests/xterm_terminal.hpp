@@ -64,6 +64,7 @@ class XtermTerminal {
   std::string windowId_;
   std::string failure_;
   pid_t server_ = -1;
+  int serverLock_ = -1;  // held while the server runs
   pid_t xterm_ = -1;
   ShownCursor cursor_;
 };
