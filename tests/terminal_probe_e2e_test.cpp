@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -60,6 +61,17 @@ TEST(TerminalProbe, GivesUpOnATerminalThatDoesNotAnswerAndRestoresIt) {
   EXPECT_LT(took, std::chrono::milliseconds(2500));
   pty.Settle();
   EXPECT_TRUE(Has(RowWith(pty, "No answer to a cursor position report"), "nothing measured")) << pty.Dump();
+  EXPECT_TRUE(pty.ModesRestored());
+}
+
+TEST(TerminalProbe, RestoresTheTerminalWhenEndedWhileWaitingForAnAnswer) {
+  PtyTerminal pty;  // answers nothing, so the probe waits in raw mode
+  pty.Start({FIELDEDIT_TERMINAL_PROBE_PATH});
+  ASSERT_TRUE(pty.WaitFor([&] { return !pty.ModesRestored(); }, 2000)) << "never set its modes";
+  kill(pty.Pid(), SIGTERM);
+  const int status = pty.WaitExit(5000);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_TRUE(pty.ModesRestored());
 }
 
