@@ -224,6 +224,19 @@ void PrintRow(const char* what, const char* found, const char* sent) {
 
 const char* Sends(bool sent) { return sent ? "sends it" : "does not send it"; }
 
+// A measured row; fieldedit sending what the terminal was seen not to do is
+// marked, as that breaks the screen.
+void PrintCheck(const char* what, Found found, const char* yes, const char* no, bool sent) {
+  const char* verdict = found == Found::kNo && sent ? "sends it: WRONG for this terminal" : Sends(sent);
+  PrintRow(what, Describe(found, yes, no), verdict);
+}
+
+const char* ColoursSent(const fieldedit::TerminalOptions& options) {
+  if (options.colours <= 0) return "none (reverse video)";
+  if (options.colours < 16) return "8, bright as bold";
+  return options.trueColour ? "16, as 24-bit VGA colours" : "16";
+}
+
 struct Findings {
   Found repeatAscii = Found::kUnknown, repeatOther = Found::kUnknown, repeatShade = Found::kUnknown;
   Found insert = Found::kUnknown, remove = Found::kUnknown, erase = Found::kUnknown;
@@ -255,16 +268,19 @@ Findings Measure(Terminal& terminal) {
 
 void PrintFindings(const Findings& found, const fieldedit::TerminalOptions& options, const Terminal& terminal) {
   PrintRow("", "this terminal", "fieldedit");
-  PrintRow("REP after ASCII", Describe(found.repeatAscii, "repeats", "does not repeat"), Sends(options.repeat));
-  PrintRow("REP after \xe2\x95\x90", Describe(found.repeatOther, "repeats", "does not repeat"), Sends(options.repeat));
-  PrintRow("REP after DEC shade", Describe(found.repeatShade, "repeats", "does not repeat"),
-           Sends(options.repeat && options.decGraphics));
+  PrintCheck("REP after ASCII", found.repeatAscii, "repeats", "does not repeat", options.repeat);
+  PrintCheck("REP after \xe2\x95\x90", found.repeatOther, "repeats", "does not repeat", options.repeat);
+  PrintCheck("REP after DEC shade", found.repeatShade, "repeats", "does not repeat",
+             options.repeat && options.decGraphics);
   PrintRow("DEC shade (ESC ( 0 a)", "look below", Sends(options.decGraphics));
-  PrintRow("ICH (CSI @)", Describe(found.insert, "moves text right", "does not"), Sends(options.insertDelete));
-  PrintRow("DCH (CSI P)", Describe(found.remove, "moves text left", "does not"), Sends(options.insertDelete));
-  PrintRow("ECH (CSI X)", Describe(found.erase, "erases", "does not"), Sends(options.eraseChars));
+  // Shifts and erases open cells in the current colours, so the renderer
+  // uses them only where the terminal erases in them (bce).
+  const bool shifts = options.insertDelete && options.backgroundErase;
+  PrintCheck("ICH (CSI @)", found.insert, "moves text right", "does not", shifts);
+  PrintCheck("DCH (CSI P)", found.remove, "moves text left", "does not", shifts);
+  PrintCheck("ECH (CSI X)", found.erase, "erases", "does not", options.eraseChars && options.backgroundErase);
   PrintRow("cursor shapes", "look: not measurable", Sends(options.cursorShapes));
-  PrintRow("colours", "", std::to_string(options.colours).c_str());
+  PrintRow("colours", "", ColoursSent(options));
   std::printf("\nStartup probe (REP after \xe2\x95\x90): 1 round trip, %zu bytes sent, %zu read, %.1f ms\n",
               found.startupSent, found.startupRead, found.startupMs);
   std::printf("This probe: %d round trips, %zu bytes sent, %zu read, %.1f ms waiting\n", terminal.roundTrips,
