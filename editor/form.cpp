@@ -26,8 +26,6 @@ void CheckField(int index, const Field& field) {
   CheckColours(index, field.editColours, "edit colours");
 }
 
-// Each byte of a code page text is one cell, so the layout is checked on the
-// converted form.
 void ConvertField(int index, Field& field) {
   field.text = ToCp437(field.text, "fields", index, "text");
   field.help = ToCp437(field.help, "fields", index, "help");
@@ -36,6 +34,8 @@ void ConvertField(int index, Field& field) {
   field.pattern = ToCp437(field.pattern, "fields", index, "pattern");
 }
 
+// The form with its screen texts in code page 437, where each byte is one
+// cell: the layout is checked on it, and the editor runs it.
 Form OnCodePage(const Form& form) {
   Form converted = form;
   for (std::size_t i = 0; i < converted.fields.size(); ++i) ConvertField(static_cast<int>(i), converted.fields[i]);

@@ -629,10 +629,9 @@ TEST(Utf8FormValidation, FormValidatorSeesUtf8AndItsMessageShowsItsGlyphs) {
   EXPECT_EQ(result.texts, (std::vector<std::string>{"Köln", "Dom"}));
   EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"Köln", ""}, {"Köln", "Dom"}}));
   const std::string message = "Straße für Köln ändern";
-  const ScreenState refused = Painted({{3, 10, "Köln  ", kNormal},
-                                       {5, 10, "      ", kEdit},
-                                       {24, 1, message + std::string(std::size_t(kCols - Cells(message)), ' '), kForm}});
-  ASSERT_GE(seen.size(), 2u);
+  const std::string messageRow = message + std::string(static_cast<std::size_t>(kCols - Cells(message)), ' ');
+  const ScreenState refused =
+      Painted({{3, 10, "Köln  ", kNormal}, {5, 10, "      ", kEdit}, {24, 1, messageRow, kForm}});
   ASSERT_GE(shown.screens.size(), 2u);
   EXPECT_TRUE(SameCells(shown.screens[1], refused)) << Differences(shown.screens[1], refused);
 }
