@@ -30,7 +30,30 @@ struct PtyCallbacks {
     ++static_cast<PtyTerminal*>(user)->bells_;
     return 1;
   }
+  // libvterm's answers to the program's queries go back as typed input.
+  static void Answer(const char* bytes, size_t length, void* user) {
+    const int master = static_cast<PtyTerminal*>(user)->master_;
+    if (master >= 0 && write(master, bytes, length) < 0) return;
+  }
 };
+
+// The VGA palette, which the program uses in 24-bit colour.
+constexpr unsigned kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+unsigned VgaRgb(int pcColour) { return kVgaRgb[pcColour & 15]; }
+
+int PcColourOfRgb(unsigned rgb) {
+  for (int pc = 0; pc < 16; ++pc)
+    if (kVgaRgb[pc] == rgb) return pc;
+  return -2;
+}
+
+int PcColourOfAnsi(int index) {
+  static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  if (index < 0 || index >= 16) return -2;
+  return kPcOfAnsi[index & 7] + (index >= 8 ? 8 : 0);
+}
 
 namespace {
 
@@ -38,21 +61,10 @@ using Clock = std::chrono::steady_clock;
 
 int PcColour(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-  if (VTERM_COLOR_IS_RGB(&colour)) {
-    // The VGA palette, which the program uses in 24-bit colour.
-    static constexpr unsigned kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-    const unsigned rgb = static_cast<unsigned>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
-    for (int pc = 0; pc < 16; ++pc)
-      if (kVga[pc] == rgb) return pc;
-    return -2;
-  }
+  if (VTERM_COLOR_IS_RGB(&colour))
+    return PcColourOfRgb(static_cast<unsigned>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue));
   if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
-  static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int idx = colour.indexed.idx;
-  if (idx >= 16) return -2;
-  return kPcOfAnsi[idx & 7] + (idx >= 8 ? 8 : 0);
+  return PcColourOfAnsi(colour.indexed.idx);
 }
 
 [[noreturn]] void Exec(int slave, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
@@ -114,6 +126,8 @@ PtyTerminal::~PtyTerminal() {
   if (slave_ >= 0) close(slave_);
   vterm_free(vt_);
 }
+
+void PtyTerminal::AnswerQueries() { vterm_output_set_callback(vt_, &PtyCallbacks::Answer, this); }
 
 void PtyTerminal::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   winsize size{};

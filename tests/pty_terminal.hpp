@@ -27,6 +27,12 @@ struct ScreenCell {
   bool reverse = false;
 };
 
+// Colours as terminals name them, turned into the PC's 0..15 (-2 for none of
+// them): an index of the 16 ANSI colours, or a 24-bit colour of the VGA palette.
+int PcColourOfAnsi(int index);
+int PcColourOfRgb(unsigned rgb);
+unsigned VgaRgb(int pcColour);
+
 // Whether a process is stopped by job control now (state T in /proc).
 bool ProcessStopped(pid_t pid);
 
@@ -50,6 +56,9 @@ class PtyTerminal {
   // Bytes straight into the emulator, as if the terminal had received them
   // (also without a program, to read a capture of another terminal's screen).
   void Feed(std::string_view bytes);
+  // From now on the terminal answers what the program asks (cursor position
+  // reports, device attributes), as a real one does; off by default.
+  void AnswerQueries();
   // Reads output until the program has been quiet for quietMs.
   void Settle(int quietMs = 80, int timeoutMs = 5000);
   // Reads output until the condition holds; false on timeout.

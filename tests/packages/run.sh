@@ -4,7 +4,7 @@
 # says (no prefix given), checks that they are laid out as Debian installs
 # them (under /usr, libraries in the multiarch directory), unpacks them into a scratch root, builds and runs
 # the consumer program against that root alone (find_package and pkg-config),
-# runs the demo and its manual page from the root, and checks the packages
+# runs the demo, the probe and their manual pages from the root, and checks the packages
 # with lintian.
 #   run.sh SOURCE_DIR
 set -euo pipefail
@@ -44,7 +44,10 @@ c++ -std=c++20 "$source/tests/consumer/main.cpp" $(PKG_CONFIG_LIBDIR=$pc pkg-con
 "$work/pkgconfig-consumer"
 
 "$root/usr/bin/fieldedit-demo" --version | grep -q "MIT"
-MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/fieldedit-demo.1.gz" 2>&1 >/dev/null | { ! grep .; }
+"$root/usr/bin/fieldedit-probe" --help | grep -q "REP"
+for page in fieldedit-demo fieldedit-probe; do
+  MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | { ! grep .; }
+done
 if command -v lintian >/dev/null; then
   lintian --fail-on error,warning "$work"/build/*.deb 2>&1 | { grep -v 'root privileges' || true; }
   echo "lintian: clean"
