@@ -47,9 +47,9 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
-int Refuse(const std::string& message, Flavour flavour) {
+int Refuse(const std::string& message) {
   WriteAll(STDERR_FILENO, std::string(kName) + ": " + message + "\n");
-  return ExitStatus(Button::Error, flavour, Variable);
+  return ExitStatus(Button::Error, Variable);
 }
 
 // The terminal's descriptors: standard input and output where they are the
@@ -81,7 +81,7 @@ LineSource StandardInputLines() {
 int RunRequest(const Request& request) {
   const Terminal terminal = OpenTerminal(request);
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
-    return Refuse("no terminal to show the box on (standard output or /dev/tty)", request.flavour);
+    return Refuse("no terminal to show the box on (standard output or /dev/tty)");
   Outcome outcome{Button::Error, {}};
   std::string refusal;
   int status = 0;
@@ -96,13 +96,13 @@ int RunRequest(const Request& request) {
       return 0;
     });
   } catch (const std::exception& failed) {
-    return Refuse(failed.what(), request.flavour);
+    return Refuse(failed.what());
   }
   if (terminal.tty >= 0) close(terminal.tty);
-  if (!refusal.empty()) return Refuse("unsupported: " + refusal, request.flavour);
-  if (status != 0) return ExitStatus(Button::Error, request.flavour, Variable);
+  if (!refusal.empty()) return Refuse("unsupported: " + refusal);
+  if (status != 0) return ExitStatus(Button::Error, Variable);
   WriteAll(request.outputFd, ResultText(request, outcome));
-  return ExitStatus(outcome.button, request.flavour, Variable);
+  return ExitStatus(outcome.button, Variable);
 }
 
 }  // namespace
@@ -111,12 +111,14 @@ int main(int argc, char** argv) {
   const Flavour flavour = FlavourOf(argc > 0 ? argv[0] : kName);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const auto parsed = ParseArguments(args, flavour);
-  if (const auto* error = std::get_if<ParseError>(&parsed)) return Refuse(error->message, flavour);
+  if (const auto* error = std::get_if<ParseError>(&parsed)) return Refuse(error->message);
   const Parsed& request = std::get<Parsed>(parsed);
   switch (request.action) {
     case Action::Version:
-    case Action::PrintVersion:
       WriteAll(STDOUT_FILENO, VersionText(request.action, flavour));
+      return 0;
+    case Action::PrintVersion:  // as dialog: where the results go
+      WriteAll(request.request.outputFd, VersionText(request.action, flavour));
       return 0;
     case Action::Help:
       WriteAll(STDOUT_FILENO, UsageText());

@@ -100,7 +100,7 @@ std::optional<int> Number(std::string_view text) {
   return value;
 }
 
-bool IsOption(const std::string& arg) { return arg.size() > 2 && arg.starts_with("--"); }
+bool IsOption(const std::string& arg) { return arg.starts_with("--"); }
 
 class Parser {
  public:
@@ -131,7 +131,10 @@ class Parser {
     if (!error_) error_ = ParseError{std::move(message)};
   }
 
+  // "--" before an argument takes it as it is, even when it starts with "--"
+  // (the way dialog's callers pass such texts).
   const std::string* Take(const std::string& what) {
+    if (next_ + 1 < args_.size() && args_[next_] == "--") ++next_;
     if (next_ >= args_.size()) {
       Fail(what + " is missing");
       return nullptr;
@@ -204,7 +207,10 @@ class Parser {
 
   void ReadItems(const std::string& name, int width) {
     std::vector<std::string> words;
-    while (next_ < args_.size() && !IsOption(args_[next_])) words.push_back(args_[next_++]);
+    while (next_ < args_.size() && (!IsOption(args_[next_]) || args_[next_] == "--")) {
+      if (args_[next_] == "--" && next_ + 1 < args_.size()) ++next_;
+      words.push_back(args_[next_++]);
+    }
     if (words.size() % static_cast<std::size_t>(width) != 0) {
       Fail(name + " takes its items in groups of " + std::to_string(width) + ", and " +
            std::to_string(words.size()) + " arguments are not");

@@ -94,12 +94,11 @@ std::string Lines(const std::vector<std::string>& values) {
 
 }  // namespace
 
-int ExitStatus(Button button, Flavour flavour, const Environment& environment) {
+int ExitStatus(Button button, const Environment& environment) {
   static constexpr std::pair<Button, const char*> kNames[] = {
       {Button::Ok, "DIALOG_OK"}, {Button::Cancel, "DIALOG_CANCEL"},
       {Button::Escape, "DIALOG_ESC"}, {Button::Error, "DIALOG_ERROR"}};
   int status = button == Button::Ok ? 0 : button == Button::Cancel ? 1 : 255;
-  if (flavour != Flavour::Dialog) return status;
   for (const auto& [named, variable] : kNames) {
     if (named != button) continue;
     const std::optional<std::string> value = environment(variable);

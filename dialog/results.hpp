@@ -23,8 +23,10 @@ struct Outcome {
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;
 
 // 0, 1, 255 and 255 for an error; as dialog, overridden by DIALOG_OK,
-// DIALOG_CANCEL, DIALOG_ESC and DIALOG_ERROR when they hold a number.
-int ExitStatus(Button button, Flavour flavour, const Environment& environment);
+// DIALOG_CANCEL, DIALOG_ESC and DIALOG_ERROR when they hold a number. Called
+// as whiptail too (which ignores them): a program that sets them, as
+// pythondialog does, means them for whatever it calls.
+int ExitStatus(Button button, const Environment& environment);
 
 // The text a script reads. Nothing for Esc, and nothing for Cancel but a
 // form's texts; with --json the button and the values as one JSON object.

@@ -28,7 +28,6 @@ Environment Variables(std::map<std::string, std::string> values) {
 struct StatusCase {
   const char* name;
   Button button;
-  Flavour flavour;
   std::map<std::string, std::string> environment;
   int want;
 };
@@ -37,21 +36,20 @@ class ExitStatusTable : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ExitStatusTable, IsTheOneTheScriptTests) {
   const StatusCase& c = GetParam();
-  EXPECT_EQ(ExitStatus(c.button, c.flavour, Variables(c.environment)), c.want);
+  EXPECT_EQ(ExitStatus(c.button, Variables(c.environment)), c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ExitStatusTable,
-    ::testing::Values(StatusCase{"ok", Button::Ok, W, {}, 0}, StatusCase{"cancel", Button::Cancel, W, {}, 1},
-                      StatusCase{"esc", Button::Escape, W, {}, 255}, StatusCase{"error", Button::Error, D, {}, 255},
-                      StatusCase{"dialog reads DIALOG_OK", Button::Ok, D, {{"DIALOG_OK", "7"}}, 7},
-                      StatusCase{"dialog reads DIALOG_CANCEL", Button::Cancel, D, {{"DIALOG_CANCEL", "9"}}, 9},
-                      StatusCase{"dialog reads DIALOG_ESC", Button::Escape, D, {{"DIALOG_ESC", "3"}}, 3},
-                      StatusCase{"dialog reads DIALOG_ERROR", Button::Error, D, {{"DIALOG_ERROR", "254"}}, 254},
-                      StatusCase{"dialog: only the button's own variable", Button::Ok, D, {{"DIALOG_ESC", "3"}}, 0},
-                      StatusCase{"dialog: a value that is no number is ignored", Button::Ok, D,
-                                 {{"DIALOG_OK", "yes"}}, 0},
-                      StatusCase{"whiptail ignores them", Button::Ok, W, {{"DIALOG_OK", "7"}}, 0}),
+    ::testing::Values(StatusCase{"ok", Button::Ok, {}, 0}, StatusCase{"cancel", Button::Cancel, {}, 1},
+                      StatusCase{"esc", Button::Escape, {}, 255}, StatusCase{"error", Button::Error, {}, 255},
+                      StatusCase{"reads DIALOG_OK", Button::Ok, {{"DIALOG_OK", "7"}}, 7},
+                      StatusCase{"reads DIALOG_CANCEL", Button::Cancel, {{"DIALOG_CANCEL", "9"}}, 9},
+                      StatusCase{"reads DIALOG_ESC", Button::Escape, {{"DIALOG_ESC", "3"}}, 3},
+                      StatusCase{"reads DIALOG_ERROR", Button::Error, {{"DIALOG_ERROR", "254"}}, 254},
+                      StatusCase{"only the button's own variable", Button::Ok, {{"DIALOG_ESC", "3"}}, 0},
+                      StatusCase{"a value that is no number is ignored", Button::Ok,
+                                 {{"DIALOG_OK", "yes"}}, 0}),
     fieldedit::testing::CaseTestName());
 
 struct QuoteCase {

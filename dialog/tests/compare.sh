@@ -1,16 +1,17 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Runs one of dialog's own sample scripts, where Debian's dialog package
-# installs them, twice in a private tmux server: with the real dialog and with
-# fieldedit-dialog called through a link named dialog. The same keys go to
-# both; the lines the sample prints and its exit status must be the same.
+# Runs a program that calls dialog (one of dialog's own sample scripts, a
+# pythondialog script) twice in a private tmux server: with the real dialog
+# and with fieldedit-dialog called by the name given (dialog or
+# fieldedit-dialog). Its DIALOG variable names the one to call. The same keys
+# go to both runs; the lines the program prints and its exit status must be
+# the same.
 #
-#   samples.sh FIELDEDIT_DIALOG SAMPLE STEP...
+#   compare.sh FIELDEDIT_DIALOG NAME DIRECTORY COMMAND STEP...
 #
-# The sample's own lines go to a file, so each dialog is called through a
+# The program's own lines go to a file, so each dialog is called through a
 # wrapper that gives it the terminal as standard output, as when a user runs
-# the sample (none of the samples run here reads a result from standard
-# output).
+# the program (none of those run here reads a result from standard output).
 #
 # A step "=PATTERN" waits until the screen shows the extended regular
 # expression; "@PATTERN" waits the same and notes each match on the screen,
@@ -19,24 +20,25 @@
 # for tmux send-keys (Enter, Escape, Tab, Down, Space, or literal text).
 set -euo pipefail
 ours=$1
-sample=$2
-shift 2
-examples=/usr/share/doc/dialog/examples
+called=$2
+directory=$3
+command=$4
+shift 4
 real=$(command -v dialog) || { echo "dialog is not installed (scripts/setup-deps.sh installs it)"; exit 1; }
-[ -f "$examples/$sample" ] || { echo "no sample $examples/$sample (Debian's dialog package installs them)"; exit 1; }
+[ -d "$directory" ] || { echo "no directory $directory"; exit 1; }
 
 work=$(mktemp -d)
 server="dialog-e2e-$$"
 trap 'tmux -L "$server" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/ours"
-ln -s "$ours" "$work/ours/dialog"
+ln -s "$ours" "$work/ours/$called"
 # The wrapper for one dialog, named after it.
 wrap() {
   printf '#!/bin/sh\nexec "%s" "$@" >/dev/tty\n' "$2" >"$work/$1-dialog"
   chmod +x "$work/$1-dialog"
 }
 wrap real "$real"
-wrap ours "$work/ours/dialog"
+wrap ours "$work/ours/$called"
 
 # Polls until the condition holds, for at most 20 s.
 wait_for() {
@@ -58,14 +60,14 @@ settled() {
 }
 finished() { grep -q '^exit status ' "$1"; }
 
-# Runs the sample with the named dialog in its own tmux window; leaves what it
+# Runs the program with the named dialog in its own tmux window; leaves what it
 # printed in $work/NAME.out.
 run() {
   local name=$1 out="$work/$1.out"
   : >"$out"
   : >"$work/$name.seen"
   tmux -L "$server" new-window -d -t "dialogs:" -n "$name" \
-    "cd '$examples' && DIALOG='$work/$name-dialog' ESCDELAY=50 sh './$sample' >'$out' 2>&1; echo \"exit status \$?\" >>'$out'"
+    "cd '$directory' && DIALOG='$work/$name-dialog' ESCDELAY=50 $command >'$out' 2>&1; echo \"exit status \$?\" >>'$out'"
   for step in "${steps[@]}"; do
     if [ "${step:0:1}" = "=" ] || [ "${step:0:1}" = "@" ]; then
       wait_for screen_shows "dialogs:$name" "${step:1}" || { echo "$name: the screen never showed \"${step:1}\""; \
@@ -75,7 +77,7 @@ run() {
       tmux -L "$server" send-keys -t "dialogs:$name" "$step"
     fi
   done
-  wait_for finished "$out" || { echo "$name: the sample did not finish"; tmux -L "$server" capture-pane -p -t "dialogs:$name"; return 1; }
+  wait_for finished "$out" || { echo "$name: the program did not finish"; tmux -L "$server" capture-pane -p -t "dialogs:$name"; return 1; }
 }
 
 steps=("$@")
@@ -88,8 +90,8 @@ cat "$work/ours.seen" >>"$work/ours.out"
 echo "--- dialog printed:"; cat "$work/real.out"
 echo "--- fieldedit-dialog printed:"; cat "$work/ours.out"
 if cmp -s "$work/real.out" "$work/ours.out"; then
-  echo "samples: same"
+  echo "runs: same"
 else
-  echo "samples: different"
+  echo "runs: different"
   exit 1
 fi
