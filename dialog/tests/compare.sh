@@ -1,9 +1,10 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # Runs a program that calls dialog (one of dialog's own sample scripts, a
-# pythondialog script) twice in a private tmux server: with the real dialog
-# and with fieldedit-dialog called by the name given (dialog or
-# fieldedit-dialog). Its DIALOG variable names the one to call. The same keys
+# pythondialog script) or whiptail (debconf) twice in a private tmux server:
+# with the real one and with fieldedit-dialog called by the name given
+# (dialog, whiptail or fieldedit-dialog; whiptail's name compares with
+# whiptail, the others with dialog). Its DIALOG variable names the one to call. The same keys
 # go to both runs; the lines the program prints and its exit status must be
 # the same.
 #
@@ -24,7 +25,9 @@ called=$2
 directory=$3
 command=$4
 shift 4
-real=$(command -v dialog) || { echo "dialog is not installed (scripts/setup-deps.sh installs it)"; exit 1; }
+peer=dialog
+[ "$called" != whiptail ] || peer=whiptail
+real=$(command -v "$peer") || { echo "$peer is not installed (scripts/setup-deps.sh installs it)"; exit 1; }
 [ -d "$directory" ] || { echo "no directory $directory"; exit 1; }
 
 work=$(mktemp -d)
@@ -87,7 +90,7 @@ run real
 run ours
 cat "$work/real.seen" >>"$work/real.out"
 cat "$work/ours.seen" >>"$work/ours.out"
-echo "--- dialog printed:"; cat "$work/real.out"
+echo "--- $peer printed:"; cat "$work/real.out"
 echo "--- fieldedit-dialog printed:"; cat "$work/ours.out"
 if cmp -s "$work/real.out" "$work/ours.out"; then
   echo "runs: same"
