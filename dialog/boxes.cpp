@@ -199,11 +199,14 @@ Outcome RunInfoBox(Console& console, const Request& request) {
 
 // Runs the form over the drawn box: Enter anywhere ends it as OK (through
 // the normal end, so every validator runs), Esc escapes, Tab goes to the
-// buttons and past the last one back to the field it left. The cursor
-// starts after a field's text, as in both tools, so typing adds to it.
-Outcome RunFieldsWithButtons(Console& console, const BoxRect& box, Form form, Buttons buttons) {
+// buttons and past the last one back to the field it left. An input box's
+// cursor starts after its text, as in both tools, so typing adds to it; a
+// form's at the start of the field, as in dialog.
+enum class Cursor { AtStart, AfterText };
+
+Outcome RunFieldsWithButtons(Console& console, const BoxRect& box, Form form, Buttons buttons, Cursor cursor) {
   constexpr int kToButtons = 1;
-  bool placed = false;
+  bool placed = cursor == Cursor::AtStart;
   form.keyAction = [&](const Key& key, FormControl& control) -> std::optional<Key> {
     if (!placed) {
       const Field& field = form.fields[static_cast<std::size_t>(control.CurrentField())];
@@ -216,7 +219,7 @@ Outcome RunFieldsWithButtons(Console& console, const BoxRect& box, Form form, Bu
   };
   for (;;) {
     DrawButtons(console, box, buttons, false);
-    placed = false;
+    placed = cursor == Cursor::AtStart;
     const FormResult result = RunForm(console, form);
     if (result.ending == Ending::Escape) return {Button::Escape, {}};
     if (result.ending == Ending::Normal) return {Button::Ok, result.texts};
@@ -239,7 +242,7 @@ Outcome RunInputBox(Console& console, const Request& request) {
   Field field{.row = box.bottom - 3, .col = box.left + 2, .length = InnerWidth(box), .text = Legible(request.init)};
   if (request.box == BoxKind::PasswordBox) field.mask = '*';
   form.fields = {field};
-  return RunFieldsWithButtons(console, box, form, OkCancel(request));
+  return RunFieldsWithButtons(console, box, form, OkCancel(request), Cursor::AfterText);
 }
 
 int DefaultIndex(const Request& request) {
@@ -410,7 +413,7 @@ Outcome RunFormBox(Console& console, const Request& request) {
   Buttons buttons = OkCancel(request);
   if (!FirstEditable(request.fields)) return ShowFieldsWithButtons(console, box, form, buttons, request);
   form.startField = *FirstEditable(request.fields);
-  return RunFieldsWithButtons(console, box, form, buttons);
+  return RunFieldsWithButtons(console, box, form, buttons, Cursor::AtStart);
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"p", "w", kEnter}, Button::Ok, {"7", "pw"}},
         BoxCase{"inputbox cursor after the starting text",
                 {"--passwordbox", "Pw", "10", "40", "stupid"}, {"1", kEnter}, Button::Ok, {"stupid1"}},
+        BoxCase{"form cursor at the start of a field",
+                {"--form", "F", "12", "40", "1", "N:", "1", "1", "abc", "1", "4", "5", "0"}, {"x", kEnter}, Button::Ok,
+                {"xbc"}},
         BoxCase{"form esc", {"--form", "F", "12", "40", "1", "N:", "1", "1", "", "1", "4", "5", "0"}, {kEsc},
                 Button::Escape, {}}),
     fieldedit::testing::CaseTestName());

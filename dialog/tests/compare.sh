@@ -12,7 +12,7 @@
 #
 # The program's own lines go to a file, so each dialog is called through a
 # wrapper that gives it the terminal as standard output, as when a user runs
-# the program (none of those run here reads a result from standard output).
+# the program, unless it asks for the result there (--stdout).
 #
 # A step "=PATTERN" waits until the screen shows the extended regular
 # expression; "@PATTERN" waits the same and notes each match on the screen,
@@ -35,9 +35,11 @@ server="dialog-e2e-$$"
 trap 'tmux -L "$server" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/ours"
 ln -s "$ours" "$work/ours/$called"
-# The wrapper for one dialog, named after it.
+# The wrapper for one dialog, named after it; with --stdout standard output
+# is left to the result.
 wrap() {
-  printf '#!/bin/sh\nexec "%s" "$@" >/dev/tty\n' "$2" >"$work/$1-dialog"
+  printf '#!/bin/sh\ncase " $* " in *" --stdout "*) exec "%s" "$@";; esac\nexec "%s" "$@" >/dev/tty\n' "$2" "$2" \
+    >"$work/$1-dialog"
   chmod +x "$work/$1-dialog"
 }
 wrap real "$real"
