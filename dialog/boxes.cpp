@@ -231,6 +231,33 @@ Outcome RunFieldsWithButtons(Console& console, const BoxRect& box, Form form, Bu
   }
 }
 
+CharClass ClassOf(FieldClass charClass) {
+  if (charClass == FieldClass::Digits) return CharClass::Digits;
+  if (charClass == FieldClass::Decimal) return CharClass::Decimal;
+  return CharClass::Any;
+}
+
+// The --field-check rules on the form's fields, their messages on the row
+// above the buttons; a check of a field the box lacks is refused.
+void ApplyChecks(Form& form, const Request& request, const BoxRect& box) {
+  if (request.checks.empty()) return;
+  form.messageRow = box.bottom - 2;
+  form.messageFirst = box.left + 2;
+  form.messageLast = box.right - 2;
+  for (const FieldCheck& check : request.checks) {
+    if (check.field >= std::ssize(form.fields))
+      throw Unsupported("--field-check of field " + std::to_string(check.field + 1) + ", which the box lacks");
+    Field& field = form.fields[static_cast<std::size_t>(check.field)];
+    field.charClass = ClassOf(check.rules.charClass);
+    if (!check.rules.pattern.empty()) {
+      field.pattern = check.rules.pattern;
+      field.length = CharCount(field.pattern);
+      field.text.clear();
+    }
+    field.validate = [rules = check.rules](const std::string& text) { return RefuseText(rules, text); };
+  }
+}
+
 Outcome RunInputBox(Console& console, const Request& request) {
   const BoxRect box = TextBoxRect(request, 4);
   DrawBox(console, box, request.title);
@@ -242,6 +269,7 @@ Outcome RunInputBox(Console& console, const Request& request) {
   Field field{.row = box.bottom - 3, .col = box.left + 2, .length = InnerWidth(box), .text = Legible(request.init)};
   if (request.box == BoxKind::PasswordBox) field.mask = '*';
   form.fields = {field};
+  ApplyChecks(form, request, box);
   return RunFieldsWithButtons(console, box, form, OkCancel(request), Cursor::AfterText);
 }
 
@@ -410,6 +438,7 @@ Outcome RunFormBox(Console& console, const Request& request) {
     if (entry.readOnly) field.access = Access::ReadOnlySkipped;
     form.fields.push_back(field);
   }
+  ApplyChecks(form, request, box);
   Buttons buttons = OkCancel(request);
   if (!FirstEditable(request.fields)) return ShowFieldsWithButtons(console, box, form, buttons, request);
   form.startField = *FirstEditable(request.fields);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string_view>
 
 namespace fieldedit::dialog {
@@ -158,6 +159,8 @@ class Parser {
       if (const std::string* value = Take(arg + "'s text")) request.*(text->second) = *value;
     } else if (const auto number = Numbers().find(arg); number != Numbers().end()) {
       request.*(number->second) = TakeNumber(arg + "'s number");
+    } else if (arg == "--field-check") {
+      ReadCheck();
     } else if (arg == "--stdout") {
       request.outputFd = 1;
     } else if (arg == "--stderr") {
@@ -168,6 +171,17 @@ class Parser {
       Fail("unexpected argument \"" + arg + "\" (a box's arguments follow the box)");
     }
     if (request.outputFd < 0 || request.sleepSeconds < 0) Fail(arg + " must not be negative");
+  }
+
+  void ReadCheck() {
+    const int field = TakeNumber("--field-check's field number");
+    const std::string* rules = Take("--field-check's rules");
+    const std::string* message = Take("--field-check's message");
+    if (!rules || !message) return;
+    if (field < 1) Fail("--field-check's field number counts from 1");
+    const auto parsed = ParseFieldRules(*rules, *message);
+    if (const auto* error = std::get_if<ParseError>(&parsed)) return Fail("--field-check: " + error->message);
+    parsed_.request.checks.push_back({field - 1, std::get<FieldRules>(parsed)});
   }
 
   void ReadBox(const std::string& name, const BoxShape& shape) {
@@ -296,7 +310,69 @@ std::string DialogSpacing(const std::string& text, const Request& request) {
   return out;
 }
 
+std::optional<double> DecimalNumber(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, failed] = std::from_chars(text.data(), end, value);
+  if (failed != std::errc() || stop != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+bool ReadRange(const std::string& text, FieldRules& rules) {
+  const std::size_t dots = text.find("..");
+  if (dots == std::string::npos) return false;
+  const std::optional<double> min = DecimalNumber(text.substr(0, dots));
+  const std::optional<double> max = DecimalNumber(text.substr(dots + 2));
+  if (!min || !max || *min > *max) return false;
+  rules.hasRange = true;
+  rules.min = *min;
+  rules.max = *max;
+  return true;
+}
+
 }  // namespace
+
+std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& text, const std::string& message) {
+  FieldRules rules;
+  rules.message = message;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    if (text[start] == ' ') {
+      ++start;
+      continue;
+    }
+    if (text.compare(start, 6, "regex:") == 0) {
+      rules.regex = text.substr(start + 6);
+      try {
+        std::regex check(rules.regex);
+      } catch (const std::regex_error&) {
+        return ParseError{"not a regular expression: " + rules.regex};
+      }
+      break;
+    }
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string word = text.substr(start, end - start);
+    start = end;
+    if (word == "required") rules.required = true;
+    else if (word == "digits") rules.charClass = FieldClass::Digits;
+    else if (word == "decimal") rules.charClass = FieldClass::Decimal;
+    else if (word.starts_with("pattern:") && word.size() > 8) rules.pattern = word.substr(8);
+    else if (!(word.starts_with("range:") && ReadRange(word.substr(6), rules)))
+      return ParseError{"unknown rule \"" + word + "\""};
+  }
+  return rules;
+}
+
+std::optional<std::string> RefuseText(const FieldRules& rules, const std::string& text) {
+  const std::string message = rules.message.empty() ? "Not a valid value." : rules.message;
+  if (text.empty()) return rules.required ? std::optional(message) : std::nullopt;
+  if (!rules.regex.empty() && !std::regex_match(text, std::regex(rules.regex))) return message;
+  if (rules.hasRange) {
+    const std::optional<double> value = DecimalNumber(text);
+    if (!value || *value < rules.min || *value > rules.max) return message;
+  }
+  return std::nullopt;
+}
 
 std::variant<Parsed, ParseError> ParseArguments(const std::vector<std::string>& args, Flavour flavour) {
   return Parser(args, flavour).Run();

@@ -3,6 +3,7 @@
 // The command line of fieldedit-dialog as a value: the box a script asks for,
 // its texts and items, and the common options, parsed without touching the
 // terminal so that every refusal is known before anything is drawn.
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -51,6 +52,28 @@ struct FormEntry {
   bool readOnly = false;
 };
 
+// What a field takes, beyond either tool (--field-check): the typed
+// characters, a pattern of marked positions and literals, a regular
+// expression the whole text matches, a required text, a number range; the
+// message shown while the cursor stays in the field.
+enum class FieldClass { Any, Digits, Decimal };
+
+struct FieldRules {
+  FieldClass charClass = FieldClass::Any;
+  std::string pattern{};  // 9 a digit, A a letter, X any character; the rest literals
+  std::string regex{};    // ECMAScript
+  bool required = false;
+  bool hasRange = false;
+  double min = 0;
+  double max = 0;
+  std::string message{};
+};
+
+struct FieldCheck {
+  int field = 0;  // from 0: the input box's line, a form's fields in order
+  FieldRules rules{};
+};
+
 struct Request {
   Flavour flavour = Flavour::Whiptail;
   BoxKind box = BoxKind::MsgBox;
@@ -84,6 +107,7 @@ struct Request {
   bool noCollapse = false;  // dialog: tabs and runs of spaces kept (whiptail: always)
   bool json = false;
   int sleepSeconds = 0;
+  std::vector<FieldCheck> checks{};
 };
 
 // What the command line asks for besides a box.
@@ -102,6 +126,15 @@ struct ParseError {
 // box; the box takes its fixed arguments, then its items up to the end or the
 // next option. Anything unknown, unsupported or missing is an error.
 std::variant<Parsed, ParseError> ParseArguments(const std::vector<std::string>& args, Flavour flavour);
+
+// The rules of --field-check: words apart by spaces, "required", "digits",
+// "decimal", "pattern:TEXT", "range:MIN..MAX", and last "regex:" with the
+// rest of the text as the expression.
+std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& rules, const std::string& message);
+
+// The message refusing the text (without trailing spaces), or std::nullopt
+// when the rules take it. A pattern's own positions are the field's business.
+std::optional<std::string> RefuseText(const FieldRules& rules, const std::string& text);
 
 // A script's text as the box shows it: the two characters \n start a new
 // line; dialog also joins its lines (unless --cr-wrap) and collapses tabs and

@@ -149,6 +149,34 @@ TEST(Boxes, AFormThatWouldScrollIsRefusedBeforeAnyKey) {
   EXPECT_EQ(mem.PendingKeys(), 1u);
 }
 
+TEST(Boxes, ACheckedFieldKeepsTheCursorAndShowsTheMessage) {
+  MemoryConsole mem;
+  mem.SetFallbackKey(kEsc);
+  const Request request = Parsed({"--field-check", "2", "digits range:1..120", "Age: 1 to 120", "--form", "F", "12",
+                                  "40", "2", "Name:", "1", "1", "ada", "1", "8", "10", "0", "Age:", "2", "1", "", "2",
+                                  "8", "4", "0"});
+  ScriptedKeys keys(mem);
+  keys.Press(Key::Extended(scan::kDown))
+      .Type("x200\r")  // x is no digit; 200 is out of range
+      .WhenShown("Age: 1 to 120", [] {})
+      .Press(Key::Extended(scan::kHome))
+      .Type("42 \r");
+  const Outcome outcome = RunBox(mem.GetConsole(), request, [] { return std::nullopt; });
+  EXPECT_EQ(keys.Missed(), std::vector<std::string>{});
+  EXPECT_EQ(outcome.button, Button::Ok);
+  EXPECT_EQ(outcome.values, (std::vector<std::string>{"ada", "42"}));
+}
+
+TEST(Boxes, APatternedInputKeepsItsLiterals) {
+  MemoryConsole mem;
+  mem.SetFallbackKey(kEsc);
+  for (const char* key : {"2", "4", "1", "2", "2", "0", "2", "6", "\r"}) mem.PushKey(key);
+  const Outcome outcome = RunBox(
+      mem.GetConsole(), Parsed({"--field-check", "1", "pattern:99/99/9999", "", "--inputbox", "Date", "10", "40"}),
+      [] { return std::nullopt; });
+  EXPECT_EQ(outcome.values, std::vector<std::string>{"24/12/2026"});
+}
+
 TEST(Boxes, GaugeFollowsItsInput) {
   MemoryConsole mem;
   std::vector<std::string> lines = {"10", "XXX", "60", "Copying two", "XXX", "not a number", "80"};

@@ -148,6 +148,74 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: --output-fd must not be negative"}),
     fieldedit::testing::CaseTestName());
 
+struct RulesCase {
+  const char* name;
+  std::string rules;
+  std::string want;
+};
+
+std::string RulesSummary(const std::string& text) {
+  const auto parsed = ParseFieldRules(text, "m");
+  if (const auto* error = std::get_if<ParseError>(&parsed)) return "error: " + error->message;
+  const FieldRules& r = std::get<FieldRules>(parsed);
+  std::string out = "class " + std::to_string(static_cast<int>(r.charClass));
+  if (r.required) out += " required";
+  if (!r.pattern.empty()) out += " pattern '" + r.pattern + "'";
+  if (r.hasRange) out += " range " + std::to_string(r.min) + ".." + std::to_string(r.max);
+  if (!r.regex.empty()) out += " regex '" + r.regex + "'";
+  return out;
+}
+
+class FieldRulesTable : public ::testing::TestWithParam<RulesCase> {};
+
+TEST_P(FieldRulesTable, ParseToTheRules) { EXPECT_EQ(RulesSummary(GetParam().rules), GetParam().want); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, FieldRulesTable,
+    ::testing::Values(RulesCase{"nothing", "", "class 0"}, RulesCase{"required digits", "required digits", "class 1 required"},
+                      RulesCase{"decimal range", "decimal range:-1.5..99.25", "class 2 range -1.500000..99.250000"},
+                      RulesCase{"pattern", "pattern:99/99/9999", "class 0 pattern '99/99/9999'"},
+                      RulesCase{"regex takes the rest, spaces too", "required regex:^[a-z]+ [a-z]+$",
+                                "class 0 required regex '^[a-z]+ [a-z]+$'"},
+                      RulesCase{"unknown rule", "requried", "error: unknown rule \"requried\""},
+                      RulesCase{"range upside down", "range:5..1", "error: unknown rule \"range:5..1\""},
+                      RulesCase{"bad regex", "regex:[a-", "error: not a regular expression: [a-"}),
+    fieldedit::testing::CaseTestName());
+
+struct RefuseCase {
+  const char* name;
+  std::string rules;
+  std::string text;
+  bool refused;
+};
+
+class RefuseTextTable : public ::testing::TestWithParam<RefuseCase> {};
+
+TEST_P(RefuseTextTable, RefusesWithTheMessage) {
+  const FieldRules rules = std::get<FieldRules>(ParseFieldRules(GetParam().rules, "no"));
+  EXPECT_EQ(RefuseText(rules, GetParam().text), GetParam().refused ? std::optional<std::string>("no") : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RefuseTextTable,
+    ::testing::Values(RefuseCase{"required empty", "required", "", true}, RefuseCase{"required given", "required", "a", false},
+                      RefuseCase{"empty not required passes every rule", "regex:^x$ range:1..2", "", false},
+                      RefuseCase{"regex matches whole text", "regex:[a-z]+", "abc", false},
+                      RefuseCase{"regex not a part", "regex:[a-z]+", "abc1", true},
+                      RefuseCase{"range inside", "range:1..120", "120", false},
+                      RefuseCase{"range above", "range:1..120", "121", true},
+                      RefuseCase{"range not a number", "range:1..120", "1 2", true}),
+    fieldedit::testing::CaseTestName());
+
+TEST(FieldCheckOption, NumbersTheFieldFromOneAndRefusesBadRules) {
+  EXPECT_EQ(Parse({"--field-check", "0", "required", "m", "--inputbox", "t", "0", "0"}),
+            "error: --field-check's field number counts from 1");
+  EXPECT_EQ(Parse({"--field-check", "1", "sometimes", "m", "--inputbox", "t", "0", "0"}),
+            "error: --field-check: unknown rule \"sometimes\"");
+  const auto parsed = ParseArguments({"--field-check", "2", "digits", "m", "--inputbox", "t", "0", "0"}, W);
+  EXPECT_EQ(std::get<Parsed>(parsed).request.checks.at(0).field, 1);
+}
+
 struct TextCase {
   const char* name;
   std::string text;
