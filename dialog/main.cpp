@@ -86,7 +86,9 @@ int RunRequest(const Request& request) {
   std::string refusal;
   int status = 0;
   try {
-    TerminalSession session(terminal.input, terminal.output, TerminalOptions::FromEnvironment());
+    TerminalOptions options = TerminalOptions::FromEnvironment();
+    if (request.theme == Theme::Terminal) options.colours = 0;
+    TerminalSession session(terminal.input, terminal.output, options);
     status = session.Run(kName, [&](Console& console) {
       try {
         outcome = RunBox(console, request, StandardInputLines());

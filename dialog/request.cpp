@@ -159,6 +159,8 @@ class Parser {
       if (const std::string* value = Take(arg + "'s text")) request.*(text->second) = *value;
     } else if (const auto number = Numbers().find(arg); number != Numbers().end()) {
       request.*(number->second) = TakeNumber(arg + "'s number");
+    } else if (arg == "--theme") {
+      ReadTheme();
     } else if (arg == "--field-check") {
       ReadCheck();
     } else if (arg == "--stdout") {
@@ -171,6 +173,14 @@ class Parser {
       Fail("unexpected argument \"" + arg + "\" (a box's arguments follow the box)");
     }
     if (request.outputFd < 0 || request.sleepSeconds < 0) Fail(arg + " must not be negative");
+  }
+
+  void ReadTheme() {
+    const std::string* theme = Take("--theme's name");
+    if (!theme) return;
+    if (*theme == "pc") parsed_.request.theme = Theme::Pc;
+    else if (*theme == "terminal") parsed_.request.theme = Theme::Terminal;
+    else Fail("--theme is pc or terminal, not \"" + *theme + "\"");
   }
 
   void ReadCheck() {

@@ -74,6 +74,10 @@ struct FieldCheck {
   FieldRules rules{};
 };
 
+// The screen's colours: the PC's, or the terminal's own (its foreground and
+// background, with reverse and bold for the highlights).
+enum class Theme { Pc, Terminal };
+
 struct Request {
   Flavour flavour = Flavour::Whiptail;
   BoxKind box = BoxKind::MsgBox;
@@ -108,6 +112,7 @@ struct Request {
   bool json = false;
   int sleepSeconds = 0;
   std::vector<FieldCheck> checks{};
+  Theme theme = Theme::Pc;
 };
 
 // What the command line asks for besides a box.

@@ -40,6 +40,7 @@ std::string Summary(const Request& r) {
   if (r.clear) out += " clear";
   if (r.topLeft) out += " topleft";
   if (r.json) out += " json";
+  if (r.theme == Theme::Terminal) out += " terminal theme";
   return out;
 }
 
@@ -120,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                   W, "box 0 'm' 5x5 nocancel notags fd 3 topleft json"},
         ParseCase{"dash-dash escapes texts and items", {"--menu", "--", "--x", "0", "0", "0", "--", "--a", "A", "b", "--", "--B"}, D,
                   "box 5 '--x' 0x0 [--a|A] [b|--B]"},
+        ParseCase{"terminal theme", {"--theme", "terminal", "--msgbox", "m", "5", "5"}, W, "box 0 'm' 5x5 terminal theme"},
+        ParseCase{"pc theme", {"--theme", "pc", "--msgbox", "m", "5", "5"}, W, "box 0 'm' 5x5"},
+        ParseCase{"unknown theme", {"--theme", "dark", "--msgbox", "m", "5", "5"}, W,
+                  "error: --theme is pc or terminal, not \"dark\""},
         ParseCase{"version", {"--version"}, W, "action 1"},
         ParseCase{"print-version", {"--print-version"}, D, "action 2"},
         ParseCase{"help", {"--help"}, W, "action 3"},
