@@ -28,8 +28,8 @@ using Environment = std::function<std::optional<std::string>(const std::string& 
 // pythondialog does, means them for whatever it calls.
 int ExitStatus(Button button, const Environment& environment);
 
-// The text a script reads. Nothing for Esc, and nothing for Cancel but a
-// form's texts; with --json the button and the values as one JSON object.
+// The text a script reads: nothing unless OK was pressed; with --json the
+// button and the values as one JSON object, whichever button.
 std::string ResultText(const Request& request, const Outcome& outcome);
 
 // A check list's tags on one line: whiptail quotes every tag, dialog only one
