@@ -14,6 +14,9 @@
 # wrapper that gives it the terminal as standard output, as when a user runs
 # the program, unless it asks for the result there (--stdout).
 #
+# With EXPECTED naming a file, its lines stand for the real program's run (for
+# what neither whiptail nor dialog has).
+#
 # A step "=PATTERN" waits until the screen shows the extended regular
 # expression; "@PATTERN" waits the same and notes each match on the screen,
 # in order, with the lines printed (a form's values shown in the sample's
@@ -88,7 +91,13 @@ run() {
 steps=("$@")
 tmux -L "$server" -f /dev/null new-session -d -s dialogs -x 80 -y 25 "sleep 600"
 tmux -L "$server" set-option -g remain-on-exit on >/dev/null
-run real
+if [ -n "${EXPECTED-}" ]; then
+  peer=expected
+  cp "$EXPECTED" "$work/real.out"
+  : >"$work/real.seen"
+else
+  run real
+fi
 run ours
 cat "$work/real.seen" >>"$work/real.out"
 cat "$work/ours.seen" >>"$work/ours.out"
