@@ -34,9 +34,8 @@ struct ScreenSize {
 ScreenSize Screen() { return {kRows, kCols}; }
 
 int CharCount(const std::string& utf8) {
-  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return static_cast<int>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The text in code page 437; a character it lacks shows as "?".
@@ -47,8 +46,10 @@ Text Shown(const std::string& utf8) {
     Text out;
     for (char c : utf8) {
       const auto code = static_cast<unsigned char>(c);
-      if (code < 0x80) out += c;
-      else if ((code & 0xC0) != 0x80) out += '?';
+      if (code < 0x80)
+        out += c;
+      else if ((code & 0xC0) != 0x80)
+        out += '?';
     }
     return out;
   }
@@ -210,7 +211,8 @@ Outcome RunFieldsWithButtons(Console& console, const BoxRect& box, Form form, Bu
   form.keyAction = [&](const Key& key, FormControl& control) -> std::optional<Key> {
     if (!placed) {
       const Field& field = form.fields[static_cast<std::size_t>(control.CurrentField())];
-      control.GoToField(control.CurrentField(), std::min(CharCount(control.FieldText(control.CurrentField())) + 1, field.length));
+      control.GoToField(control.CurrentField(),
+                        std::min(CharCount(control.FieldText(control.CurrentField())) + 1, field.length));
     }
     placed = true;
     if (key.IsChar(kTab)) control.EndForm(kToButtons);
@@ -397,8 +399,9 @@ Outcome ShowFieldsWithButtons(Console& console, const BoxRect& box, const Form& 
                               const Request& request) {
   for (const Label& label : form.labels) Put(console, label.row, label.col, label.text, kWindow, box.right - label.col);
   for (const Field& field : form.fields)
-    Put(console, field.row, field.col, field.mask ? std::string(static_cast<std::size_t>(CharCount(field.text)), '*') : field.text,
-        kWindow, field.length);
+    Put(console, field.row, field.col,
+        field.mask ? std::string(static_cast<std::size_t>(CharCount(field.text)), '*') : field.text, kWindow,
+        field.length);
   std::vector<std::string> texts;
   for (const FormEntry& entry : request.fields) texts.push_back(entry.text);
   return {Pressed(ChooseButton(console, box, buttons, false), buttons), texts};
@@ -415,11 +418,14 @@ Outcome RunFormBox(Console& console, const Request& request) {
   const int areaRows = request.listHeight > 0 ? request.listHeight : neededRows;
   if (neededRows > areaRows) throw Unsupported("a form of more rows than its form height (a form that scrolls)");
   const int textRows = static_cast<int>(BoxText(request, std::max(1, neededWidth)).size());
-  const BoxRect box = PlaceBox(request.height, request.width, textRows + areaRows + 4, neededWidth + 4, request.topLeft);
+  const BoxRect box =
+      PlaceBox(request.height, request.width, textRows + areaRows + 4, neededWidth + 4, request.topLeft);
   DrawBox(console, box, request.title);
   const int areaTop = DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 3 - areaRows);
   const int areaLeft = box.left + 1;
-  const auto fits = [&](int row, int col) { return row >= 1 && row < box.bottom - 2 && col > box.left && col < box.right; };
+  const auto fits = [&](int row, int col) {
+    return row >= 1 && row < box.bottom - 2 && col > box.left && col < box.right;
+  };
   Form form;
   form.colours = kWindow;
   form.fieldColours = kWindow;
@@ -478,25 +484,19 @@ std::vector<std::string> WrapText(const std::string& text, int width) {
 Outcome RunBox(Console& console, const Request& request, const LineSource& gaugeInput) {
   PaintBackdrop(console, request);
   switch (request.box) {
-    case BoxKind::MsgBox:
-      return RunButtonsBox(console, request, {{request.okLabel}, 0});
+    case BoxKind::MsgBox: return RunButtonsBox(console, request, {{request.okLabel}, 0});
     case BoxKind::YesNo:
       return RunButtonsBox(console, request, {{request.yesLabel, request.noLabel}, request.defaultNo ? 1 : 0});
-    case BoxKind::InfoBox:
-      return RunInfoBox(console, request);
+    case BoxKind::InfoBox: return RunInfoBox(console, request);
     case BoxKind::InputBox:
-    case BoxKind::PasswordBox:
-      return RunInputBox(console, request);
+    case BoxKind::PasswordBox: return RunInputBox(console, request);
     case BoxKind::Menu:
     case BoxKind::CheckList:
-    case BoxKind::RadioList:
-      return RunListBox(console, request);
-    case BoxKind::Gauge:
-      return RunGauge(console, request, gaugeInput);
+    case BoxKind::RadioList: return RunListBox(console, request);
+    case BoxKind::Gauge: return RunGauge(console, request, gaugeInput);
     case BoxKind::Form:
     case BoxKind::MixedForm:
-    case BoxKind::PasswordForm:
-      return RunFormBox(console, request);
+    case BoxKind::PasswordForm: return RunFormBox(console, request);
   }
   return {Button::Error, {}};
 }

@@ -116,17 +116,12 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<ParseError>(&parsed)) return Refuse(error->message);
   const Parsed& request = std::get<Parsed>(parsed);
   switch (request.action) {
-    case Action::Version:
-      WriteAll(STDOUT_FILENO, VersionText(request.action, flavour));
-      return 0;
+    case Action::Version: WriteAll(STDOUT_FILENO, VersionText(request.action, flavour)); return 0;
     case Action::PrintVersion:  // as dialog: where the results go
       WriteAll(request.request.outputFd, VersionText(request.action, flavour));
       return 0;
-    case Action::Help:
-      WriteAll(STDOUT_FILENO, UsageText());
-      return 0;
-    case Action::RunBox:
-      break;
+    case Action::Help: WriteAll(STDOUT_FILENO, UsageText()); return 0;
+    case Action::RunBox: break;
   }
   return RunRequest(request.request);
 }

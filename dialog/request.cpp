@@ -15,9 +15,9 @@ namespace {
 // of them may be left out at the end, and the width of one item.
 struct BoxShape {
   BoxKind kind;
-  int fixed;     // arguments after the text: height, width, then the box's own
-  int optional;  // of those, how many may be missing at the end
-  int itemWidth; // arguments per item; 0: the box takes none
+  int fixed;      // arguments after the text: height, width, then the box's own
+  int optional;   // of those, how many may be missing at the end
+  int itemWidth;  // arguments per item; 0: the box takes none
 };
 
 const std::map<std::string_view, BoxShape>& Boxes() {
@@ -178,9 +178,12 @@ class Parser {
   void ReadTheme() {
     const std::string* theme = Take("--theme's name");
     if (!theme) return;
-    if (*theme == "pc") parsed_.request.theme = Theme::Pc;
-    else if (*theme == "terminal") parsed_.request.theme = Theme::Terminal;
-    else Fail("--theme is pc or terminal, not \"" + *theme + "\"");
+    if (*theme == "pc")
+      parsed_.request.theme = Theme::Pc;
+    else if (*theme == "terminal")
+      parsed_.request.theme = Theme::Terminal;
+    else
+      Fail("--theme is pc or terminal, not \"" + *theme + "\"");
   }
 
   void ReadCheck() {
@@ -236,8 +239,8 @@ class Parser {
       words.push_back(args_[next_++]);
     }
     if (words.size() % static_cast<std::size_t>(width) != 0) {
-      Fail(name + " takes its items in groups of " + std::to_string(width) + ", and " +
-           std::to_string(words.size()) + " arguments are not");
+      Fail(name + " takes its items in groups of " + std::to_string(width) + ", and " + std::to_string(words.size()) +
+           " arguments are not");
       return;
     }
     for (std::size_t i = 0; i < words.size(); i += static_cast<std::size_t>(width))
@@ -255,9 +258,7 @@ class Parser {
       case BoxKind::RadioList:
         request.items.push_back({words[0], words.size() == 3 ? words[1] : "", Status(name, words.back())});
         break;
-      default:
-        AddField(name, words);
-        break;
+      default: AddField(name, words); break;
     }
   }
 
@@ -363,10 +364,14 @@ std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& text, co
     const std::size_t end = std::min(text.find(' ', start), text.size());
     const std::string word = text.substr(start, end - start);
     start = end;
-    if (word == "required") rules.required = true;
-    else if (word == "digits") rules.charClass = FieldClass::Digits;
-    else if (word == "decimal") rules.charClass = FieldClass::Decimal;
-    else if (word.starts_with("pattern:") && word.size() > 8) rules.pattern = word.substr(8);
+    if (word == "required")
+      rules.required = true;
+    else if (word == "digits")
+      rules.charClass = FieldClass::Digits;
+    else if (word == "decimal")
+      rules.charClass = FieldClass::Decimal;
+    else if (word.starts_with("pattern:") && word.size() > 8)
+      rules.pattern = word.substr(8);
     else if (!(word.starts_with("range:") && ReadRange(word.substr(6), rules)))
       return ParseError{"unknown rule \"" + word + "\""};
   }

@@ -48,14 +48,10 @@ std::string JsonString(const std::string& text) {
 
 const char* ButtonName(Button button) {
   switch (button) {
-    case Button::Ok:
-      return "ok";
-    case Button::Cancel:
-      return "cancel";
-    case Button::Escape:
-      return "esc";
-    case Button::Error:
-      break;
+    case Button::Ok: return "ok";
+    case Button::Cancel: return "cancel";
+    case Button::Escape: return "esc";
+    case Button::Error: break;
   }
   return "error";
 }
@@ -95,9 +91,10 @@ std::string Lines(const std::vector<std::string>& values) {
 }  // namespace
 
 int ExitStatus(Button button, const Environment& environment) {
-  static constexpr std::pair<Button, const char*> kNames[] = {
-      {Button::Ok, "DIALOG_OK"}, {Button::Cancel, "DIALOG_CANCEL"},
-      {Button::Escape, "DIALOG_ESC"}, {Button::Error, "DIALOG_ERROR"}};
+  static constexpr std::pair<Button, const char*> kNames[] = {{Button::Ok, "DIALOG_OK"},
+                                                              {Button::Cancel, "DIALOG_CANCEL"},
+                                                              {Button::Escape, "DIALOG_ESC"},
+                                                              {Button::Error, "DIALOG_ERROR"}};
   int status = button == Button::Ok ? 0 : button == Button::Cancel ? 1 : 255;
   for (const auto& [named, variable] : kNames) {
     if (named != button) continue;

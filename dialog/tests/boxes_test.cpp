@@ -48,8 +48,8 @@ TEST_P(BoxTable, EndsWithTheButtonAndValues) {
 }
 
 const std::vector<std::string> kMenu = {"--menu", "Pick", "15", "40", "3", "a", "Apple", "b", "Banana", "c", "Cherry"};
-const std::vector<std::string> kCheck = {"--checklist", "Pick", "15", "40", "3", "a", "Apple", "on",
-                                         "b",           "B",    "off", "c",  "C",  "on"};
+const std::vector<std::string> kCheck = {"--checklist", "Pick", "15", "40",  "3", "a", "Apple",
+                                         "on",          "b",    "B",  "off", "c", "C", "on"};
 const std::vector<std::string> kInput = {"--inputbox", "Name?", "10", "40", "ad"};
 
 std::vector<std::string> Before(std::vector<std::string> options, const std::vector<std::string>& box) {
@@ -68,8 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"yesno first letter", {"--defaultno", "--yesno", "Sure?", "8", "30"}, {"y"}, Button::Ok, {}},
         BoxCase{"yesno esc", {"--yesno", "Sure?", "8", "30"}, {kEsc}, Button::Escape, {}},
         BoxCase{"infobox returns at once", {"--infobox", "Wait", "5", "30"}, {}, Button::Ok, {}},
-        BoxCase{"inputbox typed after its text", kInput, {Key::Extended(scan::kEnd).Report(), "a", kEnter},
-                Button::Ok, {"ada"}},
+        BoxCase{"inputbox typed after its text",
+                kInput,
+                {Key::Extended(scan::kEnd).Report(), "a", kEnter},
+                Button::Ok,
+                {"ada"}},
         BoxCase{"inputbox ok button", kInput, {kTab, kEnter}, Button::Ok, {"ad"}},
         BoxCase{"inputbox cancel button", kInput, {kTab, kTab, kEnter}, Button::Cancel, {"ad"}},
         BoxCase{"inputbox back to the line", kInput, {kTab, kTab, kTab, "x", kEnter}, Button::Ok, {"adx"}},
@@ -81,34 +84,58 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"menu letter", kMenu, {"b", kEnter}, Button::Ok, {"b"}},
         BoxCase{"menu esc", kMenu, {kEsc}, Button::Escape, {}},
         BoxCase{"checklist toggles", kCheck, {kSpace, kDown, kSpace, kEnter}, Button::Ok, {"b", "c"}},
-        BoxCase{"radiolist marks one", {"--radiolist", "R", "12", "30", "2", "a", "A", "on", "b", "B", "off"},
-                {kDown, kSpace, kEnter}, Button::Ok, {"b"}},
+        BoxCase{"radiolist marks one",
+                {"--radiolist", "R", "12", "30", "2", "a", "A", "on", "b", "B", "off"},
+                {kDown, kSpace, kEnter},
+                Button::Ok,
+                {"b"}},
         BoxCase{"whiptail radiolist keeps the last of several on",
-                {"--radiolist", "R", "12", "30", "3", "a", "A", "on", "b", "B", "on", "c", "C", "off"}, {kEnter},
-                Button::Ok, {"b"}},
-        BoxCase{"a tag the code page lacks comes back whole", {"--menu", "M", "12", "30", "2", "Ｌｉｎｕｘ", "L"},
-                {kEnter}, Button::Ok, {"Ｌｉｎｕｘ"}},
+                {"--radiolist", "R", "12", "30", "3", "a", "A", "on", "b", "B", "on", "c", "C", "off"},
+                {kEnter},
+                Button::Ok,
+                {"b"}},
+        BoxCase{"a tag the code page lacks comes back whole",
+                {"--menu", "M", "12", "30", "2", "Ｌｉｎｕｘ", "L"},
+                {kEnter},
+                Button::Ok,
+                {"Ｌｉｎｕｘ"}},
         BoxCase{"form enter anywhere is ok",
-                {"--form", "F", "12", "40", "2", "Name:", "1", "1", "ada", "1", "8", "10", "0", "Age:", "2", "1", "",
-                 "2", "8", "3", "0"},
-                {kDown, "3", "6", kEnter}, Button::Ok, {"ada", "36"}},
+                {"--form", "F", "12",   "40", "2", "Name:", "1", "1", "ada", "1", "8",
+                 "10",     "0", "Age:", "2",  "1", "",      "2", "8", "3",   "0"},
+                {kDown, "3", "6", kEnter},
+                Button::Ok,
+                {"ada", "36"}},
         BoxCase{"form tab to the cancel button",
-                {"--form", "F", "12", "40", "1", "N:", "1", "1", "", "1", "4", "5", "0"}, {"x", kTab, kTab, kEnter},
-                Button::Cancel, {"x"}},
+                {"--form", "F", "12", "40", "1", "N:", "1", "1", "", "1", "4", "5", "0"},
+                {"x", kTab, kTab, kEnter},
+                Button::Cancel,
+                {"x"}},
         BoxCase{"form with nothing to edit: the buttons",
-                {"--mixedform", "F", "12", "40", "1", "N:", "1", "1", "v", "1", "4", "5", "0", "2"}, {kEnter},
-                Button::Ok, {"v"}},
+                {"--mixedform", "F", "12", "40", "1", "N:", "1", "1", "v", "1", "4", "5", "0", "2"},
+                {kEnter},
+                Button::Ok,
+                {"v"}},
         BoxCase{"form starts in its first editable field",
-                {"--mixedform", "F", "12", "40", "2", "Id:", "1", "1", "7", "1", "8", "4", "0", "2", "Pw:", "2", "1", "",
-                 "2", "8", "6", "0", "1"},
-                {"p", "w", kEnter}, Button::Ok, {"7", "pw"}},
+                {"--mixedform", "F", "12",  "40", "2", "Id:", "1", "1", "7", "1", "8", "4",
+                 "0",           "2", "Pw:", "2",  "1", "",    "2", "8", "6", "0", "1"},
+                {"p", "w", kEnter},
+                Button::Ok,
+                {"7", "pw"}},
         BoxCase{"inputbox cursor after the starting text",
-                {"--passwordbox", "Pw", "10", "40", "stupid"}, {"1", kEnter}, Button::Ok, {"stupid1"}},
+                {"--passwordbox", "Pw", "10", "40", "stupid"},
+                {"1", kEnter},
+                Button::Ok,
+                {"stupid1"}},
         BoxCase{"form cursor at the start of a field",
-                {"--form", "F", "12", "40", "1", "N:", "1", "1", "abc", "1", "4", "5", "0"}, {"x", kEnter}, Button::Ok,
+                {"--form", "F", "12", "40", "1", "N:", "1", "1", "abc", "1", "4", "5", "0"},
+                {"x", kEnter},
+                Button::Ok,
                 {"xbc"}},
-        BoxCase{"form esc", {"--form", "F", "12", "40", "1", "N:", "1", "1", "", "1", "4", "5", "0"}, {kEsc},
-                Button::Escape, {}}),
+        BoxCase{"form esc",
+                {"--form", "F", "12", "40", "1", "N:", "1", "1", "", "1", "4", "5", "0"},
+                {kEsc},
+                Button::Escape,
+                {}}),
     fieldedit::testing::CaseTestName());
 
 TEST(Boxes, MessageBoxShowsTitleTextAndButtonOverTheBackdrop) {
@@ -126,8 +153,8 @@ TEST(Boxes, MessageBoxShowsTitleTextAndButtonOverTheBackdrop) {
     EXPECT_TRUE(ScreenShows(console, "<Fine>"));
     EXPECT_EQ(console.CellAttr(1, 1), 0x1F);  // the backdrop, white on blue
   });
-  const Request request =
-      Parsed({"--backtitle", "Back", "--title", "Note", "--ok-button", "Fine", "--msgbox", "first line\\nsecond", "8", "30"});
+  const Request request = Parsed(
+      {"--backtitle", "Back", "--title", "Note", "--ok-button", "Fine", "--msgbox", "first line\\nsecond", "8", "30"});
   EXPECT_EQ(RunBox(mem.GetConsole(), request, [] { return std::nullopt; }).button, Button::Ok);
   EXPECT_TRUE(seen);
 }
@@ -135,16 +162,18 @@ TEST(Boxes, MessageBoxShowsTitleTextAndButtonOverTheBackdrop) {
 TEST(Boxes, DialogRadioListKeepsTheFirstOfSeveralOn) {
   MemoryConsole mem;
   mem.PushKey(kEnter);
-  const auto parsed = ParseArguments({"--radiolist", "R", "12", "30", "3", "a", "A", "on", "b", "B", "on"}, Flavour::Dialog);
-  EXPECT_EQ(RunBox(mem.GetConsole(), std::get<fieldedit::dialog::Parsed>(parsed).request, [] { return std::nullopt; }).values,
-            std::vector<std::string>{"a"});
+  const auto parsed =
+      ParseArguments({"--radiolist", "R", "12", "30", "3", "a", "A", "on", "b", "B", "on"}, Flavour::Dialog);
+  EXPECT_EQ(
+      RunBox(mem.GetConsole(), std::get<fieldedit::dialog::Parsed>(parsed).request, [] { return std::nullopt; }).values,
+      std::vector<std::string>{"a"});
 }
 
 TEST(Boxes, AFormThatWouldScrollIsRefusedBeforeAnyKey) {
   MemoryConsole mem;
   mem.PushKey(kEnter);
-  const Request request =
-      Parsed({"--form", "F", "0", "0", "1", "A:", "1", "1", "", "1", "4", "5", "0", "B:", "2", "1", "", "2", "4", "5", "0"});
+  const Request request = Parsed(
+      {"--form", "F", "0", "0", "1", "A:", "1", "1", "", "1", "4", "5", "0", "B:", "2", "1", "", "2", "4", "5", "0"});
   EXPECT_THROW(RunBox(mem.GetConsole(), request, [] { return std::nullopt; }), Unsupported);
   EXPECT_EQ(mem.PendingKeys(), 1u);
 }
@@ -152,9 +181,31 @@ TEST(Boxes, AFormThatWouldScrollIsRefusedBeforeAnyKey) {
 TEST(Boxes, ACheckedFieldKeepsTheCursorAndShowsTheMessage) {
   MemoryConsole mem;
   mem.SetFallbackKey(kEsc);
-  const Request request = Parsed({"--field-check", "2", "digits range:1..120", "Age: 1 to 120", "--form", "F", "12",
-                                  "40", "2", "Name:", "1", "1", "ada", "1", "8", "10", "0", "Age:", "2", "1", "", "2",
-                                  "8", "4", "0"});
+  const Request request = Parsed({"--field-check",
+                                  "2",
+                                  "digits range:1..120",
+                                  "Age: 1 to 120",
+                                  "--form",
+                                  "F",
+                                  "12",
+                                  "40",
+                                  "2",
+                                  "Name:",
+                                  "1",
+                                  "1",
+                                  "ada",
+                                  "1",
+                                  "8",
+                                  "10",
+                                  "0",
+                                  "Age:",
+                                  "2",
+                                  "1",
+                                  "",
+                                  "2",
+                                  "8",
+                                  "4",
+                                  "0"});
   ScriptedKeys keys(mem);
   keys.Press(Key::Extended(scan::kDown))
       .Type("x200\r")  // x is no digit; 200 is out of range

@@ -14,8 +14,8 @@ namespace {
 
 using namespace fieldedit::dialog;
 using fieldedit::testing::PrintTo;
-constexpr Flavour W = Flavour::Whiptail;
-constexpr Flavour D = Flavour::Dialog;
+constexpr Flavour kWhiptail = Flavour::Whiptail;
+constexpr Flavour kDialog = Flavour::Dialog;
 
 Environment Variables(std::map<std::string, std::string> values) {
   return [values](const std::string& name) -> std::optional<std::string> {
@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"reads DIALOG_ESC", Button::Escape, {{"DIALOG_ESC", "3"}}, 3},
                       StatusCase{"reads DIALOG_ERROR", Button::Error, {{"DIALOG_ERROR", "254"}}, 254},
                       StatusCase{"only the button's own variable", Button::Ok, {{"DIALOG_ESC", "3"}}, 0},
-                      StatusCase{"a value that is no number is ignored", Button::Ok,
-                                 {{"DIALOG_OK", "yes"}}, 0}),
+                      StatusCase{"a value that is no number is ignored", Button::Ok, {{"DIALOG_OK", "yes"}}, 0}),
     fieldedit::testing::CaseTestName());
 
 struct QuoteCase {
@@ -68,17 +67,22 @@ TEST_P(CheckListTable, QuotesAsTheToolDoes) {
 // The dialog rows are what dialog 1.3 itself printed for these tags.
 INSTANTIATE_TEST_SUITE_P(
     Quoting, CheckListTable,
-    ::testing::Values(QuoteCase{"whiptail quotes every tag", {"a", "b c"}, W, "\"a\" \"b c\""},
-                      QuoteCase{"dialog quotes only a tag with a space", {"a", "b c"}, D, "a \"b c\""},
-                      QuoteCase{"dialog leaves plain punctuation", {"x.y", "a/b", "a'b", "a-b_c+d=e@f:g,h", "a!b%"},
-                                D, "x.y a/b a'b a-b_c+d=e@f:g,h a!b%"},
+    ::testing::Values(QuoteCase{"whiptail quotes every tag", {"a", "b c"}, kWhiptail, "\"a\" \"b c\""},
+                      QuoteCase{"dialog quotes only a tag with a space", {"a", "b c"}, kDialog, "a \"b c\""},
+                      QuoteCase{"dialog leaves plain punctuation",
+                                {"x.y", "a/b", "a'b", "a-b_c+d=e@f:g,h", "a!b%"},
+                                kDialog,
+                                "x.y a/b a'b a-b_c+d=e@f:g,h a!b%"},
                       QuoteCase{"dialog escapes what a shell expands",
-                                {"a\\b", "a$b", "a*b", "a;b", "a|b", "a#b", "a~b", "a\"b"}, D,
+                                {"a\\b", "a$b", "a*b", "a;b", "a|b", "a#b", "a~b", "a\"b"},
+                                kDialog,
                                 "\"a\\\\b\" \"a\\$b\" \"a\\*b\" \"a\\;b\" \"a\\|b\" \"a\\#b\" \"a\\~b\" \"a\\\"b\""},
-                      QuoteCase{"dialog brackets and the rest", {"a[b]", "a{b}", "a?b", "a`b", "a^b&(c)<d>"}, D,
+                      QuoteCase{"dialog brackets and the rest",
+                                {"a[b]", "a{b}", "a?b", "a`b", "a^b&(c)<d>"},
+                                kDialog,
                                 "\"a\\[b\\]\" \"a\\{b\\}\" \"a\\?b\" \"a\\`b\" \"a\\^b\\&\\(c\\)\\<d\\>\""},
-                      QuoteCase{"dialog: a tab only quotes", {"a\tb"}, D, "\"a\tb\""},
-                      QuoteCase{"nothing chosen", {}, D, ""}),
+                      QuoteCase{"dialog: a tab only quotes", {"a\tb"}, kDialog, "\"a\tb\""},
+                      QuoteCase{"nothing chosen", {}, kDialog, ""}),
     fieldedit::testing::CaseTestName());
 
 struct ResultCase {
@@ -88,7 +92,7 @@ struct ResultCase {
   std::string want;
 };
 
-Request Box(BoxKind box, Flavour flavour = W) {
+Request Box(BoxKind box, Flavour flavour = kWhiptail) {
   Request request;
   request.box = box;
   request.flavour = flavour;
@@ -101,14 +105,16 @@ Request With(Request request, void (*change)(Request&)) {
 }
 
 Request FormOf(std::vector<std::string> labels) {
-  Request request = Box(BoxKind::Form, D);
+  Request request = Box(BoxKind::Form, kDialog);
   for (const std::string& label : labels) request.fields.push_back({.label = label});
   return request;
 }
 
 class ResultTable : public ::testing::TestWithParam<ResultCase> {};
 
-TEST_P(ResultTable, IsWhatTheScriptReads) { EXPECT_EQ(ResultText(GetParam().request, GetParam().outcome), GetParam().want); }
+TEST_P(ResultTable, IsWhatTheScriptReads) {
+  EXPECT_EQ(ResultText(GetParam().request, GetParam().outcome), GetParam().want);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Results, ResultTable,
@@ -120,26 +126,32 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"menu tag", Box(BoxKind::Menu), {Button::Ok, {"b"}}, "b"},
         ResultCase{"radio tag", Box(BoxKind::RadioList), {Button::Ok, {"b c"}}, "b c"},
         ResultCase{"check list, whiptail", Box(BoxKind::CheckList), {Button::Ok, {"a", "b"}}, "\"a\" \"b\""},
-        ResultCase{"check list, dialog", Box(BoxKind::CheckList, D), {Button::Ok, {"a", "b"}}, "a b"},
+        ResultCase{"check list, dialog", Box(BoxKind::CheckList, kDialog), {Button::Ok, {"a", "b"}}, "a b"},
         ResultCase{"check list, separate output",
                    With(Box(BoxKind::CheckList), [](Request& r) { r.separateOutput = true; }),
                    {Button::Ok, {"a", "b c"}},
                    "a\nb c\n"},
         ResultCase{"form, a line each", FormOf({"A", "B"}), {Button::Ok, {"1", ""}}, "1\n\n"},
         ResultCase{"yes/no says nothing", Box(BoxKind::YesNo), {Button::Ok, {}}, ""},
-        ResultCase{"json input", With(Box(BoxKind::InputBox), [](Request& r) { r.json = true; }),
+        ResultCase{"json input",
+                   With(Box(BoxKind::InputBox), [](Request& r) { r.json = true; }),
                    {Button::Ok, {"a \"q\"\n"}},
                    "{\"button\": \"ok\", \"values\": {\"value\": \"a \\\"q\\\"\\u000a\"}}\n"},
-        ResultCase{"json form by label", With(FormOf({"Name", "Age"}), [](Request& r) { r.json = true; }),
+        ResultCase{"json form by label",
+                   With(FormOf({"Name", "Age"}), [](Request& r) { r.json = true; }),
                    {Button::Ok, {"ada", "36"}},
                    "{\"button\": \"ok\", \"values\": {\"Name\": \"ada\", \"Age\": \"36\"}}\n"},
-        ResultCase{"json check list", With(Box(BoxKind::CheckList), [](Request& r) {
-                     r.json = true;
-                     r.items = {{"a", "", false}, {"b", "", true}};
-                   }),
+        ResultCase{"json check list",
+                   With(Box(BoxKind::CheckList),
+                        [](Request& r) {
+                          r.json = true;
+                          r.items = {{"a", "", false}, {"b", "", true}};
+                        }),
                    {Button::Ok, {"b"}},
                    "{\"button\": \"ok\", \"values\": {\"a\": false, \"b\": true}}\n"},
-        ResultCase{"json esc", With(Box(BoxKind::YesNo), [](Request& r) { r.json = true; }), {Button::Escape, {}},
+        ResultCase{"json esc",
+                   With(Box(BoxKind::YesNo), [](Request& r) { r.json = true; }),
+                   {Button::Escape, {}},
                    "{\"button\": \"esc\", \"values\": {}}\n"}),
     fieldedit::testing::CaseTestName());
 
