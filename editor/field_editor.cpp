@@ -16,7 +16,6 @@
 
 #include "field_kinds.hpp"
 #include "field_rules.hpp"
-#include "screen_text.hpp"
 
 namespace fieldedit {
 namespace {
@@ -82,6 +81,9 @@ class CoveredSpan {
 // per field, so FieldEditor's item table holds them as edited so far at every
 // key, as it always has. A patterned field's text is its entry: the
 // characters on its marked positions only; the cursor's position counts them.
+// Every text of the form is in the code page the screen holds; what the
+// caller's validators and key action see and give back through the view is
+// UTF-8, converted here.
 class EditSession final : private FormControl {
  public:
   EditSession(Console& console, const Form& form, std::vector<Text*> texts, Typing typing)
@@ -148,6 +150,7 @@ class EditSession final : private FormControl {
   int Enterable(int from, int step) const;
   bool Accepts(int field);
   std::optional<Text> RefusalOf(int field);
+  std::optional<std::string> ValidatorsRefusal(int field, const std::string& text);
   bool RefusedAsFixed();
   void ShowMessage(const Text& message);
   void ShowHelp();
@@ -256,7 +259,7 @@ void EditSession::DrawLabel(const Label& label) {
   const Colours colours = label.colours.value_or(form_.colours);
   console_.SetColours(colours.fg, colours.bg);
   console_.Locate(label.row, label.col);
-  console_.WriteGlyphs(ToScreenText(label.text));
+  console_.WriteGlyphs(label.text);
 }
 
 void EditSession::PlaceCursor() {
@@ -399,7 +402,7 @@ Next EditSession::TryNormalEnd() {
 bool EditSession::FormAccepts() {
   if (!form_.validate) return true;
   const std::optional<fieldedit::Refusal> refusal = form_.validate(Texts());
-  ShowMessage(refusal ? refusal->message : Text());
+  ShowMessage(refusal ? ToCp437(refusal->message, "form", -1, "the validator's message") : Text());
   if (!refusal) return true;
   console_.Beep();
   CheckFieldNumber(refusal->field);
@@ -417,16 +420,23 @@ bool EditSession::Accepts(int field) {
   return false;
 }
 
-// The range first, then the field's validators in turn. A validator is the
-// program's own code: what it throws goes on, nested in an error that names
-// the field it was checking.
+// The range first, then the field's validators in turn.
 std::optional<Text> EditSession::RefusalOf(int field) {
   const Field& place = fields_[Index(field)];
-  const Text text = FieldText(field);
+  const std::string text = FieldText(field);
   if (place.range)
     if (std::optional<Text> refusal = RangeRefusal(*place.range, TrimBoth(text))) return refusal;
+  const std::optional<std::string> message = ValidatorsRefusal(field, text);
+  if (!message) return std::nullopt;
+  return ToCp437(*message, "fields", field, "the validator's message");
+}
+
+// A validator is the program's own code: what it throws goes on, nested in an
+// error that names the field it was checking.
+std::optional<std::string> EditSession::ValidatorsRefusal(int field, const std::string& text) {
+  const Field& place = fields_[Index(field)];
   try {
-    std::optional<Text> refusal;
+    std::optional<std::string> refusal;
     if (place.validate) refusal = place.validate(text);
     if (!refusal && place.validateInForm) refusal = place.validateInForm(text, *this);
     return refusal;
@@ -459,7 +469,7 @@ void EditSession::ShowHelp() {
   const Span& place = helpLine_.Place();
   console_.SetColours(form_.colours.fg, form_.colours.bg);
   console_.Locate(place.row, place.first);
-  console_.WriteGlyphs(FitText(ToScreenText(Current().help), place.Width()));
+  console_.WriteGlyphs(FitText(Current().help, place.Width()));
 }
 
 bool EditSession::RefusedAsFixed() {
@@ -646,17 +656,16 @@ Text EditSession::Shown(int field, const Text& entry) const {
   return pattern.empty() ? Masked(field, entry) : WithLiterals(pattern, Masked(field, entry));
 }
 
-// A caller's text as the field holds it: a choice's screen text, a pattern's
-// entry, fitted.
+// A text as the field holds it: a choice, a pattern's entry, fitted.
 Text EditSession::EntryOf(int field, const Text& text) const {
   const Field& place = fields_[Index(field)];
   if (!place.choices.empty())
-    return FitText(ToScreenText(place.choices[Index(ChoiceOf(place.choices, text).value_or(0))]), place.length);
+    return FitText(place.choices[Index(ChoiceOf(place.choices, text).value_or(0))], place.length);
   if (!place.pattern.empty()) return FitText(EntryOfText(place.pattern, text), LengthOf(field));
   return FitText(text, place.length);
 }
 
-// A field's text as the caller is given it: a choice as the caller wrote it;
+// A field's text as the caller is given it (still in the code page): a choice;
 // a pattern's with or without its literals; trimmed (a blank one empty, a
 // pattern's cut after its last non-blank entry) or as long as the field.
 Text EditSession::Handed(int field, const Text& entry, bool trimmed) const {
@@ -669,7 +678,7 @@ Text EditSession::Handed(int field, const Text& entry, bool trimmed) const {
 
 std::string EditSession::FieldText(int field) const {
   CheckFieldNumber(field);
-  return Handed(field, TextOf(field), true);
+  return FromCp437(Handed(field, TextOf(field), true));
 }
 
 void EditSession::CheckFieldNumber(int field) const {
@@ -678,13 +687,14 @@ void EditSession::CheckFieldNumber(int field) const {
 
 void EditSession::SetText(int field, const std::string& text) {
   CheckFieldNumber(field);
+  const Text onCodePage = ToCp437(text, "fields", field, "SetText: text");
   const Field& place = fields_[Index(field)];
   if (!place.choices.empty()) {
-    const std::optional<int> choice = ChoiceOf(place.choices, text);
+    const std::optional<int> choice = ChoiceOf(place.choices, onCodePage);
     if (!choice || text.empty()) throw DescriptionError("fields", field, "SetText: not one of the choices");
     choice_[Index(field)] = *choice;
   }
-  TextOf(field) = EntryOf(field, text);
+  TextOf(field) = EntryOf(field, onCodePage);
   DrawField(field, field == current_ ? EditColours(field) : NormalColours(field));
 }
 
@@ -749,24 +759,6 @@ CharClass ClassOfKind(int kind) {
   }
 }
 
-// The form as the editor runs it, in the code page the screen holds: the
-// texts converted, each validator seeing and saying UTF-8.
-Form OnCodePage(const Form& form) {
-  Form converted = form;
-  for (std::size_t i = 0; i < converted.fields.size(); ++i) {
-    Field& field = converted.fields[i];
-    const int index = static_cast<int>(i);
-    field.text = ToCp437(field.text, "fields", index, "text");
-    if (!field.validate) continue;
-    field.validate = [validate = field.validate, index](const std::string& text) -> std::optional<std::string> {
-      const std::optional<std::string> message = validate(FromCp437(text));
-      if (!message) return message;
-      return ToCp437(*message, "fields", index, "the validator's message");
-    };
-  }
-  return converted;
-}
-
 }  // namespace
 
 void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount, const Table<Int>& escLock,
@@ -800,8 +792,7 @@ std::vector<std::string> FormView::Texts() const {
 
 // The session runs on its own copy, so a hook may change the caller's form.
 FormResult RunForm(Console& console, const Form& form) {
-  CheckForm(form);
-  const Form onCodePage = OnCodePage(form);
+  const Form onCodePage = CheckedOnCodePage(form);
   std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);

@@ -27,8 +27,14 @@ Span HelpSpan(const Form& form);
 Span TitleSpan(const Form& form);
 
 // The checks of labels, the title, the message area and help line, field
-// kinds and the place of every field among the others; CheckForm runs them
-// after its own.
+// kinds and the place of every field among the others, on a form whose texts
+// are in code page 437 (a byte a cell); CheckForm runs them after its own.
 void CheckLayout(const Form& form);
+
+// CheckForm's checks, giving the form as the editor runs it: every text the
+// screen shows (field texts, help, choices, patterns, labels, the title)
+// converted from UTF-8 to code page 437. A character the code page lacks
+// throws DescriptionError naming the member: `fields[0]: help holds "€" ...`.
+Form CheckedOnCodePage(const Form& form);
 
 }  // namespace fieldedit

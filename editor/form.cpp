@@ -22,9 +22,27 @@ void CheckField(int index, const Field& field) {
   if (const std::string rule = FieldRuleBroken(field); !rule.empty()) throw DescriptionError("fields", index, rule);
   if (field.mask && (*field.mask <= ' ' || *field.mask > '~'))
     throw DescriptionError("fields", index, "mask is not a printable character other than space");
-  ToCp437(field.text, "fields", index, "text");
   CheckColours(index, field.colours, "colours");
   CheckColours(index, field.editColours, "edit colours");
+}
+
+void ConvertField(int index, Field& field) {
+  field.text = ToCp437(field.text, "fields", index, "text");
+  field.help = ToCp437(field.help, "fields", index, "help");
+  for (std::size_t k = 0; k < field.choices.size(); ++k)
+    field.choices[k] = ToCp437(field.choices[k], "fields", index, "choice " + std::to_string(k));
+  field.pattern = ToCp437(field.pattern, "fields", index, "pattern");
+}
+
+// The form with its screen texts in code page 437, where each byte is one
+// cell: the layout is checked on it, and the editor runs it.
+Form OnCodePage(const Form& form) {
+  Form converted = form;
+  for (std::size_t i = 0; i < converted.fields.size(); ++i) ConvertField(static_cast<int>(i), converted.fields[i]);
+  for (std::size_t i = 0; i < converted.labels.size(); ++i)
+    converted.labels[i].text = ToCp437(converted.labels[i].text, "labels", static_cast<int>(i), "text");
+  converted.title = ToCp437(converted.title, "form", -1, "title");
+  return converted;
 }
 
 }  // namespace
@@ -38,7 +56,7 @@ std::string FieldRuleBroken(const Field& field) {
   return {};
 }
 
-void CheckForm(const Form& form) {
+Form CheckedOnCodePage(const Form& form) {
   if (form.fields.empty()) throw DescriptionError("form", -1, "no fields");
   const int count = static_cast<int>(form.fields.size());
   if (form.startField < 0 || form.startField >= count)
@@ -47,7 +65,11 @@ void CheckForm(const Form& form) {
   for (const Colours colours : {form.colours, form.fieldColours, form.editColours})
     if (!ColoursInRange(colours)) throw DescriptionError("form", -1, "colours outside fg 0..31, bg 0..15");
   for (int i = 0; i < count; ++i) CheckField(i, form.fields[static_cast<std::size_t>(i)]);
-  CheckLayout(form);
+  Form converted = OnCodePage(form);
+  CheckLayout(converted);
+  return converted;
 }
+
+void CheckForm(const Form& form) { CheckedOnCodePage(form); }
 
 }  // namespace fieldedit

@@ -4,7 +4,6 @@
 
 #include "field_kinds.hpp"
 #include "field_rules.hpp"
-#include "screen_text.hpp"
 
 namespace fieldedit {
 namespace {
@@ -50,7 +49,7 @@ void CheckText(const std::string& subject, int index, const Span& span, const st
 void CheckLabels(const Form& form) {
   for (int i = 0; i < Count(form.labels.size()); ++i) {
     const Label& label = form.labels[At(i)];
-    const int width = Count(ToScreenText(label.text).size());
+    const int width = Count(label.text.size());
     CheckText("labels", i, {label.row, label.col, label.col + width - 1}, label.colours, form);
   }
   if (!form.title.empty()) CheckText("title", -1, TitleSpan(form), form.titleColours, form);
@@ -67,7 +66,7 @@ void CheckAreas(const Form& form) {
     const Field& field = form.fields[At(i)];
     if (Overlap(FieldSpan(field), message)) throw DescriptionError("fields", i, "on the message area");
     if (Overlap(FieldSpan(field), help)) throw DescriptionError("fields", i, "on the help line");
-    if (Count(ToScreenText(field.help).size()) > (help.row == 0 ? 0 : help.Width()))
+    if (Count(field.help.size()) > (help.row == 0 ? 0 : help.Width()))
       throw DescriptionError("fields", i, "help longer than the help line");
   }
 }
@@ -89,7 +88,7 @@ void CheckOverlaps(const Form& form) {
 
 std::string ChoiceRuleBroken(const Field& field) {
   for (const std::string& choice : field.choices)
-    if (Count(ToScreenText(choice).size()) > field.length) return "a choice longer than the field";
+    if (Count(choice.size()) > field.length) return "a choice longer than the field";
   if (!ChoiceOf(field.choices, field.text)) return "text is not one of the choices";
   return {};
 }
@@ -98,7 +97,7 @@ std::string PatternRuleBroken(const Field& field) {
   if (Count(field.pattern.size()) != field.length) return "pattern not as long as the field";
   if (MarkedPositions(field.pattern).empty()) return "pattern without a marked position (9, A or X)";
   for (const char ch : field.pattern)
-    if (ch < ' ' || ch > '~') return "pattern holds a character that is not printable";
+    if (static_cast<unsigned char>(ch) < ' ' || ch == '\x7f') return "pattern holds a control character";
   return {};
 }
 
@@ -131,7 +130,7 @@ Span MessageSpan(const Form& form) {
 Span HelpSpan(const Form& form) { return {form.helpRow, form.helpFirst, form.helpLast == 0 ? kCols : form.helpLast}; }
 
 Span TitleSpan(const Form& form) {
-  const int width = Count(ToScreenText(form.title).size());
+  const int width = Count(form.title.size());
   const int first = (kCols - width) / 2 + 1;
   return {form.titleRow, first, first + width - 1};
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/memory_console.hpp>
 #include <fieldedit/console/settings.hpp>
@@ -29,10 +30,14 @@ namespace {
 
 using Next = std::function<int()>;
 
-const std::vector<std::string> kChoices = {"Post", "Courier", "Express", "Pick-up"};
-const std::vector<std::string> kPatterns = {"99.99.9999", "(999) 999-9999", "AA-XX", "99:99"};
+// UTF-8, some with characters of the code page beyond ASCII.
+const std::vector<std::string> kChoices = {"Post", "Courier", "Übersee", "Pick-up"};
+const std::vector<std::string> kPatterns = {"99.99.9999", "(999) 999-9999", "AA-XX", "£ 999,99"};
 
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
+
+// A text as the screen shows it, one cell a byte.
+std::string OnScreen(const std::string& utf8) { return ToCp437(utf8, "fuzz", -1, "text"); }
 
 std::string CellsOf(const ScreenState& s, const Field& field) {
   std::string cells;
@@ -52,7 +57,7 @@ Field RandomField(const Next& next, int row, bool first) {
     field.text = kChoices[At(next() % 4)];
   } else if (kind == 2) {
     field.pattern = kPatterns[At(next() % 4)];
-    field.length = static_cast<int>(field.pattern.size());
+    field.length = static_cast<int>(OnScreen(field.pattern).size());
     field.literalsInText = next() % 2 == 0;
   } else if (kind == 3) {
     field.range = NumberRange{next() % 3, -50.0, 500.0};
@@ -73,9 +78,9 @@ bool CursorTakesInput(const Form& form, const ScreenState& s) {
   for (const Field& field : form.fields) {
     if (field.access != Access::Editable && field.access != Access::ReadOnly) continue;
     if (s.cursorRow != field.row || s.cursorCol < field.col || s.cursorCol >= field.col + field.length) continue;
-    const int cell = s.cursorCol - field.col;
-    return field.pattern.empty() || field.pattern[At(cell)] == '9' || field.pattern[At(cell)] == 'A' ||
-           field.pattern[At(cell)] == 'X';
+    const std::string pattern = OnScreen(field.pattern);
+    const std::size_t cell = At(s.cursorCol - field.col);
+    return pattern.empty() || pattern[cell] == '9' || pattern[cell] == 'A' || pattern[cell] == 'X';
   }
   return false;
 }
@@ -85,10 +90,11 @@ bool ShowsItsKind(const Field& field, const ScreenState& s) {
   const std::string cells = CellsOf(s, field);
   if (!field.choices.empty())
     return std::any_of(kChoices.begin(), kChoices.end(), [&](const std::string& choice) {
-      return cells == (choice + std::string(At(field.length), ' ')).substr(0, At(field.length));
+      return cells == (OnScreen(choice) + std::string(At(field.length), ' ')).substr(0, At(field.length));
     });
-  for (std::size_t i = 0; i < field.pattern.size(); ++i) {
-    const char p = field.pattern[i];
+  const std::string pattern = OnScreen(field.pattern);
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char p = pattern[i];
     if (p != '9' && p != 'A' && p != 'X' && cells[i] != p) return false;
   }
   return true;

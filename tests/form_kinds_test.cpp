@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <fieldedit/choice_list.hpp>
+#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/key.hpp>
 #include <fieldedit/console/keys.hpp>
@@ -41,7 +43,7 @@ Form FormOf(std::vector<Field> fields) {
   return form;
 }
 
-// A piece of an expected screen: text from (row, col) in the colours.
+// A piece of an expected screen: text (UTF-8) from (row, col) in the colours.
 struct Paint {
   int row, col;
   std::string text;
@@ -52,11 +54,23 @@ struct Paint {
 ScreenState Painted(const std::vector<Paint>& paints,
                     const ScreenState& under = MemoryConsole().GetConsole().Screen()) {
   ScreenState screen = under;
-  for (const Paint& p : paints)
-    for (std::size_t i = 0; i < p.text.size(); ++i)
-      screen.At(p.row, p.col + static_cast<int>(i)) = {static_cast<std::uint8_t>(p.text[i]),
+  for (const Paint& p : paints) {
+    const std::string glyphs = ToCp437(p.text, "paint", -1, "text");
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+      screen.At(p.row, p.col + static_cast<int>(i)) = {static_cast<std::uint8_t>(glyphs[i]),
                                                        static_cast<std::uint8_t>(p.colours.bg * 16 + p.colours.fg)};
+  }
   return screen;
+}
+
+// The cells a UTF-8 text covers.
+int Cells(const std::string& utf8) { return static_cast<int>(ToCp437(utf8, "test", -1, "text").size()); }
+
+// The row as UTF-8, for a readable failure.
+std::string RowOf(const ScreenState& s, int r) {
+  std::string row;
+  for (int c = 1; c <= kCols; ++c) row += static_cast<char>(s.At(r, c).code);
+  return FromCp437(row);
 }
 
 // The rows that differ, characters and attributes, for a readable failure.
@@ -68,16 +82,11 @@ std::string Differences(const ScreenState& got, const ScreenState& want) {
     return line;
   };
   for (int r = 1; r <= kRows; ++r) {
-    std::string g, w;
     bool differs = false;
-    for (int c = 1; c <= kCols; ++c) {
-      g += static_cast<char>(got.At(r, c).code);
-      w += static_cast<char>(want.At(r, c).code);
-      differs |= !(got.At(r, c) == want.At(r, c));
-    }
+    for (int c = 1; c <= kCols; ++c) differs |= !(got.At(r, c) == want.At(r, c));
     if (differs)
-      out += "\nrow " + std::to_string(r) + "\n got  [" + g + "]\n want [" + w + "]\n got fg  [" + attrs(got, r) +
-             "]\n want fg [" + attrs(want, r) + "]";
+      out += "\nrow " + std::to_string(r) + "\n got  [" + RowOf(got, r) + "]\n want [" + RowOf(want, r) +
+             "]\n got fg  [" + attrs(got, r) + "]\n want fg [" + attrs(want, r) + "]";
   }
   return out;
 }
@@ -430,10 +439,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, ChoiceField,
 TEST(ChoiceList, PicksFromAListUnderTheFieldAndEscKeepsTheValue) {
   MemoryConsole mem;
   Console& console = mem.GetConsole();
-  Form form = FormOf({At(4, 10, 8), At(5, 10, 8, "Fax"), At(6, 10, 8, "Courier")});
+  Form form = FormOf({At(4, 10, 8), At(5, 10, 8, "Fax"), At(6, 10, 10, "Courier")});
   form.fields[1].choices = {"Mail", "Fax"};
   form.fields[1].access = Access::ReadOnly;
-  form.fields[2].choices = {"Post", "Courier", "Express", "Pick-up"};
+  form.fields[2].choices = {"Post", "Courier", "Übernacht", "Pick-up"};
   form.fields[2].help = "F4 lists the methods";
   form.helpRow = 24;
   form.keyAction = [&console, fields = form.fields](const Key& key, FormControl& control) -> std::optional<Key> {
@@ -443,8 +452,8 @@ TEST(ChoiceList, PicksFromAListUnderTheFieldAndEscKeepsTheValue) {
   };
   Snapshots seen(mem);
   mem.PushKeys({Ext(scan::kF4), Ext(scan::kDown), Ext(scan::kF4), Ext(scan::kDown)});  // beeps in 0 and 1
-  mem.PushKeys({Ext(scan::kF4), Ext(scan::kDown), kEnter});                             // Express taken
-  mem.PushKeys({Ext(scan::kAltDown), Ext(scan::kUp), kEsc, kEnter});                     // Courier not taken
+  mem.PushKeys({Ext(scan::kF4), Ext(scan::kDown), kEnter});                            // Übernacht taken
+  mem.PushKeys({Ext(scan::kAltDown), Ext(scan::kUp), kEsc, kEnter});                   // Courier not taken
   const FormResult result = RunForm(console, form);
   const auto inField = [](const std::string& method) {
     return Painted({{4, 10, "        ", kNormal},
@@ -454,26 +463,25 @@ TEST(ChoiceList, PicksFromAListUnderTheFieldAndEscKeepsTheValue) {
                     {24, 1, "F4 lists the methods", kForm}});
   };
   const auto listOver = [](const ScreenState& under, int highlighted) {
-    const std::vector<std::string> items = {" Post    ", " Courier ", " Express ", " Pick-up "};
-    std::vector<Paint> list = {{7, 8, "\xC9" + std::string(9, '\xCD') + "\xBB", kNormal},
-                               {12, 8, "\xC8" + std::string(9, '\xCD') + "\xBC", kNormal}};
+    const std::vector<std::string> items = {" Post      ", " Courier   ", " Übernacht ", " Pick-up   "};
+    std::vector<Paint> list = {{7, 8, "╔═══════════╗", kNormal}, {12, 8, "╚═══════════╝", kNormal}};
     for (int i = 0; i < 4; ++i)
-      list.insert(list.end(), {{8 + i, 8, "\xBA", kNormal},
+      list.insert(list.end(), {{8 + i, 8, "║", kNormal},
                                {8 + i, 9, items[static_cast<std::size_t>(i)], i == highlighted ? kEdit : kNormal},
-                               {8 + i, 18, "\xBA", kNormal}});
+                               {8 + i, 20, "║", kNormal}});
     return Painted(list, under);
   };
   ASSERT_EQ(seen.screens.size(), 11u);
-  const ScreenState courier = inField("Courier "), express = inField("Express ");
+  const ScreenState courier = inField("Courier   "), overnight = inField("Übernacht ");
   const std::vector<std::pair<std::size_t, ScreenState>> want = {
-      {4, courier},  {5, listOver(courier, 1)}, {6, listOver(courier, 2)}, {7, express},
-      {8, listOver(express, 2)}, {9, listOver(express, 1)}, {10, express}};
+      {4, courier},  {5, listOver(courier, 1)}, {6, listOver(courier, 2)}, {7, overnight},
+      {8, listOver(overnight, 2)}, {9, listOver(overnight, 1)}, {10, overnight}};
   for (const auto& [wait, screen] : want)
     EXPECT_TRUE(SameCells(seen.screens[wait], screen)) << "wait " << wait << Differences(seen.screens[wait], screen);
   EXPECT_EQ(seen.screens[10].cursorRow, 6);
   EXPECT_EQ(seen.screens[10].cursorCol, 10);
   EXPECT_TRUE(seen.screens[10].cursorVisible);
-  EXPECT_EQ(result.texts[2], "Express");
+  EXPECT_EQ(result.texts[2], "Übernacht");
   EXPECT_EQ(mem.BeepCount(), 2);
 }
 
@@ -505,7 +513,7 @@ class PatternField : public ::testing::TestWithParam<PatternCase> {};
 TEST_P(PatternField, LiteralsAreShownAndPassedOverAndOnlyMarkedPositionsTakeInput) {
   const PatternCase& c = GetParam();
   MemoryConsole mem;
-  Form form = FormOf({At(4, 10, static_cast<int>(c.pattern.size()), c.start)});
+  Form form = FormOf({At(4, 10, Cells(c.pattern), c.start)});
   form.fields[0].pattern = c.pattern;
   form.fields[0].literalsInText = c.literalsInText;
   mem.PushText(c.typed);
@@ -526,7 +534,9 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"StartTextWithLiterals", "99.99.9999", "01.02.2026", true, "3", "31.02.2026", "31.02.2026", 0},
         PatternCase{"StartTextWithout", "99.99.9999", "01022026", false, "", "01.02.2026", "01022026", 0},
         PatternCase{"Phone", "(999) 999-9999", "", true, "5551234567", "(555) 123-4567", "(555) 123-4567", 0},
-        PatternCase{"Account", "AA-XX", "", false, "d3z!9", "dz-!9", "dz!9", 1}),
+        PatternCase{"Account", "AA-XX", "", false, "d3z!9", "dz-!9", "dz!9", 1},
+        PatternCase{"LiteralsOfTheCodePage", "£ 999,99", "", true, "12345", "£ 123,45", "£ 123,45", 0},
+        PatternCase{"StartTextWithLiteralsOfTheCodePage", "£ 999,99", "£ 001,50", false, "", "£ 001,50", "00150", 0}),
     CaseTestName());
 
 TEST(PatternField, BackspaceAndDelWorkOnTheMarkedPositions) {
@@ -599,6 +609,95 @@ TEST(FieldAccess, HiddenFieldsMayShareCellsWithOthers) {
   mem.PushKeys({kEnter});
   EXPECT_EQ(RunForm(mem.GetConsole(), form).texts[1], "secret");
   EXPECT_SCREEN(mem, Painted({{5, 10, "        ", kNormal}}));
+}
+
+// Widths count characters, not bytes: the title is centred on its five, the
+// label ends on column 80, the help fills its line and a choice its field.
+TEST(Utf8FormScreen, LabelTitleHelpAndChoicesShowTheirGlyphsMeasuredInCharacters) {
+  MemoryConsole mem;
+  Form form = FormOf({At(5, 20, 6, "Café")});
+  form.fields[0].choices = {"Müller", "Café"};
+  form.fields[0].help = "Süße Cafés";
+  form.helpRow = 25;
+  form.helpFirst = 71;
+  form.title = "Größe";
+  form.labels = {{3, 76, "Grüße", std::nullopt}};
+  Snapshots seen(mem);
+  mem.PushKeys({CharKey(' '), kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.texts[0], "Müller");
+  const std::vector<Paint> still = {{1, 38, "Größe", kForm}, {3, 76, "Grüße", kForm}};
+  std::vector<Paint> first = still;
+  first.insert(first.end(), {{5, 20, "Café  ", kEdit}, {25, 71, "Süße Cafés", kForm}});
+  std::vector<Paint> after = still;
+  after.push_back({5, 20, "Müller", kNormal});
+  ASSERT_EQ(seen.screens.size(), 2u);
+  EXPECT_TRUE(SameCells(seen.screens[0], Painted(first))) << Differences(seen.screens[0], Painted(first));
+  EXPECT_SCREEN(mem, Painted(after));
+}
+
+TEST(Utf8FormValidation, FieldValidatorReadsAndFillsUtf8) {
+  MemoryConsole mem;
+  Form form = FormOf({At(3, 10, 6), At(3, 20, 12), At(5, 10, 3)});
+  form.fields[1].access = Access::ReadOnlySkipped;
+  std::set<std::string> seen;
+  form.fields[0].validateInForm = [&](const std::string& name, FormView& view) -> std::optional<std::string> {
+    seen.insert(name);
+    seen.insert(view.FieldText(0));
+    view.SetText(1, name + " GmbH");
+    return std::nullopt;
+  };
+  mem.PushText("Müller");
+  mem.PushKeys({kEnter, kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.texts, (std::vector<std::string>{"Müller", "Müller GmbH", ""}));
+  EXPECT_EQ(seen, std::set<std::string>{"Müller"});
+  EXPECT_SCREEN(mem, Painted({{3, 10, "Müller", kNormal}, {3, 20, "Müller GmbH ", kNormal}, {5, 10, "   ", kNormal}}));
+}
+
+// SetText on a choice field takes the choice as the caller wrote it.
+TEST(Utf8FormKeyAction, ReadsAndSetsUtf8) {
+  MemoryConsole mem;
+  Form form = FormOf({At(3, 10, 8, "Müller"), At(5, 10, 8), At(7, 10, 6)});
+  form.fields[2].choices = {"Gasse", "Straße"};
+  std::vector<std::string> seen;
+  form.keyAction = [&](const Key& key, FormControl& control) -> std::optional<Key> {
+    if (!key.IsExtended(scan::kF2)) return key;
+    seen = control.Texts();
+    control.SetText(1, control.FieldText(0));
+    control.SetText(2, "Straße");
+    return std::nullopt;
+  };
+  mem.PushKeys({Ext(scan::kF2), Ext(scan::kCtrlF10)});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Müller", "", "Gasse"}));
+  EXPECT_EQ(result.texts, (std::vector<std::string>{"Müller", "Müller", "Straße"}));
+  EXPECT_SCREEN(mem, Painted({{3, 10, "Müller  ", kNormal}, {5, 10, "Müller  ", kNormal}, {7, 10, "Straße", kNormal}}));
+}
+
+TEST(Utf8FormValidation, FormValidatorSeesUtf8AndItsMessageShowsItsGlyphs) {
+  MemoryConsole mem;
+  Form form = FormOf({At(3, 10, 6, "Köln"), At(5, 10, 6)});
+  form.messageRow = 24;
+  std::vector<std::vector<std::string>> seen;
+  form.validate = [&](const std::vector<std::string>& texts) -> std::optional<Refusal> {
+    seen.push_back(texts);
+    if (!texts[1].empty()) return std::nullopt;
+    return Refusal{1, "Straße für " + texts[0] + " ändern"};
+  };
+  Snapshots shown(mem);
+  mem.PushKeys({Ext(scan::kCtrlF10)});
+  mem.PushText("Dom");
+  mem.PushKeys({Ext(scan::kCtrlF10)});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.texts, (std::vector<std::string>{"Köln", "Dom"}));
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"Köln", ""}, {"Köln", "Dom"}}));
+  const std::string message = "Straße für Köln ändern";
+  const std::string messageRow = message + std::string(static_cast<std::size_t>(kCols - Cells(message)), ' ');
+  const ScreenState refused =
+      Painted({{3, 10, "Köln  ", kNormal}, {5, 10, "      ", kEdit}, {24, 1, messageRow, kForm}});
+  ASSERT_GE(shown.screens.size(), 2u);
+  EXPECT_TRUE(SameCells(shown.screens[1], refused)) << Differences(shown.screens[1], refused);
 }
 
 }  // namespace

@@ -290,6 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "fields[0]: pattern not as long as the field"},
         BadForm{"PatternWithoutMarks", [](Form& f) { f.fields[0].pattern = "--------"; },
                 "fields[0]: pattern without a marked position (9, A or X)"},
+        BadForm{"PatternWithATab", [](Form& f) { f.fields[0].pattern = "9999\t999"; },
+                "fields[0]: pattern holds a control character"},
         BadForm{"PatternAndChoices",
                 [](Form& f) {
                   f.fields[0].pattern = "99999999";

@@ -86,6 +86,21 @@ Form OneField(std::string text = {}) {
   return form;
 }
 
+// One field and one member of the form set.
+template <class Member>
+Form With(Member Form::*member, Member value) {
+  Form form = OneField();
+  form.*member = std::move(value);
+  return form;
+}
+
+template <class Member>
+Form WithField(Member Field::*member, Member value) {
+  Form form = OneField();
+  form.fields[0].*member = std::move(value);
+  return form;
+}
+
 // 25 blank rows, one of them starting with a text of `columns` characters.
 std::string ScreenWithRow(int row, const std::string& text, int columns) {
   std::string screen;
@@ -212,7 +227,69 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"window line", [](Console& c) { ShowWindow(c, WindowOf({"ok", "Grüße ✓"})); },
                 "window: line 1 holds \"✓\" (U+2713), which code page 437 lacks"},
         BadText{"question", [](Console& c) { AskYesNo(c, "Löschen → ja?"); },
-                "question: text holds \"→\" (U+2192), which code page 437 lacks"}),
+                "question: text holds \"→\" (U+2192), which code page 437 lacks"},
+        BadText{"label", [](Console& c) { RunForm(c, With(&Form::labels, {{10, 1, "5 €", std::nullopt}})); },
+                "labels[0]: text holds \"€\" (U+20AC), which code page 437 lacks"},
+        BadText{"title", [](Console& c) { RunForm(c, With(&Form::title, std::string("5 €"))); },
+                "form: title holds \"€\" (U+20AC), which code page 437 lacks"},
+        BadText{"help", [](Console& c) { RunForm(c, WithField(&Field::help, std::string("5 €"))); },
+                "fields[0]: help holds \"€\" (U+20AC), which code page 437 lacks"},
+        BadText{"choice", [](Console& c) { RunForm(c, WithField(&Field::choices, {"5 $", "5 €"})); },
+                "fields[0]: choice 1 holds \"€\" (U+20AC), which code page 437 lacks"},
+        BadText{"pattern", [](Console& c) { RunForm(c, WithField(&Field::pattern, std::string("€ 999999999999"))); },
+                "fields[0]: pattern holds \"€\" (U+20AC), which code page 437 lacks"}),
+    CaseTestName());
+
+// The form's texts the callbacks give back, refused when the form runs.
+struct BadCallback {
+  const char* name;
+  std::function<void(Form&)> describe;
+  const char* message;
+};
+
+class Utf8CallbackRefusal : public ::testing::TestWithParam<BadCallback> {};
+
+TEST_P(Utf8CallbackRefusal, NamesTheCharacter) {
+  MemoryConsole mem;
+  Form form = OneField();
+  GetParam().describe(form);
+  mem.PushKeys({CharKey(13)});
+  EXPECT_EQ(DescriptionRefusal([&] { RunForm(mem.GetConsole(), form); }), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callbacks, Utf8CallbackRefusal,
+    ::testing::Values(
+        BadCallback{"validator in the form",
+                    [](Form& f) {
+                      f.fields[0].validateInForm = [](const std::string&, FormView&) -> std::optional<std::string> {
+                        return "5 €";
+                      };
+                    },
+                    "fields[0]: the validator's message holds \"€\" (U+20AC), which code page 437 lacks"},
+        BadCallback{"form validator",
+                    [](Form& f) {
+                      f.validate = [](const std::vector<std::string>&) -> std::optional<Refusal> {
+                        return Refusal{0, "5 €"};
+                      };
+                    },
+                    "form: the validator's message holds \"€\" (U+20AC), which code page 437 lacks"},
+        BadCallback{"SetText from a validator",
+                    [](Form& f) {
+                      f.fields[0].validateInForm = [](const std::string&, FormView& view) -> std::optional<std::string> {
+                        view.SetText(0, "5 €");
+                        return std::nullopt;
+                      };
+                    },
+                    "fields[0]: SetText: text holds \"€\" (U+20AC), which code page 437 lacks"},
+        BadCallback{"SetText from a key action",
+                    [](Form& f) {
+                      f.keyAction = [](const Key&, FormControl& control) -> std::optional<Key> {
+                        control.SetText(0, "5 €");
+                        return std::nullopt;
+                      };
+                    },
+                    "fields[0]: SetText: text holds \"€\" (U+20AC), which code page 437 lacks"}),
     CaseTestName());
 
 TEST(Utf8Window, LinesShowAsGlyphsCutByCharactersNotBytes) {

@@ -102,7 +102,8 @@ TEST(OrderEntry, QuitAndEscInTheMenuEndWithoutAForm) {
 TEST(OrderEntry, F4ListsTheDeliveryMethodsUnderTheFieldAndGivesTheScreenBack) {
   MemoryConsole mem;
   ChooseNewOrder(mem);
-  TypeOrder(mem, "1001", "3", "12.50", {ExtendedKey(scan::kF4), ExtendedKey(scan::kDown), ExtendedKey(scan::kDown), kEnter});
+  TypeOrder(mem, "1001", "3", "12.50",
+            {ExtendedKey(scan::kF4), ExtendedKey(scan::kDown), ExtendedKey(scan::kDown), kEnter});
   mem.PushKeys({CharKey('y'), kEnter, kEnter, CharKey(' ')});
   std::map<std::size_t, std::vector<std::string>> seen;  // by the keys still pending
   mem.SetKeyWaitHook([&] {

@@ -42,16 +42,17 @@ using KeyHook = std::function<std::optional<Key>(const Key& key, int field)>;
 
 // The running form as a validator sees it. Fields count from 0; a field number
 // out of range throws DescriptionError. Texts are as FormResult gives them
-// after the normal end (without trailing spaces; a patterned field's with or
-// without its literals, as the field asks).
+// after the normal end (UTF-8, without trailing spaces; a patterned field's
+// with or without its literals, as the field asks).
 class FormView {
  public:
   virtual int FieldCount() const = 0;
   virtual int CurrentField() const = 0;
   virtual std::string FieldText(int field) const = 0;
   std::vector<std::string> Texts() const;
-  // Replaces a field's text (fitted to the field) and shows it. A choice
-  // field takes only one of its choices.
+  // Replaces a field's text (UTF-8, fitted to the field) and shows it. A
+  // choice field takes only one of its choices; a character code page 437
+  // lacks throws DescriptionError.
   virtual void SetText(int field, const std::string& text) = 0;
 
  protected:
@@ -85,7 +86,8 @@ using KeyAction = std::function<std::optional<Key>(const Key& key, FormControl& 
 // SetText (the name for a customer number).
 using FormFieldValidator = std::function<std::optional<std::string>(const std::string& text, FormView& form)>;
 
-// A form validator's refusal: the field the cursor goes to and the message.
+// A form validator's refusal: the field the cursor goes to and the message
+// (UTF-8).
 struct Refusal {
   int field = 0;
   std::string message{};
@@ -116,7 +118,7 @@ struct NumberRange {
 struct Label {
   int row = 1;
   int col = 1;
-  std::string text{};
+  std::string text{};  // UTF-8
   std::optional<Colours> colours{};
 };
 
@@ -132,15 +134,16 @@ struct Field {
   std::optional<Colours> editColours{};  // while edited; the form's editColours when unset
   std::optional<char> mask{};            // shown for every non-blank character (printable, not a space)
   Validator validate{};                  // run when the cursor leaves the field and at the normal end
-  std::string help{};                    // shown on the form's help line while the field is edited
+  std::string help{};                    // (UTF-8) shown on the form's help line while the field is edited
   Access access = Access::Editable;
   FormFieldValidator validateInForm{};  // run after validate, when validate accepts
-  // The value is one of these (empty: any text). Space and + take the next,
-  // - the one before, a letter or digit the next starting with it.
+  // The value is one of these (UTF-8; empty: any text). Space and + take the
+  // next, - the one before, a letter or digit the next starting with it.
   std::vector<std::string> choices{};
   // Marked positions take input: 9 a digit, A a letter, X any character (a
   // space blanks any of them). Every other character is a literal, shown and
-  // passed over by the cursor. As long as the field.
+  // passed over by the cursor (UTF-8, a character of code page 437). As long
+  // as the field, in characters.
   std::string pattern{};
   bool literalsInText = true;          // a patterned field's texts hold its literals
   std::optional<NumberRange> range{};  // typed: digits, and the minus sign and full stop the range needs
@@ -165,7 +168,7 @@ struct Form {
   int helpFirst = 1;
   int helpLast = 0;
   std::vector<Label> labels{};
-  std::string title{};  // centred on titleRow, in titleColours or the form's colours
+  std::string title{};  // (UTF-8) centred on titleRow, in titleColours or the form's colours
   int titleRow = 1;
   std::optional<Colours> titleColours{};
   Colours disabledColours{8, 0};
@@ -196,7 +199,9 @@ struct FormResult {
 // colours out of range; a messageRow outside 0..25. Also fields that overlap,
 // or lie on the message area or the help line; labels or a title off the
 // screen or on a field; help longer than the help line; choices, patterns and
-// ranges that cannot be edited; a startField the cursor cannot enter.
+// ranges that cannot be edited; a startField the cursor cannot enter. Every
+// text is UTF-8 with characters of code page 437 only, and its width is its
+// characters.
 void CheckForm(const Form& form);
 
 // Edits a copy of the form on the console (hooks may change the caller's)
