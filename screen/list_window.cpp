@@ -50,7 +50,20 @@ int ItemWidth(const ListWindow& list, const Layout& layout) {
   return 1 + MarkWidth(list.kind) + layout.tagWidth + gap + texts + 1;
 }
 
-// Sized to fit its contents and the screen, centred.
+bool NearACell(const ListWindow& list) { return list.nearRow != 0 || list.nearCol != 0; }
+
+// A drop-down's rows: under the cell, else over it, else centred.
+void PlaceNear(const ListWindow& list, int width, int height, Layout& layout) {
+  if (list.nearRow + height <= kRows)
+    layout.window.top = list.nearRow + 1;
+  else if (list.nearRow > height)
+    layout.window.top = list.nearRow - height;
+  else
+    layout.window.top = (kRows - height) / 2 + 1;
+  layout.window.left = std::clamp(list.nearCol - 2 - MarkWidth(list.kind), 1, kCols - width - 1);
+}
+
+// Sized to fit its contents and the screen, centred or near a cell.
 void FitRectangle(const ListWindow& list, Layout& layout) {
   int width = std::max(ItemWidth(list, layout), TextLength(layout.title) + 4);
   for (const Text& line : layout.text) width = std::max(width, TextLength(line) + 2);
@@ -60,9 +73,13 @@ void FitRectangle(const ListWindow& list, Layout& layout) {
   const int items = static_cast<int>(list.items.size());
   const int rows = std::min(list.listRows > 0 ? list.listRows : items, fits);
   const int height = rows + TextRows(list) + 2;
-  layout.window.top = (kRows - height) / 2 + 1;
+  if (NearACell(list)) {
+    PlaceNear(list, width, height, layout);
+  } else {
+    layout.window.top = (kRows - height) / 2 + 1;
+    layout.window.left = (kCols - width - 2) / 2 + 1;
+  }
   layout.window.bottom = layout.window.top + height - 1;
-  layout.window.left = (kCols - width - 2) / 2 + 1;
   layout.window.right = layout.window.left + width + 1;
 }
 
@@ -107,6 +124,8 @@ Layout CheckedLayout(const ListWindow& list) {
   if (list.current < 0 || std::cmp_greater_equal(list.current, list.items.size()))
     Refuse("current outside 0.." + std::to_string(list.items.size() - 1));
   if (list.listRows < 0) Refuse("listRows below 0");
+  if (NearACell(list) && (list.nearRow < 1 || list.nearRow > kRows || list.nearCol < 1 || list.nearCol > kCols))
+    Refuse("nearRow, nearCol not a cell of the screen");
   if (!ColoursInRange(list.colours) || !ColoursInRange(list.highlightColours))
     Refuse("colours outside fg 0..31, bg 0..15");
   CheckMarks(list);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fieldedit/choice_list.hpp>
 #include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/key.hpp>
@@ -432,6 +433,69 @@ INSTANTIATE_TEST_SUITE_P(Keys, ChoiceField,
                                            ChoiceCase{"LetterJumpsOnToTheNextWithIt", "", "pp", "Post", 0},
                                            ChoiceCase{"NoChoiceStartsWithIt", "", "z", "Post", 1}),
                          CaseTestName());
+
+// A form whose key action opens the list as the header shows: a text field,
+// a read-only choice and a choice field, whose list F4 or Alt Down opens.
+TEST(ChoiceList, PicksFromAListUnderTheFieldAndEscKeepsTheValue) {
+  MemoryConsole mem;
+  Console& console = mem.GetConsole();
+  Form form = FormOf({At(4, 10, 8), At(5, 10, 8, "Fax"), At(6, 10, 10, "Courier")});
+  form.fields[1].choices = {"Mail", "Fax"};
+  form.fields[1].access = Access::ReadOnly;
+  form.fields[2].choices = {"Post", "Courier", "Übernacht", "Pick-up"};
+  form.fields[2].help = "F4 lists the methods";
+  form.helpRow = 24;
+  form.keyAction = [&console, fields = form.fields](const Key& key, FormControl& control) -> std::optional<Key> {
+    if (!IsChoiceListKey(key)) return key;
+    if (!PickChoiceFromList(console, control, fields)) console.Beep();
+    return std::nullopt;
+  };
+  Snapshots seen(mem);
+  mem.PushKeys({Ext(scan::kF4), Ext(scan::kDown), Ext(scan::kF4), Ext(scan::kDown)});  // beeps in 0 and 1
+  mem.PushKeys({Ext(scan::kF4), Ext(scan::kDown), kEnter});                            // Übernacht taken
+  mem.PushKeys({Ext(scan::kAltDown), Ext(scan::kUp), kEsc, kEnter});                   // Courier not taken
+  const FormResult result = RunForm(console, form);
+  const auto inField = [](const std::string& method) {
+    return Painted({{4, 10, "        ", kNormal},
+                    {5, 10, "Fax     ", kNormal},
+                    {6, 10, method, kEdit},
+                    {24, 1, std::string(80, ' '), kForm},
+                    {24, 1, "F4 lists the methods", kForm}});
+  };
+  const auto listOver = [](const ScreenState& under, int highlighted) {
+    const std::vector<std::string> items = {" Post      ", " Courier   ", " Übernacht ", " Pick-up   "};
+    std::vector<Paint> list = {{7, 8, "╔═══════════╗", kNormal}, {12, 8, "╚═══════════╝", kNormal}};
+    for (int i = 0; i < 4; ++i)
+      list.insert(list.end(), {{8 + i, 8, "║", kNormal},
+                               {8 + i, 9, items[static_cast<std::size_t>(i)], i == highlighted ? kEdit : kNormal},
+                               {8 + i, 20, "║", kNormal}});
+    return Painted(list, under);
+  };
+  ASSERT_EQ(seen.screens.size(), 11u);
+  const ScreenState courier = inField("Courier   "), overnight = inField("Übernacht ");
+  const std::vector<std::pair<std::size_t, ScreenState>> want = {
+      {4, courier},  {5, listOver(courier, 1)}, {6, listOver(courier, 2)}, {7, overnight},
+      {8, listOver(overnight, 2)}, {9, listOver(overnight, 1)}, {10, overnight}};
+  for (const auto& [wait, screen] : want)
+    EXPECT_TRUE(SameCells(seen.screens[wait], screen)) << "wait " << wait << Differences(seen.screens[wait], screen);
+  EXPECT_EQ(seen.screens[10].cursorRow, 6);
+  EXPECT_EQ(seen.screens[10].cursorCol, 10);
+  EXPECT_TRUE(seen.screens[10].cursorVisible);
+  EXPECT_EQ(result.texts[2], "Übernacht");
+  EXPECT_EQ(mem.BeepCount(), 2);
+}
+
+TEST(ChoiceList, FieldsOtherThanTheFormsAreRefused) {
+  MemoryConsole mem;
+  Console& console = mem.GetConsole();
+  Form form = FormOf({At(4, 10, 8, "Post")});
+  form.fields[0].choices = {"Post", "Fax"};
+  form.keyAction = [&console](const Key&, FormControl& control) -> std::optional<Key> {
+    PickChoiceFromList(console, control, {});
+    return std::nullopt;
+  };
+  EXPECT_EQ(DescriptionRefusal([&] { RunForm(console, form); }), "form: PickChoiceFromList: 0 fields for 1");
+}
 
 struct PatternCase {
   const char* name;

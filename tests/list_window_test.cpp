@@ -230,6 +230,43 @@ TEST(ListWindowEsc, CancelsAndIsToldApartUnlessTheListForbidsIt) {
   EXPECT_EQ(mem.BeepCount(), 1);
 }
 
+// A drop-down's window: where its top-left corner lands for a cell.
+struct DropDown {
+  const char* name;
+  ListKind kind;
+  int items, nearRow, nearCol;
+  int top, left, width;  // the window's, frame included
+};
+
+class NearACell : public ::testing::TestWithParam<DropDown> {};
+
+TEST_P(NearACell, OpensUnderTheCellOrOverItOrCentred) {
+  const DropDown& c = GetParam();
+  ListWindow list{.kind = c.kind, .nearRow = c.nearRow, .nearCol = c.nearCol};
+  for (int i = 0; i < c.items; ++i) list.items.push_back({"item" + std::to_string(i), ""});
+  MemoryConsole mem;
+  const ScreenState before = mem.GetConsole().Screen();
+  ScreenState shown;
+  mem.SetKeyWaitHook([&] { shown = mem.GetConsole().Screen(); });
+  mem.PushKey(CharKey(kEsc));
+  RunList(mem.GetConsole(), list);
+  EXPECT_EQ(shown.At(c.top, c.left).code, 0xC9);
+  EXPECT_EQ(shown.At(c.top, c.left + c.width - 1).code, 0xBB);
+  EXPECT_EQ(mem.GetConsole().Screen().cells, before.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, NearACell,
+    // A menu of 4 is 6 rows high, its items 2 columns right of the corner (6 after a radio list's marks).
+    ::testing::Values(DropDown{"under the cell", ListKind::Menu, 4, 6, 10, 7, 8, 9},
+                      DropDown{"on the last rows", ListKind::Menu, 4, 19, 10, 20, 8, 9},
+                      DropDown{"over the cell with no room below", ListKind::Menu, 4, 20, 10, 14, 8, 9},
+                      DropDown{"moved left at the right edge", ListKind::Menu, 4, 6, 78, 7, 72, 9},
+                      DropDown{"moved right at the left edge", ListKind::Menu, 4, 6, 1, 7, 1, 9},
+                      DropDown{"a radio list's items under the cell", ListKind::Radio, 4, 6, 10, 7, 4, 13},
+                      DropDown{"rows centred where neither fits", ListKind::Menu, 12, 12, 10, 6, 8, 10}),
+    CaseTestName());
+
 // A list longer than the screen: 40 items on the 23 rows a frame leaves.
 struct Navigation {
   const char* name;
@@ -300,6 +337,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadList{"a tag the code page lacks", [](ListWindow& l) { l.items[2].tag = "€"; },
                 "items[2]: tag holds \"€\" (U+20AC), which code page 437 lacks"},
         BadList{"rows below 0", [](ListWindow& l) { l.listRows = -1; }, "list: listRows below 0"},
+        BadList{"a cell off the screen to open near", [](ListWindow& l) { l.nearRow = 26, l.nearCol = 1; },
+                "list: nearRow, nearCol not a cell of the screen"},
+        BadList{"half a cell to open near", [](ListWindow& l) { l.nearCol = 5; },
+                "list: nearRow, nearCol not a cell of the screen"},
         BadList{"a rectangle with no row for the items",
                 [](ListWindow& l) {
                   l.top = 5, l.bottom = 8, l.left = 10, l.right = 40;

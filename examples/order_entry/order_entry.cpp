@@ -105,13 +105,22 @@ Window WindowAt(int top, int bottom, int left, int right, std::vector<std::strin
   return window;
 }
 
-// F1 shows the keys over the form; Tab moves on like Down.
-std::optional<Key> OrderKeys(Console& console, const Key& key, FormControl& form) {
+// The methods in a list under the field; a beep in a field without choices.
+std::optional<Key> ListChoices(Console& console, FormControl& form, const std::vector<Field>& fields) {
+  if (!PickChoiceFromList(console, form, fields)) console.Beep();
+  return std::nullopt;
+}
+
+// F1 shows the keys over the form; Tab moves on like Down; F4 and Alt Down
+// list the methods.
+std::optional<Key> OrderKeys(Console& console, const std::vector<Field>& fields, const Key& key, FormControl& form) {
   if (key.IsChar(kTab)) return Key::Extended(scan::kDown);
+  if (IsChoiceListKey(key)) return ListChoices(console, form, fields);
   if (!key.IsExtended(scan::kF1)) return key;
-  Window help = WindowAt(6, 13, 40, 78,
+  Window help = WindowAt(6, 14, 40, 78,
                          {"", " Keys", " Tab, Enter, Down: next field", " Up: back, without checks",
-                          " Delivery: space, + or - to change", " Ctrl F10: place the order", " Esc: leave"});
+                          " Delivery: space, + or - to change,", "   F4 for the list", " Ctrl F10: place the order",
+                          " Esc: leave"});
   if (form.CurrentField() == kCustomer) help.lines[1] = " Keys (customers 1001..1003)";
   ShowWindow(console, help);
   return std::nullopt;
@@ -139,16 +148,18 @@ Form OrderForm(Console& console) {
     if (text.size() == 4) return std::nullopt;
     return "The PIN is four digits.";
   };
-  Field delivery = Input(15, 8, "Space, + or - changes the method; a letter jumps to it.");
+  Field delivery = Input(15, 8, "Space, + or - changes the method, a letter jumps to it; F4 lists them.");
   delivery.choices = {"Post", "Courier", "Pick-up"};
   form.fields = {customer, name, DateField(8, ""), quantity, price, pin, delivery};
   form.validate = OrderWithinLimit;
-  form.keyAction = [&console](const Key& key, FormControl& control) { return OrderKeys(console, key, control); };
+  form.keyAction = [&console, fields = form.fields](const Key& key, FormControl& control) {
+    return OrderKeys(console, fields, key, control);
+  };
   return form;
 }
 
 // The second form, prefilled from the order: its date may not be before it.
-Form DeliveryForm(const Order& order) {
+Form DeliveryForm(Console& console, const Order& order) {
   Form form = FormWithAreas("Delivery");
   form.labels = {Caption(5, "Customer"), Caption(7, "Ordered on"), Caption(9, "Method"), Caption(11, "Deliver on")};
   Field name = Input(5, 24, "");
@@ -157,7 +168,7 @@ Form DeliveryForm(const Order& order) {
   Field orderedOn = Input(7, 10, "");
   orderedOn.text = order.orderDate;
   orderedOn.access = Access::ReadOnlySkipped;
-  Field method = Input(9, 8, "Space, + or - changes the method.");
+  Field method = Input(9, 8, "Space, + or - changes the method; F4 lists them.");
   method.choices = {"Post", "Courier", "Pick-up"};
   method.text = order.delivery;
   form.fields = {name, orderedOn, method, DateField(11, order.orderDate)};
@@ -166,7 +177,20 @@ Form DeliveryForm(const Order& order) {
     if (DateKey(texts[kDeliverOn]) >= DateKey(texts[kOrderedOn])) return std::nullopt;
     return Refusal{kDeliverOn, "Delivery cannot be before the order date."};
   };
+  form.keyAction = [&console, fields = form.fields](const Key& key, FormControl& control) -> std::optional<Key> {
+    if (IsChoiceListKey(key)) return ListChoices(console, control, fields);
+    return key;
+  };
   return form;
+}
+
+// The first window, a menu: a new order, or quit (Esc too).
+bool NewOrderChosen(Console& console) {
+  const ListWindow menu{.title = "Order entry",
+                        .text = {"What would you like to do?"},
+                        .items = {{"N", "New order"}, {"Q", "Quit"}}};
+  const ListResult chosen = RunList(console, menu);
+  return !chosen.cancelled && chosen.tags.front() == "N";
 }
 
 void ShowSummary(Console& console, const Order& order) {
@@ -181,14 +205,15 @@ void ShowSummary(Console& console, const Order& order) {
 
 Order RunOrderEntry(Console& console) {
   PaintScreen(console);
-  const FormResult entered = RunForm(console, OrderForm(console));
   Order order;
+  if (!NewOrderChosen(console)) return order;
+  const FormResult entered = RunForm(console, OrderForm(console));
   if (entered.ending != Ending::Normal) return order;
   const std::vector<std::string>& t = entered.texts;
   order = {t[kCustomer], t[kName], t[kOrderDate], t[kQuantity], t[kPrice], t[kPin], t[kDelivery], "", false};
   if (!AskYesNo(console, "Place the order for " + order.name + "?")) return order;
   PaintScreen(console);
-  const FormResult delivery = RunForm(console, DeliveryForm(order));
+  const FormResult delivery = RunForm(console, DeliveryForm(console, order));
   if (delivery.ending != Ending::Normal) return order;
   order.delivery = delivery.texts[kMethod];
   order.deliveryDate = delivery.texts[kDeliverOn];

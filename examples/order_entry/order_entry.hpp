@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Order entry: a customer number looked up in a table (the name filled in),
-// an order date, a quantity and a price in their ranges, a masked PIN and a
-// delivery method; a yes/no confirmation; then a delivery form prefilled from
+// Order entry: a menu (a new order or quit); a customer number looked up in
+// a table (the name filled in), an order date, a quantity and a price in
+// their ranges, a masked PIN and a delivery method (also from a list, F4); a
+// yes/no confirmation; then a delivery form prefilled from
 // the order, whose date may not be before the order's; a summary window.
 // Runs on the console it is given.
 #include <fieldedit/console/console.hpp>

@@ -3,6 +3,7 @@
 // a user types, the screens the forms show and the order that comes back.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,16 @@ namespace {
 using namespace fieldedit;
 
 const KeyReport kEnter = CharKey(13);
+const KeyReport kEsc = CharKey(27);
 const KeyReport kTab = CharKey(9);
 
+// The first window's first item, a new order.
+void ChooseNewOrder(MemoryConsole& mem) { mem.PushKey(kEnter); }
+
 // Keys for the whole order form, each field's text then Enter (Tab after the
-// quantity, to show it moves on too).
+// quantity, to show it moves on too); space changes the delivery method.
 void TypeOrder(MemoryConsole& mem, const std::string& customer, const std::string& quantity = "3",
-               const std::string& price = "12.50") {
+               const std::string& price = "12.50", const std::vector<KeyReport>& delivery = {CharKey(' ')}) {
   mem.PushText(customer);
   mem.PushKey(kEnter);  // on to the date: the name is passed over
   mem.PushText("24122026");
@@ -31,7 +36,7 @@ void TypeOrder(MemoryConsole& mem, const std::string& customer, const std::strin
   mem.PushKey(kEnter);
   mem.PushText("4711");
   mem.PushKey(kEnter);
-  mem.PushText(" ");  // Post -> Courier
+  for (const KeyReport& key : delivery) mem.PushKey(key);  // a space: Post -> Courier
   mem.PushKey(kEnter);
 }
 
@@ -50,8 +55,87 @@ std::string Pad(const std::string& text) {
   return text + std::string(static_cast<std::size_t>(kCols) - text.size(), ' ');
 }
 
+// A run of the frame's horizontal line.
+std::string Rule(int cells) {
+  std::string line;
+  for (int c = 0; c < cells; ++c) line += "\u2550";
+  return line;
+}
+
+// The top or bottom row of the frame round the message area.
+std::string FrameEdge(const char* left, const char* right) { return left + Rule(kCols - 2) + right; }
+
+TEST(OrderEntry, FirstWindowIsAMenuOverTheScreen) {
+  MemoryConsole mem;
+  mem.PushKey(kEsc);
+  order_entry::Order order;
+  const std::vector<std::string> rows = RowsWhen(
+      mem, [] { return true; }, order);
+  ASSERT_EQ(rows.size(), 25u);
+  const std::string side(25, ' ');
+  std::vector<std::string> want(25, Pad(""));
+  want[9] = side + "╔═══════ Order entry ════════╗" + side;
+  want[10] = side + "║ What would you like to do? ║" + side;
+  want[11] = side + "║                            ║" + side;
+  want[12] = side + "║ N  New order               ║" + side;
+  want[13] = side + "║ Q  Quit                    ║" + side;
+  want[14] = side + "╚════════════════════════════╝" + side;
+  want[19] = FrameEdge("\u2554", "\u2557");
+  want[20] = "\u2551" + std::string(78, ' ') + "\u2551";
+  want[21] = FrameEdge("\u255a", "\u255d");
+  for (std::size_t r = 0; r < want.size(); ++r) EXPECT_EQ(rows[r], want[r]) << "row " << r + 1;
+  EXPECT_FALSE(order.placed);
+}
+
+TEST(OrderEntry, QuitAndEscInTheMenuEndWithoutAForm) {
+  for (const std::vector<KeyReport>& keys : {std::vector<KeyReport>{CharKey('q'), kEnter}, {kEsc}}) {
+    MemoryConsole mem;
+    for (const KeyReport& key : keys) mem.PushKey(key);
+    const order_entry::Order order = order_entry::RunOrderEntry(mem.GetConsole());
+    EXPECT_FALSE(order.placed);
+    EXPECT_EQ(mem.PendingKeys(), 0u);
+    EXPECT_EQ(mem.ScreenText().find("Customer"), std::string::npos);
+    EXPECT_EQ(mem.BeepCount(), 0);
+  }
+}
+
+TEST(OrderEntry, F4ListsTheDeliveryMethodsUnderTheFieldAndGivesTheScreenBack) {
+  MemoryConsole mem;
+  ChooseNewOrder(mem);
+  TypeOrder(mem, "1001", "3", "12.50",
+            {ExtendedKey(scan::kF4), ExtendedKey(scan::kDown), ExtendedKey(scan::kDown), kEnter});
+  mem.PushKeys({CharKey('y'), kEnter, kEnter, CharKey(' ')});
+  std::map<std::size_t, std::vector<std::string>> seen;  // by the keys still pending
+  mem.SetKeyWaitHook([&] {
+    std::vector<std::string>& rows = seen[mem.PendingKeys()];
+    if (!rows.empty()) return;
+    for (int r = 1; r <= kRows; ++r) rows.push_back(mem.RowText(r));
+  });
+  const order_entry::Order order = order_entry::RunOrderEntry(mem.GetConsole());
+  const std::vector<std::string>& before = seen[9];  // in the delivery field
+  std::vector<std::string> listed = before;          // the list under it, Post highlighted
+  const std::vector<std::string> box = {"╔═════════╗", "║ Post    ║", "║ Courier ║", "║ Pick-up ║"};
+  for (std::size_t k = 0; k < box.size(); ++k)  // over the rows' first 19 cells (the key hints on row 18)
+    listed[15 + k] = before[15 + k].substr(0, 19) + box[k] + std::string(50, ' ');
+  listed[19] = "╔" + Rule(18) + "╚═════════╝" + Rule(49) + "╗";  // over the frame
+  std::vector<std::string> picked = before;  // Pick-up taken, the frame whole again
+  picked[14] = Pad("    Delivery         Pick-up");
+  ASSERT_EQ(before.size(), 25u);
+  EXPECT_EQ(before[14], Pad("    Delivery         Post"));
+  ASSERT_EQ(seen[8].size(), 25u);
+  ASSERT_EQ(seen[5].size(), 25u);
+  for (std::size_t r = 0; r < listed.size(); ++r) {
+    EXPECT_EQ(seen[8][r], listed[r]) << "listed, row " << r + 1;
+    EXPECT_EQ(seen[5][r], picked[r]) << "picked, row " << r + 1;
+  }
+  EXPECT_TRUE(order.placed);
+  EXPECT_EQ(order.delivery, "Pick-up");
+  EXPECT_EQ(mem.BeepCount(), 0);
+}
+
 TEST(OrderEntry, FilledFormShowsLabelsFieldsMaskedPinAndHelpThenPlacesTheOrder) {
   MemoryConsole mem;
+  ChooseNewOrder(mem);
   TypeOrder(mem, "1002");
   mem.PushKey(CharKey('y'));
   mem.PushText("+");  // Courier -> Pick-up in the delivery form
@@ -61,11 +145,6 @@ TEST(OrderEntry, FilledFormShowsLabelsFieldsMaskedPinAndHelpThenPlacesTheOrder) 
   const std::vector<std::string> rows = RowsWhen(
       mem, [&] { return mem.PendingKeys() == 6; }, order);
   ASSERT_EQ(rows.size(), 25u);
-  const std::string frameTop = "\u2554" + [] {
-    std::string line;
-    for (int c = 2; c < kCols; ++c) line += "\u2550";
-    return line;
-  }() + "\u2557";
   const std::vector<std::string> want = {Pad(""),
                                          Pad(std::string(34, ' ') + "Order entry"),
                                          Pad(""),
@@ -85,11 +164,11 @@ TEST(OrderEntry, FilledFormShowsLabelsFieldsMaskedPinAndHelpThenPlacesTheOrder) 
                                          Pad(""),
                                          Pad("    F1 keys   Esc leaves"),
                                          Pad(""),
-                                         frameTop,
+                                         FrameEdge("\u2554", "\u2557"),
                                          "\u2551" + std::string(78, ' ') + "\u2551",
-                                         "\u255a" + frameTop.substr(3, frameTop.size() - 6) + "\u255d",
+                                         FrameEdge("\u255a", "\u255d"),
                                          Pad(""),
-                                         Pad("Space, + or - changes the method; a letter jumps to it."),
+                                         Pad("Space, + or - changes the method, a letter jumps to it; F4 lists them."),
                                          Pad("")};
   for (std::size_t r = 0; r < want.size(); ++r) EXPECT_EQ(rows[r], want[r]) << "row " << r + 1;
   EXPECT_TRUE(order.placed);
@@ -106,6 +185,7 @@ TEST(OrderEntry, FilledFormShowsLabelsFieldsMaskedPinAndHelpThenPlacesTheOrder) 
 
 TEST(OrderEntry, UnknownCustomerIsRefusedInsideTheFrameUntilCorrected) {
   MemoryConsole mem;
+  ChooseNewOrder(mem);
   mem.PushText("9999");
   mem.PushKey(kEnter);  // refused
   mem.PushKey(ExtendedKey(scan::kCtrlF3));
@@ -130,6 +210,7 @@ TEST(OrderEntry, QuantityOutsideItsRangeAndTooLargeAnOrderAreRefused) {
   for (const Case& c : {Case{"0", "1", "Enter a whole number from 1 to 999."},
                         Case{"999", "1000", "An order is at most 99999.99 in all: fewer, please."}}) {
     MemoryConsole mem;
+    ChooseNewOrder(mem);
     TypeOrder(mem, "1003", c.quantity, c.price);
     mem.PushKey(CharKey(27));
     order_entry::Order order;
@@ -143,6 +224,7 @@ TEST(OrderEntry, QuantityOutsideItsRangeAndTooLargeAnOrderAreRefused) {
 
 TEST(OrderEntry, GoingBackToFixAnEarlierFieldIsNotStoppedByTheCurrentOne) {
   MemoryConsole mem;
+  ChooseNewOrder(mem);
   mem.PushText("1001");
   mem.PushKey(kEnter);
   mem.PushText("99");  // not yet a date
@@ -158,6 +240,7 @@ TEST(OrderEntry, GoingBackToFixAnEarlierFieldIsNotStoppedByTheCurrentOne) {
 
 TEST(OrderEntry, DeliveryFormIsPrefilledAndRefusesADateBeforeTheOrder) {
   MemoryConsole mem;
+  ChooseNewOrder(mem);
   TypeOrder(mem, "1001");
   mem.PushKey(CharKey('y'));
   mem.PushKey(kEnter);  // the method as ordered: Courier
@@ -180,13 +263,14 @@ TEST(OrderEntry, DeliveryFormIsPrefilledAndRefusesADateBeforeTheOrder) {
 
 TEST(OrderEntry, F1ShowsTheKeysAndPutsTheFormBack) {
   MemoryConsole mem;
-  mem.PushKeys({ExtendedKey(scan::kF1), CharKey('x'), CharKey(27)});
-  std::vector<std::string> screens;  // before F1, in the window, after it
+  ChooseNewOrder(mem);
+  mem.PushKeys({ExtendedKey(scan::kF1), CharKey('x'), kEsc});
+  std::vector<std::string> screens;  // the menu, before F1, in the window, after it
   mem.SetKeyWaitHook([&] { screens.push_back(mem.ScreenText()); });
   order_entry::RunOrderEntry(mem.GetConsole());
-  ASSERT_EQ(screens.size(), 3u);
-  EXPECT_NE(screens[1].find("Keys (customers 1001..1003)"), std::string::npos);
-  EXPECT_EQ(screens[2], screens[0]);  // 'x' closed the window, and the form is as it was
+  ASSERT_EQ(screens.size(), 4u);
+  EXPECT_NE(screens[2].find("Keys (customers 1001..1003)"), std::string::npos);
+  EXPECT_EQ(screens[3], screens[1]);  // 'x' closed the window, and the form is as it was
   EXPECT_EQ(mem.BeepCount(), 0);
 }
 

@@ -44,6 +44,12 @@ struct ListWindow {
   int listRows = 0;   // rows the list takes; 0: every item, as far as the screen holds them
   // The window's rectangle, frame included; all 0: sized to fit and centred.
   int top = 0, bottom = 0, left = 0, right = 0;
+  // With the rectangle all 0, a drop-down for the cell at nearRow, nearCol
+  // (both 0: none): the window sized to fit opens on the rows under it (over
+  // them where the screen has no room below; centred where neither fits),
+  // its items (after the marks) starting in the cell's column as far as the
+  // screen allows.
+  int nearRow = 0, nearCol = 0;
   Colours colours{0, 7};           // the window, its text and its items
   Colours highlightColours{15, 1}; // the highlighted item
   bool escCancels = true;          // false: Esc beeps like a key with no meaning
@@ -62,7 +68,8 @@ struct ListResult {
 // show: no items; current out of range; more than one item marked in a radio
 // list; a text the code page lacks a character of; a rectangle that is not
 // all 0 and not on the screen, or too small for the text and one list row;
-// listRows below 0; colours out of range.
+// listRows below 0; colours out of range; nearRow and nearCol not both 0 and
+// not a cell of the screen.
 void CheckListWindow(const ListWindow& list);
 
 // Shows the list until Enter or Esc and returns what was chosen.
