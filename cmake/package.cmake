@@ -13,6 +13,9 @@ set(CPACK_COMPONENTS_ALL development)
 if(FIELDEDIT_BUILD_DEMO)
   list(APPEND CPACK_COMPONENTS_ALL demo)
 endif()
+if(FIELDEDIT_BUILD_DIALOG)
+  list(APPEND CPACK_COMPONENTS_ALL dialog)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE fieldedit)
 set(CPACK_STRIP_FILES ON)
@@ -39,6 +42,16 @@ fieldedit-demo paints an instruction screen with eight sample fields to
 edit on a PC-style 80 x 25 colour text screen in the terminal, then shows
 the texts entered and three sample pop-up windows. fieldedit-probe checks
 what a terminal does with the sequences fieldedit sends it.")
+set(CPACK_DEBIAN_DIALOG_PACKAGE_NAME fieldedit-dialog)
+set(CPACK_DEBIAN_DIALOG_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_DIALOG_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_DIALOG_DESCRIPTION
+    "whiptail and dialog boxes for shell scripts on a PC-style text screen
+fieldedit-dialog takes whiptail's and dialog's command line (message boxes,
+yes/no questions, input and password boxes, menus, check and radio lists,
+gauges and forms) and gives the same results and exit statuses, so that
+scripts may call it in their place; called through a link named whiptail or
+dialog it answers as that one.")
 # Each package's description starts with its own summary line.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 

@@ -6,6 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-git ls-files 'console/*.cpp' 'terminal/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'demo/*.cpp' 'examples/*.cpp' |
+git ls-files 'console/*.cpp' 'terminal/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'demo/*.cpp' 'examples/*.cpp' 'dialog/*.cpp' |
   xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null
 echo "naming: ok"

@@ -16,7 +16,7 @@ cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$work/build" >/dev/null
 (cd "$work/build" && cpack -G DEB >/dev/null)
 root=$work/root
-for package in libfieldedit-dev fieldedit-demo; do
+for package in libfieldedit-dev fieldedit-demo fieldedit-dialog; do
   deb=$(ls "$work"/build/${package}_*.deb)
   dpkg-deb -x "$deb" "$root"
   echo "$package: $(dpkg-deb -f "$deb" Version), $(dpkg-deb -c "$deb" | wc -l) entries"
@@ -45,7 +45,8 @@ c++ -std=c++20 "$source/tests/consumer/main.cpp" $(PKG_CONFIG_LIBDIR=$pc pkg-con
 
 "$root/usr/bin/fieldedit-demo" --version | grep -q "MIT"
 "$root/usr/bin/fieldedit-probe" --help | grep -q "REP"
-for page in fieldedit-demo fieldedit-probe; do
+"$root/usr/bin/fieldedit-dialog" --version | grep -q "^fieldedit-dialog "
+for page in fieldedit-demo fieldedit-probe fieldedit-dialog; do
   MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | { ! grep .; }
 done
 if command -v lintian >/dev/null; then

@@ -1,0 +1,504 @@
+// SPDX-License-Identifier: MIT
+#include "boxes.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/key.hpp>
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/text.hpp>
+#include <fieldedit/editor/form.hpp>
+#include <fieldedit/screen/list_window.hpp>
+#include <fieldedit/screen/window.hpp>
+
+namespace fieldedit::dialog {
+
+namespace {
+
+constexpr Colours kBackdrop{15, 1};
+constexpr Colours kWindow{0, 7};
+constexpr Colours kTitle{4, 7};
+constexpr Colours kButton{0, 7};
+constexpr Colours kActiveButton{15, 4};
+constexpr Colours kEntry{15, 1};
+constexpr int kEnter = 13, kEsc = 27, kTab = 9, kSpace = 32;
+
+// The screen the boxes are laid out on.
+struct ScreenSize {
+  int rows;
+  int cols;
+};
+ScreenSize Screen() { return {kRows, kCols}; }
+
+int CharCount(const std::string& utf8) {
+  return static_cast<int>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The text in code page 437; a character it lacks shows as "?".
+Text Shown(const std::string& utf8) {
+  try {
+    return ToCp437(utf8, "text", 0, "text");
+  } catch (const DescriptionError&) {
+    Text out;
+    for (char c : utf8) {
+      const auto code = static_cast<unsigned char>(c);
+      if (code < 0x80)
+        out += c;
+      else if ((code & 0xC0) != 0x80)
+        out += '?';
+    }
+    return out;
+  }
+}
+
+// The text back in UTF-8 with what the code page lacks as "?", for the
+// routines that take UTF-8 and refuse such characters.
+std::string Legible(const std::string& utf8) { return FromCp437(Shown(utf8)); }
+
+void Put(Console& console, int row, int col, const std::string& utf8, Colours colours, int width) {
+  console.SetColours(colours.fg, colours.bg);
+  console.Locate(row, col);
+  console.WriteGlyphs(TextLeft(Shown(utf8), width));
+}
+
+void PaintBackdrop(Console& console, const Request& request) {
+  const ScreenSize screen = Screen();
+  console.SetColours(kBackdrop.fg, kBackdrop.bg);
+  console.ClearScreen();
+  if (!request.backTitle.empty()) Put(console, 1, 2, request.backTitle, kBackdrop, screen.cols - 2);
+}
+
+void DrawBox(Console& console, const BoxRect& box, const std::string& title) {
+  console.SetColours(kWindow.fg, kWindow.bg);
+  for (int row = box.top; row <= box.bottom; ++row) {
+    console.Locate(row, box.left);
+    console.Write(Spaces(box.right - box.left + 1));
+  }
+  DrawFrame(console, box.top, box.bottom, box.left, box.right, kWindow);
+  if (title.empty()) return;
+  const int width = box.right - box.left - 3;
+  const std::string shown = " " + title + " ";
+  const int length = std::min(CharCount(shown), width);
+  Put(console, box.top, box.left + 1 + (box.right - box.left - 1 - length) / 2, shown, kTitle, width);
+}
+
+int InnerWidth(const BoxRect& box) { return box.right - box.left - 3; }
+
+// Draws the text's lines from the box's second row; returns the row after them.
+int DrawText(Console& console, const BoxRect& box, const std::vector<std::string>& lines, int lastRow) {
+  int row = box.top + 1;
+  for (const std::string& line : lines) {
+    if (row > lastRow) break;
+    Put(console, row++, box.left + 2, line, kWindow, InnerWidth(box));
+  }
+  return row;
+}
+
+std::vector<std::string> BoxText(const Request& request, int width) {
+  return WrapText(ScriptText(request.text, request), width);
+}
+
+// The widest line of the text, for a box of width 0.
+int TextWidth(const Request& request) {
+  int widest = 0;
+  for (const std::string& line : WrapText(ScriptText(request.text, request), Screen().cols - 6))
+    widest = std::max(widest, CharCount(line));
+  return std::max(widest, CharCount(request.title) + 2);
+}
+
+struct Buttons {
+  std::vector<std::string> labels;
+  int focus = 0;
+};
+
+void DrawButtons(Console& console, const BoxRect& box, const Buttons& buttons, bool focused) {
+  int total = 0;
+  for (const std::string& label : buttons.labels) total += CharCount(label) + 2;
+  const int gap = std::max(1, (box.right - box.left - 1 - total) / static_cast<int>(buttons.labels.size() + 1));
+  int col = box.left + 1 + gap;
+  for (std::size_t i = 0; i < buttons.labels.size(); ++i) {
+    const bool active = focused && static_cast<int>(i) == buttons.focus;
+    const std::string shown = "<" + buttons.labels[i] + ">";
+    Put(console, box.bottom - 1, col, shown, active ? kActiveButton : kButton, box.right - col);
+    col += CharCount(shown) + gap;
+  }
+  console.HideCursor();
+}
+
+// What a press in the button row did.
+enum class ButtonPress { Chosen, Escape, Leave };
+
+// Tab, Left and Right move between the buttons (Tab past the last leaves the
+// row when `canLeave`), Enter or Space presses the focused one, a button's
+// first letter presses it, Esc escapes.
+ButtonPress ChooseButton(Console& console, const BoxRect& box, Buttons& buttons, bool canLeave) {
+  const int count = static_cast<int>(buttons.labels.size());
+  for (;;) {
+    DrawButtons(console, box, buttons, true);
+    const Key key = WaitForKey(console);
+    if (key.IsChar(kEsc)) return ButtonPress::Escape;
+    if (key.IsChar(kEnter) || key.IsChar(kSpace)) return ButtonPress::Chosen;
+    if (key.IsChar(kTab) || key.IsExtended(scan::kRight) || key.IsExtended(scan::kDown)) {
+      if (buttons.focus == count - 1 && canLeave && key.IsChar(kTab)) return ButtonPress::Leave;
+      buttons.focus = (buttons.focus + 1) % count;
+    } else if (key.IsExtended(scan::kLeft) || key.IsExtended(scan::kUp)) {
+      buttons.focus = (buttons.focus + count - 1) % count;
+    } else if (key.IsChar()) {
+      const auto lower = [](int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+      for (int i = 0; i < count; ++i) {
+        if (buttons.labels[static_cast<std::size_t>(i)].empty()) continue;
+        if (lower(static_cast<unsigned char>(buttons.labels[static_cast<std::size_t>(i)][0])) != lower(key.Code()))
+          continue;
+        buttons.focus = i;
+        return ButtonPress::Chosen;
+      }
+      console.Beep();
+    } else {
+      console.Beep();
+    }
+  }
+}
+
+BoxRect TextBoxRect(const Request& request, int extraRows) {
+  const int width = request.width > 0 ? request.width : TextWidth(request) + 4;
+  const int lines = static_cast<int>(BoxText(request, std::max(1, width - 4)).size());
+  return PlaceBox(request.height, request.width, lines + 2 + extraRows, TextWidth(request) + 4, request.topLeft);
+}
+
+// The button row's labels and whether a Cancel (or No) button shows.
+Buttons OkCancel(const Request& request) {
+  Buttons buttons{{request.okLabel}, 0};
+  if (!request.noCancel) buttons.labels.push_back(request.cancelLabel);
+  return buttons;
+}
+
+Button Pressed(ButtonPress press, const Buttons& buttons) {
+  if (press == ButtonPress::Escape) return Button::Escape;
+  return buttons.focus == 0 ? Button::Ok : Button::Cancel;
+}
+
+Outcome RunButtonsBox(Console& console, const Request& request, Buttons buttons) {
+  const BoxRect box = TextBoxRect(request, 2);
+  DrawBox(console, box, request.title);
+  DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 3);
+  return {Pressed(ChooseButton(console, box, buttons, false), buttons), {}};
+}
+
+Outcome RunInfoBox(Console& console, const Request& request) {
+  const BoxRect box = TextBoxRect(request, 0);
+  DrawBox(console, box, request.title);
+  DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 1);
+  console.HideCursor();
+  console.Flush();
+  std::this_thread::sleep_for(std::chrono::seconds(request.sleepSeconds));
+  return {};
+}
+
+// Runs the form over the drawn box: Enter anywhere ends it as OK (through
+// the normal end, so every validator runs), Esc escapes, Tab goes to the
+// buttons and past the last one back to the field it left. An input box's
+// cursor starts after its text, as in both tools, so typing adds to it; a
+// form's at the start of the field, as in dialog.
+enum class Cursor { AtStart, AfterText };
+
+Outcome RunFieldsWithButtons(Console& console, const BoxRect& box, Form form, Buttons buttons, Cursor cursor) {
+  constexpr int kToButtons = 1;
+  bool placed = cursor == Cursor::AtStart;
+  form.keyAction = [&](const Key& key, FormControl& control) -> std::optional<Key> {
+    if (!placed) {
+      const Field& field = form.fields[static_cast<std::size_t>(control.CurrentField())];
+      control.GoToField(control.CurrentField(),
+                        std::min(CharCount(control.FieldText(control.CurrentField())) + 1, field.length));
+    }
+    placed = true;
+    if (key.IsChar(kTab)) control.EndForm(kToButtons);
+    if (key.IsChar(kEnter)) return Key::Extended(scan::kCtrlF10);
+    return key;
+  };
+  for (;;) {
+    DrawButtons(console, box, buttons, false);
+    placed = cursor == Cursor::AtStart;
+    const FormResult result = RunForm(console, form);
+    if (result.ending == Ending::Escape) return {Button::Escape, {}};
+    if (result.ending == Ending::Normal) return {Button::Ok, result.texts};
+    for (std::size_t i = 0; i < form.fields.size(); ++i) form.fields[i].text = result.texts[i];
+    form.startField = result.field;
+    buttons.focus = 0;
+    const ButtonPress press = ChooseButton(console, box, buttons, true);
+    if (press != ButtonPress::Leave) return {Pressed(press, buttons), result.texts};
+  }
+}
+
+CharClass ClassOf(FieldClass charClass) {
+  if (charClass == FieldClass::Digits) return CharClass::Digits;
+  if (charClass == FieldClass::Decimal) return CharClass::Decimal;
+  return CharClass::Any;
+}
+
+// The --field-check rules on the form's fields, their messages on the row
+// above the buttons; a check of a field the box lacks is refused.
+void ApplyChecks(Form& form, const Request& request, const BoxRect& box) {
+  if (request.checks.empty()) return;
+  form.messageRow = box.bottom - 2;
+  form.messageFirst = box.left + 2;
+  form.messageLast = box.right - 2;
+  for (const FieldCheck& check : request.checks) {
+    if (check.field >= std::ssize(form.fields))
+      throw Unsupported("--field-check of field " + std::to_string(check.field + 1) + ", which the box lacks");
+    Field& field = form.fields[static_cast<std::size_t>(check.field)];
+    field.charClass = ClassOf(check.rules.charClass);
+    if (!check.rules.pattern.empty()) {
+      field.pattern = check.rules.pattern;
+      field.length = CharCount(field.pattern);
+      field.text.clear();
+    }
+    field.validate = [rules = check.rules](const std::string& text) { return RefuseText(rules, text); };
+  }
+}
+
+Outcome RunInputBox(Console& console, const Request& request) {
+  const BoxRect box = TextBoxRect(request, 4);
+  DrawBox(console, box, request.title);
+  DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 5);
+  Form form;
+  form.colours = kWindow;
+  form.fieldColours = kEntry;
+  form.editColours = kEntry;
+  Field field{.row = box.bottom - 3, .col = box.left + 2, .length = InnerWidth(box), .text = Legible(request.init)};
+  if (request.box == BoxKind::PasswordBox) field.mask = '*';
+  form.fields = {field};
+  ApplyChecks(form, request, box);
+  return RunFieldsWithButtons(console, box, form, OkCancel(request), Cursor::AfterText);
+}
+
+int DefaultIndex(const Request& request) {
+  for (std::size_t i = 0; i < request.items.size(); ++i)
+    if (request.items[i].tag == request.defaultItem) return static_cast<int>(i);
+  return 0;
+}
+
+// A radio list with several items on: dialog keeps the first, whiptail the
+// last (which is the one it gives back).
+void KeepOneMarked(std::vector<ListItem>& items, Flavour flavour) {
+  bool kept = false;
+  const auto keepFirst = [&kept](ListItem& item) {
+    item.marked = item.marked && !kept;
+    kept |= item.marked;
+  };
+  if (flavour == Flavour::Dialog)
+    std::for_each(items.begin(), items.end(), keepFirst);
+  else
+    std::for_each(items.rbegin(), items.rend(), keepFirst);
+}
+
+ListKind KindOf(BoxKind box) {
+  if (box == BoxKind::CheckList) return ListKind::Check;
+  if (box == BoxKind::RadioList) return ListKind::Radio;
+  return ListKind::Menu;
+}
+
+Outcome RunListBox(Console& console, const Request& request) {
+  ListWindow list;
+  list.kind = KindOf(request.box);
+  list.title = Legible(request.title);
+  list.current = DefaultIndex(request);
+  list.colours = kWindow;
+  list.highlightColours = kActiveButton;
+  list.showTags = !request.noTags;
+  for (const ListEntry& item : request.items) list.items.push_back({Legible(item.tag), Legible(item.item), item.on});
+  if (list.kind == ListKind::Radio) KeepOneMarked(list.items, request.flavour);
+  const int width = request.width > 0 ? std::min(request.width, Screen().cols) : TextWidth(request) + 4;
+  for (const std::string& line : BoxText(request, std::max(1, width - 4))) list.text.push_back(Legible(line));
+  list.listRows = std::min(request.listHeight, static_cast<int>(request.items.size()));
+  if (request.height > 0 && request.width > 0) {
+    const BoxRect box = PlaceBox(request.height, request.width, 0, 0, request.topLeft);
+    list.top = box.top;
+    list.bottom = box.bottom;
+    list.left = box.left;
+    list.right = box.right;
+  }
+  try {
+    CheckListWindow(list);
+  } catch (const DescriptionError&) {
+    list.top = list.bottom = list.left = list.right = 0;  // too small for its text: sized to fit instead
+    list.listRows = 0;
+  }
+  const ListResult result = RunList(console, list);
+  if (result.cancelled) return {Button::Escape, {}};
+  Outcome outcome{Button::Ok, {}};
+  for (int chosen : result.chosen) outcome.values.push_back(request.items[static_cast<std::size_t>(chosen)].tag);
+  return outcome;
+}
+
+void DrawGauge(Console& console, const BoxRect& box, const std::string& title, const std::vector<std::string>& lines,
+               int percent) {
+  DrawBox(console, box, title);
+  DrawText(console, box, lines, box.bottom - 3);
+  const int width = InnerWidth(box);
+  const int filled = width * std::clamp(percent, 0, 100) / 100;
+  const std::string label = std::to_string(std::clamp(percent, 0, 100)) + "%";
+  Text bar = Spaces(width);
+  OverwriteText(bar, (width - static_cast<int>(label.size())) / 2 + 1, static_cast<int>(label.size()), label);
+  console.Locate(box.bottom - 2, box.left + 2);
+  console.SetColours(kEntry.fg, kEntry.bg);
+  console.WriteGlyphs(TextLeft(bar, filled));
+  console.SetColours(kWindow.fg, kWindow.bg);
+  console.WriteGlyphs(TextFrom(bar, filled + 1));
+  console.HideCursor();
+  console.Flush();
+}
+
+// Percentages, one a line; "XXX" opens a block of a percentage and new text
+// lines, closed by "XXX".
+Outcome RunGauge(Console& console, const Request& request, const LineSource& input) {
+  const BoxRect box = TextBoxRect(request, 2);
+  std::vector<std::string> lines = BoxText(request, InnerWidth(box));
+  int percent = request.percent;
+  DrawGauge(console, box, request.title, lines, percent);
+  bool inBlock = false, blockPercent = false;
+  std::string blockText;
+  while (const std::optional<std::string> line = input()) {
+    if (*line == "XXX") {
+      if (inBlock && blockPercent) lines = WrapText(ScriptText(blockText, request), InnerWidth(box));
+      inBlock = !inBlock;
+      blockPercent = false;
+      blockText.clear();
+    } else if (inBlock && blockPercent) {
+      blockText += (blockText.empty() ? "" : "\n") + *line;
+      continue;
+    } else {
+      try {
+        percent = std::stoi(*line);
+      } catch (const std::exception&) {
+        continue;  // a line that is not a number changes nothing, as in whiptail
+      }
+      blockPercent = inBlock;
+      if (inBlock) continue;
+    }
+    DrawGauge(console, box, request.title, lines, percent);
+  }
+  return {};
+}
+
+int FieldWidth(const FormEntry& entry) {
+  return entry.fieldLength > 0 ? entry.fieldLength : std::max(1, CharCount(entry.text));
+}
+
+std::optional<int> FirstEditable(const std::vector<FormEntry>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (!fields[i].readOnly) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+// A form with nothing to edit: its labels and texts shown, and the buttons.
+Outcome ShowFieldsWithButtons(Console& console, const BoxRect& box, const Form& form, Buttons buttons,
+                              const Request& request) {
+  for (const Label& label : form.labels) Put(console, label.row, label.col, label.text, kWindow, box.right - label.col);
+  for (const Field& field : form.fields)
+    Put(console, field.row, field.col,
+        field.mask ? std::string(static_cast<std::size_t>(CharCount(field.text)), '*') : field.text, kWindow,
+        field.length);
+  std::vector<std::string> texts;
+  for (const FormEntry& entry : request.fields) texts.push_back(entry.text);
+  return {Pressed(ChooseButton(console, box, buttons, false), buttons), texts};
+}
+
+// The form's fields in the box's form area; Enter in any field is OK, Tab
+// moves on, as in dialog.
+Outcome RunFormBox(Console& console, const Request& request) {
+  int neededWidth = TextWidth(request), neededRows = 0;
+  for (const FormEntry& entry : request.fields) {
+    neededWidth = std::max({neededWidth, entry.labelCol + CharCount(entry.label), entry.fieldCol + FieldWidth(entry)});
+    neededRows = std::max({neededRows, entry.labelRow, entry.fieldRow});
+  }
+  const int areaRows = request.listHeight > 0 ? request.listHeight : neededRows;
+  if (neededRows > areaRows) throw Unsupported("a form of more rows than its form height (a form that scrolls)");
+  const int textRows = static_cast<int>(BoxText(request, std::max(1, neededWidth)).size());
+  const BoxRect box =
+      PlaceBox(request.height, request.width, textRows + areaRows + 4, neededWidth + 4, request.topLeft);
+  DrawBox(console, box, request.title);
+  const int areaTop = DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 3 - areaRows);
+  const int areaLeft = box.left + 1;
+  const auto fits = [&](int row, int col) {
+    return row >= 1 && row < box.bottom - 2 && col > box.left && col < box.right;
+  };
+  Form form;
+  form.colours = kWindow;
+  form.fieldColours = kWindow;
+  form.editColours = kEntry;
+  for (const FormEntry& entry : request.fields) {
+    const int labelRow = areaTop + entry.labelRow - 1, labelCol = areaLeft + entry.labelCol - 1;
+    if (!entry.label.empty() && fits(labelRow, labelCol))
+      form.labels.push_back({labelRow, labelCol, TextLeft(Legible(entry.label), box.right - labelCol), std::nullopt});
+    const int row = areaTop + entry.fieldRow - 1, col = areaLeft + entry.fieldCol - 1;
+    Field field{.row = std::clamp(row, 1, box.bottom - 3),
+                .col = std::clamp(col, box.left + 1, box.right - 1),
+                .length = 1,
+                .text = Legible(entry.text)};
+    field.length = std::max(1, std::min(FieldWidth(entry), box.right - field.col));
+    if (entry.hidden) field.mask = '*';
+    if (entry.readOnly) field.access = Access::ReadOnlySkipped;
+    form.fields.push_back(field);
+  }
+  ApplyChecks(form, request, box);
+  Buttons buttons = OkCancel(request);
+  if (!FirstEditable(request.fields)) return ShowFieldsWithButtons(console, box, form, buttons, request);
+  form.startField = *FirstEditable(request.fields);
+  return RunFieldsWithButtons(console, box, form, buttons, Cursor::AtStart);
+}
+
+}  // namespace
+
+BoxRect PlaceBox(int height, int width, int neededHeight, int neededWidth, bool topLeft) {
+  const ScreenSize screen = Screen();
+  const int rows = std::clamp(height > 0 ? height : neededHeight, 3, screen.rows);
+  const int cols = std::clamp(width > 0 ? width : neededWidth, 6, screen.cols);
+  const int top = topLeft ? 1 : (screen.rows - rows) / 2 + 1;
+  const int left = topLeft ? 1 : (screen.cols - cols) / 2 + 1;
+  return {top, top + rows - 1, left, left + cols - 1};
+}
+
+std::vector<std::string> WrapText(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string rest = text.substr(start, end - start);
+    while (CharCount(rest) > width) {
+      std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(width));
+      if (cut == std::string::npos || cut == 0) cut = static_cast<std::size_t>(width);
+      lines.push_back(rest.substr(0, cut));
+      rest = rest.substr(cut);
+      if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    }
+    lines.push_back(rest);
+    start = end + 1;
+  }
+  return lines;
+}
+
+Outcome RunBox(Console& console, const Request& request, const LineSource& gaugeInput) {
+  PaintBackdrop(console, request);
+  switch (request.box) {
+    case BoxKind::MsgBox: return RunButtonsBox(console, request, {{request.okLabel}, 0});
+    case BoxKind::YesNo:
+      return RunButtonsBox(console, request, {{request.yesLabel, request.noLabel}, request.defaultNo ? 1 : 0});
+    case BoxKind::InfoBox: return RunInfoBox(console, request);
+    case BoxKind::InputBox:
+    case BoxKind::PasswordBox: return RunInputBox(console, request);
+    case BoxKind::Menu:
+    case BoxKind::CheckList:
+    case BoxKind::RadioList: return RunListBox(console, request);
+    case BoxKind::Gauge: return RunGauge(console, request, gaugeInput);
+    case BoxKind::Form:
+    case BoxKind::MixedForm:
+    case BoxKind::PasswordForm: return RunFormBox(console, request);
+  }
+  return {Button::Error, {}};
+}
+
+}  // namespace fieldedit::dialog

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+#include "results.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+namespace fieldedit::dialog {
+
+namespace {
+
+// The characters dialog escapes with a backslash inside its quotes.
+constexpr std::string_view kShellSpecial = "\n\\\"[]{}?*;`~#$^&()|<>";
+
+bool NeedsQuotes(const std::string& tag) {
+  for (char c : tag)
+    if (kShellSpecial.find(c) != std::string_view::npos || c == ' ' || c == '\t') return true;
+  return tag.empty();
+}
+
+std::string DialogQuoted(const std::string& tag) {
+  if (!NeedsQuotes(tag)) return tag;
+  std::string out = "\"";
+  for (char c : tag) {
+    if (kShellSpecial.find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (code < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+const char* ButtonName(Button button) {
+  switch (button) {
+    case Button::Ok: return "ok";
+    case Button::Cancel: return "cancel";
+    case Button::Escape: return "esc";
+    case Button::Error: break;
+  }
+  return "error";
+}
+
+bool IsList(BoxKind box) { return box == BoxKind::Menu || box == BoxKind::RadioList || box == BoxKind::CheckList; }
+bool IsForm(BoxKind box) { return box == BoxKind::Form || box == BoxKind::MixedForm || box == BoxKind::PasswordForm; }
+
+// The values by name: a form's by label, a check list's tags each true or
+// false, any other box's one value as "value".
+std::string JsonValues(const Request& request, const Outcome& outcome) {
+  std::string out = "{";
+  const auto add = [&out](const std::string& name, const std::string& value) {
+    if (out.size() > 1) out += ", ";
+    out += JsonString(name) + ": " + value;
+  };
+  if (IsForm(request.box)) {
+    for (std::size_t i = 0; i < outcome.values.size() && i < request.fields.size(); ++i)
+      add(request.fields[i].label, JsonString(outcome.values[i]));
+  } else if (request.box == BoxKind::CheckList) {
+    for (const ListEntry& item : request.items) {
+      bool chosen = false;
+      for (const std::string& tag : outcome.values) chosen |= tag == item.tag;
+      add(item.tag, chosen ? "true" : "false");
+    }
+  } else if (!outcome.values.empty()) {
+    add("value", JsonString(outcome.values.front()));
+  }
+  return out + "}";
+}
+
+std::string Lines(const std::vector<std::string>& values) {
+  std::string out;
+  for (const std::string& value : values) out += value + "\n";
+  return out;
+}
+
+}  // namespace
+
+int ExitStatus(Button button, const Environment& environment) {
+  static constexpr std::pair<Button, const char*> kNames[] = {{Button::Ok, "DIALOG_OK"},
+                                                              {Button::Cancel, "DIALOG_CANCEL"},
+                                                              {Button::Escape, "DIALOG_ESC"},
+                                                              {Button::Error, "DIALOG_ERROR"}};
+  int status = button == Button::Ok ? 0 : button == Button::Cancel ? 1 : 255;
+  for (const auto& [named, variable] : kNames) {
+    if (named != button) continue;
+    const std::optional<std::string> value = environment(variable);
+    if (!value) continue;
+    int number = 0;
+    const auto [stop, failed] = std::from_chars(value->data(), value->data() + value->size(), number);
+    if (failed == std::errc() && stop == value->data() + value->size()) status = number & 0xff;
+  }
+  return status;
+}
+
+std::string CheckListLine(const std::vector<std::string>& tags, Flavour flavour) {
+  std::string out;
+  for (const std::string& tag : tags) {
+    if (!out.empty()) out += ' ';
+    out += flavour == Flavour::Dialog ? DialogQuoted(tag) : "\"" + tag + "\"";
+  }
+  return out;
+}
+
+std::string ResultText(const Request& request, const Outcome& outcome) {
+  if (request.json)
+    return std::string("{\"button\": \"") + ButtonName(outcome.button) +
+           "\", \"values\": " + JsonValues(request, outcome) + "}\n";
+  if (outcome.button != Button::Ok) return "";
+  if (IsForm(request.box)) return Lines(outcome.values);
+  if (request.box == BoxKind::CheckList)
+    return request.separateOutput ? Lines(outcome.values) : CheckListLine(outcome.values, request.flavour);
+  if (IsList(request.box) || request.box == BoxKind::InputBox || request.box == BoxKind::PasswordBox)
+    return outcome.values.empty() ? "" : outcome.values.front();
+  return "";
+}
+
+}  // namespace fieldedit::dialog
