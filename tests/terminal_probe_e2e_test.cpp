@@ -95,13 +95,15 @@ TEST(TerminalProbe, FindsThatTmuxDoesNotRepeatAFrameGlyph) {
             {"HOME=" + dir, "TMUX_TMPDIR=" + dir});
   const bool shown = pty.WaitFor([&] { return !RowWith(pty, "Startup probe").empty(); }, 10000);
   const std::string ascii = RowWith(pty, "REP after ASCII"), frame = RowWith(pty, "REP after \xe2\x95\x90");
-  const std::string shade = RowWith(pty, "REP after DEC shade"), title = RowWith(pty, "fieldedit-probe:");
+  const std::string shade = RowWith(pty, "REP after DEC shade");
   const std::string dump = pty.Dump();
   std::system(("/usr/bin/tmux -S " + dir + "/socket kill-server >/dev/null 2>&1; rm -rf " + dir).c_str());
   ASSERT_TRUE(shown) << dump;
-  EXPECT_TRUE(Has(title, "(inside tmux)")) << dump;
   EXPECT_TRUE(Has(ascii, " repeats")) << dump;
-  EXPECT_TRUE(Has(frame, "does not repeat")) << dump;
+  // What the probe found, and that fieldedit, knowing tmux, does not send it.
+  // (The report's first line is not looked at: tmux can lose the first line a
+  // program writes while its client is still attaching.)
+  EXPECT_TRUE(Has(frame, "does not repeat              does not send it")) << dump;
   EXPECT_TRUE(Has(shade, " repeats")) << dump;
 }
 
