@@ -40,21 +40,35 @@ bool AcceptedByClass(CharClass charClass, int ch) {
   return true;
 }
 
+// A cell the form covers, kept to be given back when the form is laid out
+// again on a new screen size.
+struct CoveredCell {
+  int row, col, code, attr;
+};
+
 // One call of the editor on a form. The texts it edits are the caller's, one
 // per field, so FieldEditor's item table holds them as edited so far at every
-// key, as it always has.
-class EditSession {
+// key, as it always has. On a console that follows its view the session is a
+// layer: a resize takes its fields off and lays them out again.
+class EditSession : public ScreenLayer {
  public:
   EditSession(Console& console, const Form& form, std::vector<Text*> texts)
       : console_(console),
-        form_(form),
-        fields_(form.fields),
+        description_(form),
+        form_(Placed(form, console.Size())),
+        fields_(form_.fields),
         texts_(std::move(texts)),
         fieldCount_(static_cast<int>(fields_.size())) {}
 
   FormResult Run();
 
+  void Lift() override;
+  void Place() override;
+  ScreenSize Needs() const override { return FormArea(description_); }
+
  private:
+  void SaveCovered();
+  void Cover(int row, int first, int count);
   void StartCall();
   bool ReadCommandKey();  // false: the Esc end
   bool PassHook();        // false: the hook swallowed the key
@@ -87,6 +101,8 @@ class EditSession {
   void GoToField(int field);
   bool Accepts(int field);
   void ShowMessage(const Text& message);
+  int MessageCol() const;
+  int MessageWidth() const;
   void DrawField(int field, Colours colours);
   void RedrawField();
   void PlaceCursor();
@@ -105,7 +121,8 @@ class EditSession {
   Text& CurrentText() const { return TextOf(current_); }
 
   Console& console_;
-  const Form& form_;
+  const Form& description_;
+  Form form_;  // the description placed on the current screen
   const std::vector<Field>& fields_;
   const std::vector<Text*> texts_;
   const int fieldCount_;
@@ -120,9 +137,15 @@ class EditSession {
   KeyReport report_;
   int keyCode_ = 0;
   bool messageShown_ = false;
+  std::vector<CoveredCell> covered_;
 };
 
 FormResult EditSession::Run() {
+  std::optional<LayerScope> layer;
+  if (console_.FollowsView()) {
+    layer.emplace(console_, *this);
+    SaveCovered();
+  }
   StartCall();
   for (;;) {
     PlaceCursor();
@@ -265,9 +288,49 @@ bool EditSession::Accepts(int field) {
 void EditSession::ShowMessage(const Text& message) {
   if (form_.messageRow == 0 || (message.empty() && !messageShown_)) return;
   console_.SetColours(form_.colours.fg, form_.colours.bg);
-  console_.Locate(form_.messageRow, 1);
-  console_.WriteGlyphs(FitText(message, kCols));
+  console_.Locate(form_.messageRow, MessageCol());
+  console_.WriteGlyphs(FitText(message, MessageWidth()));
   messageShown_ = !message.empty();
+}
+
+// A placed form's message takes its area's width, any other the whole row.
+int EditSession::MessageCol() const { return FormOrigin(description_, console_.Size()).col; }
+
+int EditSession::MessageWidth() const {
+  return description_.placement ? FormArea(description_).cols : console_.Width();
+}
+
+void EditSession::Cover(int row, int first, int count) {
+  for (int col = first; col < first + count; ++col)
+    covered_.push_back({row, col, console_.CellChar(row, col), console_.CellAttr(row, col)});
+}
+
+void EditSession::SaveCovered() {
+  covered_.clear();
+  for (const Field& field : fields_) Cover(field.row, field.col, field.length);
+  if (form_.messageRow > 0) Cover(form_.messageRow, MessageCol(), MessageWidth());
+}
+
+// The cells that are still on the screen get back what the form covered.
+void EditSession::Lift() {
+  for (const CoveredCell& cell : covered_) {
+    if (cell.row > console_.Height() || cell.col > console_.Width()) continue;
+    console_.Locate(cell.row, cell.col);
+    console_.SetColours(cell.attr % 16 + (cell.attr >= 128 ? 16 : 0), (cell.attr / 16) % 8);
+    console_.WriteGlyphs(CharOf(cell.code));
+  }
+  covered_.clear();
+}
+
+// The fields where the placement puts them now, the cursor at the same place
+// in the same field; a message shown before the resize is gone.
+void EditSession::Place() {
+  const int position = Position();
+  form_ = Placed(description_, console_.Size());
+  SaveCovered();
+  for (int i = 0; i < fieldCount_; ++i) DrawField(i, i == current_ ? EditColours(i) : NormalColours(i));
+  cursorCol_ = First() + position - 1;
+  messageShown_ = false;
 }
 
 bool EditSession::BackspaceMove() {
@@ -466,7 +529,7 @@ void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fie
     field.charClass = ClassOfKind(fieldKind(i));
     field.text = item(i);
     field.escLocked = escLock(i) == 1;
-    if (!FieldRuleBroken(field).empty()) Refuse(ErrorKind::IllegalFunctionCall);
+    if (!FieldRuleBroken(field, ActiveConsole().Size()).empty()) Refuse(ErrorKind::IllegalFunctionCall);
     form.fields.push_back(std::move(field));
   }
   std::vector<Text*> texts;
@@ -475,7 +538,7 @@ void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fie
 }
 
 FormResult RunForm(Console& console, const Form& form) {
-  CheckForm(form);
+  CheckForm(form, console.Size());
   std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);

@@ -8,7 +8,7 @@
 
 namespace fieldedit {
 
-// The rule the field's place on the screen breaks, or the empty text.
-std::string FieldRuleBroken(const Field& field);
+// The rule the field's place on a screen of that size breaks, or the empty text.
+std::string FieldRuleBroken(const Field& field, ScreenSize screen);
 
 }  // namespace fieldedit

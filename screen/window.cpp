@@ -17,7 +17,7 @@ constexpr int kEsc = 27;
 
 bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15; }
 
-[[noreturn]] void Refuse(const char* rule) { throw DescriptionError("window", -1, rule); }
+[[noreturn]] void Refuse(const std::string& rule) { throw DescriptionError("window", -1, rule); }
 
 // The lines cut to what the window shows of them, so none leaks past it.
 Window Clipped(const Window& window) {
@@ -29,11 +29,27 @@ Window Clipped(const Window& window) {
 
 }  // namespace
 
-void CheckWindow(const Window& window) {
-  if (window.bottom < window.top || window.right < window.left) Refuse("upside down: bottom < top or right < left");
-  if (window.top < 1 || window.bottom > kRows || window.left < 1 || window.right > kCols)
-    Refuse("a cell off the screen (rows 1..25, columns 1..80)");
-  if (window.left == kCols) Refuse("left = 80 leaves no column for the lines");
+Window Placed(const Window& window, ScreenSize screen) {
+  Window placed = window;
+  placed.placement.reset();
+  if (!window.placement) return placed;
+  const int rows = window.bottom - window.top, cols = window.right - window.left;
+  const Position origin = Place(*window.placement, {cols + 1, rows + 1}, screen);
+  placed.top = origin.row;
+  placed.bottom = origin.row + rows;
+  placed.left = origin.col;
+  placed.right = origin.col + cols;
+  return placed;
+}
+
+void CheckWindow(const Window& description, ScreenSize screen) {
+  if (description.bottom < description.top || description.right < description.left)
+    Refuse("upside down: bottom < top or right < left");
+  const Window window = Placed(description, screen);
+  const std::string rows = std::to_string(screen.rows), cols = std::to_string(screen.cols);
+  if (window.top < 1 || window.bottom > screen.rows || window.left < 1 || window.right > screen.cols)
+    Refuse("a cell off the screen (rows 1.." + rows + ", columns 1.." + cols + ")");
+  if (window.left == screen.cols) Refuse("left = " + cols + " leaves no column for the lines");
   if (window.framed && window.right == window.left) Refuse("a frame needs right > left");
   if (std::cmp_greater(window.lines.size(), window.bottom - window.top + 1)) Refuse("more lines than rows");
   if (!ColoursInRange(window.colours) || !ColoursInRange(window.frameColours.value_or(window.colours)))
@@ -41,12 +57,12 @@ void CheckWindow(const Window& window) {
 }
 
 Key ShowWindow(Console& console, const Window& window) {
-  CheckWindow(window);
+  CheckWindow(window, console.Size());
   return RunWindow(console, Clipped(window), [](const Key&) { return true; });
 }
 
 Key AskWindow(Console& console, const Window& window, const std::vector<Key>& choices) {
-  CheckWindow(window);
+  CheckWindow(window, console.Size());
   if (choices.empty()) Refuse("no key closes it: the choices are empty");
   return RunWindow(console, Clipped(window),
                    [&](const Key& key) { return std::find(choices.begin(), choices.end(), key) != choices.end(); });
@@ -54,14 +70,13 @@ Key AskWindow(Console& console, const Window& window, const std::vector<Key>& ch
 
 bool AskYesNo(Console& console, const std::string& question, Colours colours) {
   const std::string line = question + " (Y/N)";
-  const int width = std::min(TextLength(line) + 4, kCols);
+  const int width = std::min(TextLength(line) + 4, console.Width());
   Window window;
-  window.top = 11;
-  window.bottom = 13;
-  window.left = (kCols - width) / 2 + 1;
-  window.right = window.left + width - 1;
+  window.bottom = 3;
+  window.right = width;
   window.lines = {"", " " + line};
   window.colours = colours;
+  window.placement = Placement::Centred();
   const Key answer = AskWindow(console, window, {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)});
   return answer.IsChar('y') || answer.IsChar('Y');
 }

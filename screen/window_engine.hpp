@@ -16,6 +16,7 @@ void DrawFrameOn(Console& console, int top, int bottom, int left, int right, Col
 
 // Saves the rectangle, paints the lines as they are (unclipped), frames it,
 // waits until closes accepts a key, restores every cell and returns the key.
+// A resize of a console that follows its view lays it out again and is no key.
 Key RunWindow(Console& console, const Window& window, const std::function<bool(const Key&)>& closes);
 
 }  // namespace fieldedit

@@ -11,6 +11,7 @@
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
 #include <fieldedit/console/key.hpp>
+#include <fieldedit/console/placement.hpp>
 #include <fieldedit/console/types.hpp>
 
 FIELDEDIT_API_BEGIN
@@ -36,8 +37,8 @@ using Validator = std::function<std::optional<std::string>(const std::string& te
 using KeyHook = std::function<std::optional<Key>(const Key& key, int field)>;
 
 struct Field {
-  int row = 1;  // 1..25
-  int col = 1;  // first column; the field covers col .. col + length - 1, within 1..80
+  int row = 1;  // 1..the console's height (or the form's area's)
+  int col = 1;  // first column; the field covers col .. col + length - 1, within the width
   int length = 1;
   CharClass charClass = CharClass::Any;
   std::function<bool(char)> accepts;  // when set, decides instead of charClass
@@ -55,9 +56,26 @@ struct Form {
   Colours colours{7, 0};      // set at the normal end, and the message row's colours
   Colours fieldColours{7, 0};
   Colours editColours{15, 1};
-  int messageRow = 0;  // 1..25 where a validator's message shows; 0: none
+  int messageRow = 0;  // 1..the height, where a validator's message shows; 0: none
   KeyHook keyHook;
+  // Unset, rows and columns are the screen's, and the message takes its whole
+  // row. Set, the fields' rows and columns and messageRow count within the
+  // area (the fields' own extent when unset), which goes where the placement
+  // says on the console's current size, again after each resize of a console
+  // that follows its view; the message takes the area's width.
+  std::optional<Placement> placement;
+  std::optional<ScreenSize> area;
 };
+
+// The block a placed form's rows and columns count in: its area, or the
+// fields' and the message row's extent.
+ScreenSize FormArea(const Form& form);
+// Where a placed form's area starts on a screen of the given size (row 1,
+// column 1 for a form without a placement), for drawing its labels there.
+Position FormOrigin(const Form& form, ScreenSize screen);
+// The form with its fields and message row where they go on that screen, and
+// no placement.
+Form Placed(const Form& form, ScreenSize screen);
 
 enum class Ending {
   Normal,  // Enter on the last field, or Ctrl F10, with every validator accepting
@@ -71,14 +89,19 @@ struct FormResult {
 };
 
 // Throws DescriptionError, before anything is drawn, for a form it cannot
-// show: no fields; startField out of range; a field off the screen or past
-// column 80, of length below 1, with a mask that is not printable, or with
-// colours out of range; a messageRow outside 0..25.
-void CheckForm(const Form& form);
+// show on a screen of the given size (80 x 25 unless given), placed there:
+// no fields; startField out of range; a field off the screen or past its last
+// column, of length below 1, with a mask that is not printable, or with
+// colours out of range; a messageRow off the screen (0 is none).
+void CheckForm(const Form& form, ScreenSize screen = {});
 
 // Edits the form on the console until the normal or the Esc end. The normal
 // end hides the cursor and leaves the form's colours current; the Esc end
-// leaves the cursor shown in the field's edit colours.
+// leaves the cursor shown in the field's edit colours. On a console that
+// follows its view the form stays open across resizes: a placed one is laid
+// out again with its texts and cursor kept, and the console never gets smaller
+// than the form; the key hook sees the resize key (scan::kResize), which does
+// nothing else.
 FormResult RunForm(Console& console, const Form& form);
 
 }  // namespace fieldedit
