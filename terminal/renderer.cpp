@@ -66,7 +66,7 @@ std::string Repeat(std::string_view glyph, int run, bool endsBeforeLastColumn) {
 
 bool Blank(const Cell& cell) { return cell.code == ' ' || cell.code == 0; }
 
-std::size_t RowOffset(int row) { return static_cast<std::size_t>((row - 1) * kCols); }
+std::size_t RowOffset(int row, int cols) { return static_cast<std::size_t>((row - 1) * cols); }
 
 unsigned Lightness(int pc) {
   const unsigned rgb = kVga[pc];
@@ -89,10 +89,10 @@ std::string MonochromeSgr(std::uint8_t attr) {
 // What the terminal shows at col (from 0) after ICH (shift > 0) or DCH at
 // first: the cells that the shift opens are blanks in the colours of the
 // cell at the shifted-in end.
-Cell Shifted(const Cell* want, const Cell* shown, int first, int shift, int col) {
+Cell Shifted(const Cell* want, const Cell* shown, int cols, int first, int shift, int col) {
   const int from = col - shift;
   if (shift > 0 && col < first + shift) return Cell{' ', want[first].attr};
-  if (shift < 0 && from >= kCols) return Cell{' ', want[kCols - 1].attr};
+  if (shift < 0 && from >= cols) return Cell{' ', want[cols - 1].attr};
   return shown[from];
 }
 
@@ -107,22 +107,33 @@ bool SameChunk(const Cell* want, const Cell* shown, int col) {
 }  // namespace
 
 // The columns (from 0) of the first and last cell the terminal does not show
-// yet; first is kCols when the row is shown as it is.
+// yet; first is the width when the row is shown as it is.
 Renderer::Span Renderer::Differing(const ScreenState& screen, int row) const {
-  const auto offset = RowOffset(row);
+  const auto offset = RowOffset(row, cols_);
   const Cell* want = &screen.cells[offset];
   const Cell* shown = &shown_[offset];
   int first = 0;
-  while (first + kChunk <= kCols && SameChunk(want, shown, first)) first += kChunk;
-  while (first < kCols && want[first] == shown[first]) ++first;
-  if (first == kCols) return {kCols, kCols - 1};
-  int end = kCols;
+  while (first + kChunk <= cols_ && SameChunk(want, shown, first)) first += kChunk;
+  while (first < cols_ && want[first] == shown[first]) ++first;
+  if (first == cols_) return {cols_, cols_ - 1};
+  int end = cols_;
   while (end - kChunk > first && SameChunk(want, shown, end - kChunk)) end -= kChunk;
   while (want[end - 1] == shown[end - 1]) --end;
   return {first, end - 1};
 }
 
-Renderer::Renderer(RenderOptions options) : options_(options) { shown_.fill(Cell{}); }
+Renderer::Renderer(RenderOptions options) : options_(options) {}
+
+// A screen of a new size: what the terminal shows is unknown, once the
+// program owns it, and the next render repaints it whole.
+void Renderer::TakeSize(const ScreenState& screen) {
+  if (screen.Width() == cols_ && screen.Height() == rows_) return;
+  cols_ = screen.Width();
+  rows_ = screen.Height();
+  shown_.assign(static_cast<std::size_t>(cols_ * rows_), Cell{});
+  rowUnknown_.assign(static_cast<std::size_t>(rows_), false);
+  if (drawn_) Invalidate();
+}
 
 void Renderer::Invalidate() {
   repaint_ = true;
@@ -133,6 +144,7 @@ void Renderer::Invalidate() {
 bool Renderer::Ascii(std::uint8_t code) const { return code >= 32 && code < 127; }
 
 void Renderer::Render(const ScreenState& screen, std::string& out) {
+  TakeSize(screen);
   // Until the program first clears the screen the terminal keeps what it
   // showed; only cells the program wrote are drawn.
   const bool full = (!drawn_ && screen.clearCount > clearsSeen_) || (drawn_ && repaint_);
@@ -146,9 +158,9 @@ void Renderer::Render(const ScreenState& screen, std::string& out) {
 }
 
 void Renderer::DrawChangedRows(const ScreenState& screen, std::string& out) {
-  for (int row = 1; row <= kRows; ++row) {
-    const Span span = rowUnknown_[static_cast<std::size_t>(row - 1)] ? Span{0, kCols - 1} : Differing(screen, row);
-    if (span.first < kCols) DrawRow(screen, row, span, out);
+  for (int row = 1; row <= rows_; ++row) {
+    const Span span = rowUnknown_[static_cast<std::size_t>(row - 1)] ? Span{0, cols_ - 1} : Differing(screen, row);
+    if (span.first < cols_) DrawRow(screen, row, span, out);
   }
 }
 
@@ -182,7 +194,7 @@ void Renderer::DrawByColour(const ScreenState& screen, std::string& out) {
   }
   for (const std::uint8_t attr : order)
     if (pending[attr])
-      for (int row = 1; row <= kRows; ++row) DrawCells(screen, row, {0, kCols - 1}, out, attr);
+      for (int row = 1; row <= rows_; ++row) DrawCells(screen, row, {0, cols_ - 1}, out, attr);
 }
 
 void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
@@ -194,8 +206,8 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
   SetAttr(common, out);
   out += "\x1b[H\x1b[2J";
   row_ = col_ = 1;
-  shown_.fill(Cell{' ', common});
-  rowUnknown_.fill(!options_.backgroundErase);
+  std::fill(shown_.begin(), shown_.end(), Cell{' ', common});
+  std::fill(rowUnknown_.begin(), rowUnknown_.end(), !options_.backgroundErase);
   drawn_ = true;
   repaint_ = false;
 }
@@ -216,7 +228,7 @@ void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::strin
   Renderer shifted = *this, direct = *this;
   std::string viaShift, plain;
   shifted.ShiftTail(screen, row, span.first, shift, viaShift);
-  shifted.DrawCells(screen, row, {span.first, kCols - 1}, viaShift);
+  shifted.DrawCells(screen, row, {span.first, cols_ - 1}, viaShift);
   direct.DrawCells(screen, row, span, plain);
   const bool better = viaShift.size() + shifted.CursorReturn(screen) < plain.size() + direct.CursorReturn(screen);
   *this = better ? std::move(shifted) : std::move(direct);
@@ -224,7 +236,7 @@ void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::strin
 }
 
 void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::string& out, int onlyAttr) {
-  const auto offset = RowOffset(row);
+  const auto offset = RowOffset(row, cols_);
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
   for (int col = span.first + 1; col <= span.last + 1; ++col) {
     const Cell& cell = screen.cells[offset + static_cast<std::size_t>(col - 1)];
@@ -241,7 +253,7 @@ std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
   if (!screen.cursorVisible) return 0;
   Renderer probe = *this;
   std::string move;
-  const int col = std::min(screen.cursorCol, kCols);
+  const int col = std::min(screen.cursorCol, cols_);
   probe.MoveTo(screen.cursorRow, col, screen, move);
   probe.SetAttr(screen.At(screen.cursorRow, col).attr, move);
   return move.size();
@@ -252,9 +264,9 @@ std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
 int Renderer::RunLength(const ScreenState& screen, int row, int col) const {
   const Cell& first = screen.At(row, col);
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
-  const auto offset = RowOffset(row);
+  const auto offset = RowOffset(row, cols_);
   int run = 1;
-  for (int next = col + 1; next <= kCols && screen.At(row, next) == first; ++next)
+  for (int next = col + 1; next <= cols_ && screen.At(row, next) == first; ++next)
     if (unknown || shown_[offset + static_cast<std::size_t>(next - 1)] != first) run = next - col + 1;
   return run;
 }
@@ -267,10 +279,10 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   const int run = RunLength(screen, row, col);
   const std::string_view glyph = Glyph(cell.code);
   const std::size_t literal = glyph.size() * static_cast<std::size_t>(run);
-  const std::string repeat = options_.repeat ? Repeat(glyph, run, col + run - 1 == kCols - 1) : std::string();
+  const std::string repeat = options_.repeat ? Repeat(glyph, run, col + run - 1 == cols_ - 1) : std::string();
   const bool repeats = !repeat.empty() && glyph.size() + repeat.size() < literal;
   const std::size_t drawn = repeats ? glyph.size() + repeat.size() : literal;
-  const auto offset = RowOffset(row) + static_cast<std::size_t>(col - 1);
+  const auto offset = RowOffset(row, cols_) + static_cast<std::size_t>(col - 1);
   std::copy_n(&screen.cells[offset], run, &shown_[offset]);
   if (Blank(cell) && options_.backgroundErase && options_.eraseChars) {
     // ECH leaves the cursor behind: a cell to draw further on costs a move.
@@ -293,8 +305,8 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
 }
 
 bool Renderer::DiffersAfter(const ScreenState& screen, int row, int col) const {
-  const auto offset = RowOffset(row);
-  for (; col <= kCols; ++col)
+  const auto offset = RowOffset(row, cols_);
+  for (; col <= cols_; ++col)
     if (screen.cells[offset + static_cast<std::size_t>(col - 1)] != shown_[offset + static_cast<std::size_t>(col - 1)])
       return true;
   return false;
@@ -321,7 +333,7 @@ void Renderer::AdvanceCursor(int cells) {
   // Past column 80 the terminal's cursor waits at the row's end; where it goes
   // next differs between terminals, so treat it as unknown.
   col_ += cells;
-  if (col_ > kCols) row_ = col_ = 0;
+  if (col_ > cols_) row_ = col_ = 0;
 }
 
 // When the difference in a row is the row's tail moved right or left (a
@@ -329,17 +341,17 @@ void Renderer::AdvanceCursor(int cells) {
 // terminal shows and only the cells that still differ are drawn. The cells
 // that the shift opens are blanks in the colours current then.
 int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
-  const auto offset = RowOffset(row);
+  const auto offset = RowOffset(row, cols_);
   const Cell* want = &screen.cells[offset];
   const Cell* shown = &shown_[offset];
   const int first = span.first;
-  auto shifted = [&](int by, int col) { return Shifted(want, shown, first, by, col); };
+  auto shifted = [&](int by, int col) { return Shifted(want, shown, cols_, first, by, col); };
   // Glyphs, and a guess at the moves and colour changes between them.
   auto cost = [&](int shift) {
     std::size_t bytes = shift == 0 ? 0 : Csi(shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P').size();
     bool drawing = false;
     int attr = attr_;
-    for (int col = first; col < kCols; ++col) {
+    for (int col = first; col < cols_; ++col) {
       const bool differs = shifted(shift, col) != want[col];
       if (differs && !drawing) bytes += kMoveGuess;
       if (differs && want[col].attr != attr) bytes += kColourGuess;
@@ -353,7 +365,7 @@ int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
   };
   int best = 0;
   std::size_t bestCost = cost(0);
-  for (int shift = 1; shift <= std::min(kMaxShift, kCols - 1 - first); ++shift)
+  for (int shift = 1; shift <= std::min(kMaxShift, cols_ - 1 - first); ++shift)
     for (const int signedShift : {shift, -shift})
       if (const std::size_t bytes = cost(signedShift); bytes < bestCost) {
         best = signedShift;
@@ -363,15 +375,15 @@ int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
 }
 
 void Renderer::ShiftTail(const ScreenState& screen, int row, int first, int shift, std::string& out) {
-  const auto offset = RowOffset(row);
+  const auto offset = RowOffset(row, cols_);
   const Cell* want = &screen.cells[offset];
   Cell* shown = &shown_[offset];
   MoveTo(row, first + 1, screen, out);
-  SetAttr(shift > 0 ? want[first].attr : want[kCols - 1].attr, out);
+  SetAttr(shift > 0 ? want[first].attr : want[cols_ - 1].attr, out);
   out += Csi(shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P');
-  std::array<Cell, kCols> moved;
-  for (int col = first; col < kCols; ++col)
-    moved[static_cast<std::size_t>(col)] = Shifted(want, shown, first, shift, col);
+  std::vector<Cell> moved(static_cast<std::size_t>(cols_));
+  for (int col = first; col < cols_; ++col)
+    moved[static_cast<std::size_t>(col)] = Shifted(want, shown, cols_, first, shift, col);
   std::copy(moved.begin() + first, moved.end(), shown + first);
 }
 
@@ -392,7 +404,7 @@ void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& 
       consider(Csi(k, 'C'));
       // Rewriting cells the terminal already shows in the current colours
       // moves the cursor too, and can be shorter than a sequence.
-      const auto from = RowOffset(row) + static_cast<std::size_t>(col_ - 1);
+      const auto from = RowOffset(row, cols_) + static_cast<std::size_t>(col_ - 1);
       bool reusable = k <= 3 && (!options_.decGraphics || graphics_ == 0);
       for (std::size_t i = from; reusable && i < from + static_cast<std::size_t>(k); ++i)
         reusable = shown_[i] == screen.cells[i] && shown_[i].attr == attr_ && Ascii(shown_[i].code);
@@ -470,7 +482,7 @@ void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {
     visible_ = 0;
     return;
   }
-  MoveTo(screen.cursorRow, std::min(screen.cursorCol, kCols), screen, out);
+  MoveTo(screen.cursorRow, std::min(screen.cursorCol, cols_), screen, out);
   // A cursor covering half the cell or more shows as a steady block, a thinner
   // one as a steady underline.
   const int height = screen.cursorLast - screen.cursorFirst + 1;

@@ -3,9 +3,9 @@
 // Renders the console model to terminal bytes by difference: it keeps what
 // the terminal shows and sends only changed cells, with the cheapest cursor
 // movement and only the attribute changes needed. Pure: produces bytes.
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
@@ -38,16 +38,18 @@ class Renderer {
   // Appends the bytes that make the terminal show the screen.
   void Render(const ScreenState& screen, std::string& out);
   // The terminal's content is unknown (after a resize or a suspend): the
-  // next render repaints every cell.
+  // next render repaints every cell. A screen of another size than the last
+  // one is repainted whole as well.
   void Invalidate();
   // What the terminal is known to show, for tests.
-  const std::array<Cell, kRows * kCols>& Shown() const { return shown_; }
+  const std::vector<Cell>& Shown() const { return shown_; }
   bool Drawn() const { return drawn_; }
 
  private:
   struct Span {
     int first, last;
   };
+  void TakeSize(const ScreenState& screen);
   void FullPaint(const ScreenState& screen, std::string& out);
   void DrawRow(const ScreenState& screen, int row, Span span, std::string& out);
   void MoveTo(int row, int col, const ScreenState& screen, std::string& out);
@@ -72,8 +74,9 @@ class Renderer {
   bool Ascii(std::uint8_t code) const;
 
   RenderOptions options_;
-  std::array<Cell, kRows * kCols> shown_{};
-  std::array<bool, kRows> rowUnknown_{};
+  int rows_ = kRows, cols_ = kCols;  // the size of the screen shown
+  std::vector<Cell> shown_ = std::vector<Cell>(static_cast<std::size_t>(kRows * kCols));
+  std::vector<bool> rowUnknown_ = std::vector<bool>(static_cast<std::size_t>(kRows));
   unsigned clearsSeen_ = 0;
   bool drawn_ = false;     // the screen has been cleared once: we own it
   bool repaint_ = false;   // content unknown: repaint all at the next render

@@ -13,7 +13,10 @@
 // is left to it), crashes including a stack overflow (SIGSEGV, SIGABRT,
 // SIGBUS, SIGFPE, SIGILL), and SIGTSTP (restored, stopped, set up again and
 // repainted on SIGCONT once the program is back in the foreground).
-// Only one TerminalConsole may be set up at a time in a process.
+// Its view is the terminal window: a console that follows it has the
+// window's size; a fixed console larger than the window gets a notice in its
+// place until the window is large enough. Only one TerminalConsole may be set
+// up at a time in a process.
 #include <memory>
 #include <stdexcept>
 
@@ -86,6 +89,7 @@ class TerminalConsole : public ConsoleBackend {
   void Bell() override;
   KeyReport ReadKey(bool wait) override;
   void DiscardTypeAhead() override;
+  std::optional<ScreenSize> ViewSize() override;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
