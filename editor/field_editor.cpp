@@ -137,6 +137,7 @@ class EditSession : public ScreenLayer {
   KeyReport report_;
   int keyCode_ = 0;
   bool messageShown_ = false;
+  Text message_;  // the message shown, laid out again with the fields
   std::vector<CoveredCell> covered_;
 };
 
@@ -291,6 +292,7 @@ void EditSession::ShowMessage(const Text& message) {
   console_.Locate(form_.messageRow, MessageCol());
   console_.WriteGlyphs(FitText(message, MessageWidth()));
   messageShown_ = !message.empty();
+  message_ = message;
 }
 
 // A placed form's message takes its area's width, any other the whole row.
@@ -322,15 +324,15 @@ void EditSession::Lift() {
   covered_.clear();
 }
 
-// The fields where the placement puts them now, the cursor at the same place
-// in the same field; a message shown before the resize is gone.
+// The fields and the message where the placement puts them now, the cursor
+// at the same place in the same field.
 void EditSession::Place() {
   const int position = Position();
   form_ = Placed(description_, console_.Size());
   SaveCovered();
   for (int i = 0; i < fieldCount_; ++i) DrawField(i, i == current_ ? EditColours(i) : NormalColours(i));
   cursorCol_ = First() + position - 1;
-  messageShown_ = false;
+  if (messageShown_) ShowMessage(message_);
 }
 
 bool EditSession::BackspaceMove() {

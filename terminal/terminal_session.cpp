@@ -11,8 +11,8 @@
 #include <fieldedit/console/error_stop.hpp>
 
 namespace fieldedit {
-TerminalSession::TerminalSession(int inputFd, int outputFd, TerminalOptions options)
-    : terminal_(inputFd, outputFd, options), console_(terminal_), binding_(console_) {}
+TerminalSession::TerminalSession(int inputFd, int outputFd, TerminalOptions options, ConsoleSize size)
+    : terminal_(inputFd, outputFd, options), console_(terminal_, size), binding_(console_) {}
 
 int TerminalSession::Run(const std::string& name, const TerminalProgram& program) {
   int status = 0;
@@ -33,13 +33,13 @@ int TerminalSession::Stopped(const std::string& name, const std::string& why, in
   return TellStopped(name, why, status);
 }
 
-int RunOnTerminal(const std::string& name, const TerminalProgram& program) {
+int RunOnTerminal(const std::string& name, const TerminalProgram& program, ConsoleSize size) {
   if (!TerminalConsole::AreTerminals(STDIN_FILENO, STDOUT_FILENO))
     return TellStopped(
         name, "standard input and output must be a terminal of at least 80 x 25; run it in a terminal window", 2);
   std::optional<TerminalSession> session;
   try {
-    session.emplace(STDIN_FILENO, STDOUT_FILENO, TerminalOptions::FromEnvironment());
+    session.emplace(STDIN_FILENO, STDOUT_FILENO, TerminalOptions::FromEnvironment(), size);
   } catch (const UnsupportedTerminal& unsupported) {
     return TellStopped(name, unsupported.what(), 2);
   } catch (const std::system_error& failed) {

@@ -2,7 +2,8 @@
 #pragma once
 // The one entry a console program's main needs, on every system: the terminal
 // driver on POSIX systems, the Windows console on Windows, a web page's
-// xterm.js when compiled to WebAssembly.
+// xterm.js when compiled to WebAssembly. The console is 80 x 25 unless the
+// program asks for another size or to follow its window's.
 //
 //   int main() {
 //     return fieldedit::RunOnConsole("my-form", [](fieldedit::Console&) {
@@ -23,13 +24,13 @@
 
 namespace fieldedit {
 
-inline int RunOnConsole(const std::string& name, const ConsoleProgram& program) {
+inline int RunOnConsole(const std::string& name, const ConsoleProgram& program, ConsoleSize size = {}) {
 #ifdef _WIN32
-  return RunOnWindowsConsole(name, program);
+  return RunOnWindowsConsole(name, program, size);
 #elif defined(__EMSCRIPTEN__)
-  return RunInBrowser(name, program);
+  return RunInBrowser(name, program, size);
 #else
-  return RunOnTerminal(name, program);
+  return RunOnTerminal(name, program, size);
 #endif
 }
 
