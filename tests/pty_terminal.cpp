@@ -218,6 +218,10 @@ void PtyTerminal::Resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   vterm_set_size(vt_, rows, cols);
+  ResizeProgramOnly(rows, cols);
+}
+
+void PtyTerminal::ResizeProgramOnly(int rows, int cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
