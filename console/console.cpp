@@ -43,9 +43,10 @@ void ScreenState::Resize(ScreenSize size) {
 }
 
 Console::Console(ConsoleBackend& backend, ConsoleSize size) : backend_(backend), sizing_(size) {
-  if (!Within(size.size, kSmallestScreen, kLargestScreen) || !Within(size.minimum, kSmallestScreen, kLargestScreen))
+  const ScreenSize checked = size.followsView ? size.minimum : size.size;
+  if (!Within(checked, kSmallestScreen, kLargestScreen))
     throw std::invalid_argument("fieldedit: a console's size must be within 20 x 5 .. 1000 x 500");
-  screen_.Resize(sizing_.size);
+  screen_.Resize(sizing_.followsView ? Clamped(sizing_.size, kSmallestScreen, kLargestScreen) : sizing_.size);
   if (sizing_.followsView) screen_.Resize(FollowedSize());
 }
 

@@ -114,7 +114,8 @@ class ConsoleBackend {
 
 class Console {
  public:
-  // Throws std::invalid_argument for a size outside kSmallestScreen..kLargestScreen.
+  // Throws std::invalid_argument for a fixed size, or a minimum, outside
+  // kSmallestScreen..kLargestScreen.
   explicit Console(ConsoleBackend& backend, ConsoleSize size = {});
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
