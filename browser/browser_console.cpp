@@ -16,6 +16,8 @@ EM_JS(void, WriteToPage, (const char* bytes, int length), {
 
 EM_JS(void, BellOnPage, (), { Module.fieldeditBell(); });
 
+EM_JS(void, ResizePage, (int cols, int rows), { Module.fieldeditResize(cols, rows); });
+
 // What was typed since the last call, as UTF-8 in memory the caller frees;
 // null when nothing was.
 EM_JS(char*, TakeFromPage, (), {
@@ -42,7 +44,12 @@ RenderOptions XtermJsRenderOptions() {
 
 BrowserConsole::BrowserConsole() : renderer_(XtermJsRenderOptions()) {}
 
+// The page's terminal takes the screen's size before the screen is drawn.
 void BrowserConsole::Present(const ScreenState& screen) {
+  if (screen.Size() != pageSize_) {
+    pageSize_ = screen.Size();
+    ResizePage(pageSize_.cols, pageSize_.rows);
+  }
   out_.clear();
   renderer_.Render(screen, out_);
   if (!out_.empty()) WriteToPage(out_.data(), static_cast<int>(out_.size()));

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Runs one of fieldedit's programs, compiled to WebAssembly, on an 80 x 25
-// xterm.js terminal. The program's backend (browser/browser_console.cpp) calls
-// the four fieldedit* functions given to its module: the renderer's bytes go
+// Runs one of fieldedit's programs, compiled to WebAssembly, on an xterm.js
+// terminal of the program's screen size (80 x 25 unless it asks for another).
+// The program's backend (browser/browser_console.cpp) calls the five
+// fieldedit* functions given to its module: the renderer's bytes go
 // to the terminal, and what the terminal reports as typed is handed over one
 // key's sequence at a time, so that a lone ESC stays the Esc key.
 "use strict";
@@ -106,6 +107,7 @@ async function Start() {
   typed = [];
   wake = null;
   terminal.reset();
+  terminal.resize(80, 25);
   Tell("loading", "Loading…");
   if (typeof WebAssembly !== "object") {
     Failed(thisRun, "this browser has no WebAssembly");
@@ -116,6 +118,7 @@ async function Start() {
     const program = await factory({
       fieldeditWrite: (bytes) => { if (thisRun === run) Draw(bytes); },
       fieldeditBell: () => { page.bells += 1; },
+      fieldeditResize: (cols, rows) => { if (thisRun === run) terminal.resize(cols, rows); },
       fieldeditTakeInput: () => (thisRun === run && typed.length ? typed.shift() : null),
       fieldeditWaitInput: () => new Promise((resolve) => {
         if (typed.length) { resolve(); return; }

@@ -4,7 +4,8 @@
 // the page's xterm.js terminal draws the Renderer's bytes, while what xterm.js
 // reports as typed goes through the KeyDecoder, as on a real terminal. The
 // page supplies three functions on the module (see web/fieldedit.js):
-// fieldeditWrite(bytes), fieldeditBell() and fieldeditTakeInput(), and
+// fieldeditWrite(bytes), fieldeditBell(), fieldeditResize(cols, rows), which
+// sizes the page's terminal to the console, fieldeditTakeInput(), and
 // fieldeditWaitInput(), a promise that settles when something was typed. The
 // key wait suspends the program there (emscripten's ASYNCIFY), so the page
 // stays alive while the program waits.
@@ -37,6 +38,7 @@ class BrowserConsole : public ConsoleBackend {
   Renderer renderer_;
   KeyDecoder decoder_;
   std::string out_;
+  ScreenSize pageSize_;  // the page's terminal starts at 80 x 25
 };
 
 }  // namespace fieldedit
