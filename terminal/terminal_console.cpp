@@ -152,7 +152,8 @@ void TerminalConsole::Impl::EnterOurMode() {
   }
   // Alt sends ESC in xterm, its setting saved (XTSAVE) to be put back as it
   // was; the kitty protocol makes Esc unambiguous.
-  std::string modes = options.metaSendsEscape ? "\x1b[?1036s\x1b[?1036h" : "";
+  std::string modes = options.alternateScreen ? "\x1b[?1049h" : "";
+  if (options.metaSendsEscape) modes += "\x1b[?1036s\x1b[?1036h";
   if (options.kittyKeyboard) modes += "\x1b[>1u";
   WriteAll(outputFd, modes);
   signalShared.active = 1;
@@ -168,8 +169,12 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
   // Leave the cursor on the line under the drawn screen so the shell's prompt
   // does not overwrite it, and give the rows below it the default colours
   // back (the first clear painted the whole window in the screen colours).
+  // On the alternate screen, leaving it gives the shell's screen back instead.
   restoreRows = ScreenShown().rows;
-  if (renderer.Drawn()) bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
+  if (options.alternateScreen)
+    bytes += "\x1b[?1049l";
+  else if (renderer.Drawn())
+    bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
   std::memcpy(signalShared.restore, bytes.data(), bytes.size());
   signalShared.restoreLength = bytes.size();
   restoreDrawn = renderer.Drawn();

@@ -101,6 +101,7 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
   callbacks.settermprop = &PtyCallbacks::SetTermProp;
   callbacks.bell = &PtyCallbacks::Bell;
   vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 }
 

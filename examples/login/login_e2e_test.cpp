@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -130,6 +131,62 @@ TEST(LoginInPtyResized, TooSmallForTheFormShowsTheNoticeUntilLargeEnough) {
   ExpectShows(pty, {100, 30}, "ada");
   pty.Send("\ts3");
   FinishAndExpectLoggedIn(pty);
+}
+
+bool Shows(const PtyTerminal& pty, const std::string& text) { return pty.Dump().find(text) != std::string::npos; }
+
+struct ShellCase {
+  const char* name;
+  std::string command;  // run by sh; LOGIN in it stands for the program
+  const char* wantAfter;  // what the terminal shows once the shell has ended
+};
+
+class LoginInAShell : public ::testing::TestWithParam<ShellCase> {};
+
+// The screen goes to the terminal whatever standard output is, and the
+// result goes where the shell sends it; the shell's screen comes back from
+// under the alternate screen.
+TEST_P(LoginInAShell, DrawsOnTheTerminalAndLeavesTheShellsScreen) {
+  std::string command = GetParam().command;
+  command.replace(command.find("LOGIN"), 5, LOGIN_PATH);
+  PtyTerminal pty(24, 80);
+  pty.Start({"/bin/sh", "-c", "echo before the program; " + command});
+  ExpectShows(pty, {80, 24}, "");
+  EXPECT_FALSE(Shows(pty, "before the program"));  // on the alternate screen
+  pty.Send("ada\ts3cret\r1234\r");
+  ASSERT_TRUE(pty.WaitFor([&] { return Shows(pty, "(Y/N)"); })) << pty.Dump();
+  pty.Send("y");
+  const int status = pty.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  pty.Settle();
+  EXPECT_EQ(pty.RowText(1).rfind("before the program", 0), 0u) << pty.Dump();
+  EXPECT_TRUE(Shows(pty, GetParam().wantAfter)) << pty.Dump();
+  EXPECT_FALSE(Shows(pty, "\xe2\x95\x94")) << pty.Dump();  // nothing of the frame
+  EXPECT_TRUE(pty.TerminalRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LoginInAShell,
+    ::testing::Values(ShellCase{"OnTheTerminal", "LOGIN", "ada logged in"},
+                      ShellCase{"Captured", "x=$(LOGIN); echo \"captured: $x\"", "captured: ada logged in"},
+                      ShellCase{"IntoAFile", "LOGIN > \"${TMPDIR:-/tmp}/login-$$\"; cat \"${TMPDIR:-/tmp}/login-$$\"; rm -f \"${TMPDIR:-/tmp}/login-$$\"",
+                                "ada logged in"},
+                      ShellCase{"ReadingAPipe", "echo piped | LOGIN", "ada logged in"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Ended by a signal while it shows its screen: the terminal leaves the
+// alternate screen on the way out too.
+TEST(LoginInPtyEnded, BySigtermGivesTheShellsScreenBack) {
+  PtyTerminal pty(24, 80);
+  pty.Start({"/bin/sh", "-c", std::string("echo before the program; exec ") + LOGIN_PATH});
+  ExpectShows(pty, {80, 24}, "");
+  kill(pty.Pid(), SIGTERM);
+  pty.WaitExit();
+  pty.Settle();
+  EXPECT_EQ(pty.RowText(1).rfind("before the program", 0), 0u) << pty.Dump();
+  EXPECT_FALSE(Shows(pty, "\xe2\x95\x94")) << pty.Dump();
+  EXPECT_TRUE(pty.TerminalRestored());
 }
 
 // Inside tmux: tmux re-renders the login for the outer terminal and passes

@@ -14,7 +14,7 @@ int main() {
         result = login::RunLogin(console);
         return 0;
       },
-      login::LoginConsoleSize());
+      {login::LoginConsoleSize()});
   if (status == 0) std::printf("%s %s\n", result.user.c_str(), result.confirmed ? "logged in" : "did not log in");
   return status;
 }

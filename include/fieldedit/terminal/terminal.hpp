@@ -62,6 +62,7 @@ struct TerminalOptions {
   bool repeat = true;            // repeats a glyph with REP
   bool decGraphics = true;       // draws the shade from the DEC special graphics set
   bool insertDelete = true;      // shifts a row's tail with ICH and DCH
+  bool alternateScreen = false;  // draws on the alternate screen, left again on every way out
 
   // From TERM and its terminfo entry, COLORTERM, the locale variables
   // (LC_ALL, LC_CTYPE, LANG) and the variables kitty-protocol terminals set.

@@ -50,10 +50,12 @@ class TerminalSession {
 };
 
 // The whole of a terminal program's main: standard input and output must be
-// a terminal, and TERM one that can show the screen (else a message on
-// standard error and status 2; a setup that fails gives 1), then the program
-// runs in a TerminalSession. Returns the exit status.
-int RunOnTerminal(const std::string& name, const TerminalProgram& program, ConsoleSize size = {});
+// a terminal, or (with options.useProcessTerminal) the process must have one,
+// /dev/tty, and TERM one that can show the screen (else a message on standard
+// error and status 2; a setup that fails gives 1), then the program runs in a
+// TerminalSession of options.size, on the alternate screen unless
+// options.alternateScreen is off. Returns the exit status.
+int RunOnTerminal(const std::string& name, const TerminalProgram& program, RunOptions options = {});
 
 }  // namespace fieldedit
 
