@@ -19,6 +19,16 @@ void MemoryConsole::PushResize(ScreenSize size) {
   PushKey(ExtendedKey(scan::kResize));
 }
 
+void MemoryConsole::PushKeysAndResizes(const std::vector<KeyReport>& keys, const std::vector<ScreenSize>& sizes) {
+  auto size = sizes.begin();
+  for (const KeyReport& key : keys) {
+    if (IsResizeReport(key) && size != sizes.end())
+      PushResize(*size++);
+    else
+      PushKey(key);
+  }
+}
+
 // A resize queued among the keys stays: the view changed whatever was typed.
 void MemoryConsole::DiscardTypeAhead() {
   std::erase_if(keys_, [](const KeyReport& report) { return !IsResizeReport(report); });

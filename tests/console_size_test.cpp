@@ -202,13 +202,7 @@ const KeyReport kResize = ExtendedKey(scan::kResize);
 StormRun RunFormWithHelp(ScreenSize view, const std::vector<KeyReport>& keys, const std::vector<ScreenSize>& sizes) {
   MemoryConsole mem(FollowingFrom(view));
   Console& console = mem.GetConsole();
-  std::size_t next = 0;
-  for (const KeyReport& key : keys) {
-    if (IsResizeReport(key))
-      mem.PushResize(sizes[next++]);
-    else
-      mem.PushKey(key);
-  }
+  mem.PushKeysAndResizes(keys, sizes);
   console.SetResizeHandler([&](ScreenSize) { PaintBackground(console); });
   PaintBackground(console);
   StormRun run;

@@ -119,13 +119,7 @@ struct Snapshot {
 
 Snapshot ScreenAfter(ScreenSize start, const std::vector<KeyReport>& keys, const std::vector<ScreenSize>& resizes) {
   MemoryConsole mem(Following(start));
-  std::size_t next = 0;
-  for (const KeyReport& key : keys) {
-    if (IsResizeReport(key))
-      mem.PushResize(resizes[next++]);
-    else
-      mem.PushKey(key);
-  }
+  mem.PushKeysAndResizes(keys, resizes);
   mem.SetFallbackKey(CharKey(kEsc));
   Snapshot shot{};
   bool taken = false;

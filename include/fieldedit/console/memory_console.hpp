@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
@@ -36,6 +37,9 @@ class MemoryConsole : public ConsoleBackend {
   // Queues a change of the view's size among the keys: when the routine
   // reads that far, the view has the new size and the key wait reports it.
   void PushResize(ScreenSize size);
+  // The keys, each resize report among them (ExtendedKey(scan::kResize))
+  // queued as a change of the view to the next of the sizes.
+  void PushKeysAndResizes(const std::vector<KeyReport>& keys, const std::vector<ScreenSize>& sizes);
 
   int BeepCount() const { return beeps_; }
   int PresentCount() const { return presents_; }
