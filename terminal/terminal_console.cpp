@@ -354,6 +354,9 @@ void TerminalConsole::Present(const ScreenState& screen) {
 void TerminalConsole::PresentBeforeKeyWait(const ScreenState& screen) {
   impl_->EnsureSetUp();
   impl_->lastScreen = &screen;
+  // A screen larger than the terminal holds the keys back from the first
+  // frame on, drawn or held.
+  impl_->CheckSize(screen.Size());
   // Under type-ahead only the frame before the program waits is seen: one
   // for each key would be overdrawn at once by the next. The key wait that
   // follows draws it before it blocks.
