@@ -2,6 +2,7 @@
 #include <fieldedit/terminal/renderer.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
