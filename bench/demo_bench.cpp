@@ -5,8 +5,9 @@
 // the CPU it used, against the bytes of the screen cells that changed.
 //
 //   demo_bench [path-to-fieldedit-demo]
-//   demo_bench --callgrind [path]   user-space instructions per typed character,
-//                                   by difference of two runs under valgrind
+//   demo_bench --callgrind [path]   user-space instructions per typed character
+//                                   and per field change, by difference of runs
+//                                   under valgrind
 //   demo_bench --type-ahead [path...]  100,000 keys sent at once to each program:
 //                                   keys per second and bytes written
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -153,25 +155,38 @@ long long CallgrindRun(const std::string& demo, const std::vector<std::string>& 
   return -1;
 }
 
+// A base run (field 2, PgDn, Enter, the four windows) and runs with keys
+// added after the first Down: the difference per added key.
 int CallgrindPerKey(const std::string& demo) {
-  const int typed = 20;
-  std::vector<std::string> base = {kDown, kPgDn, "\r", " ", " ", " ", " "};
-  std::vector<std::string> typing = base;
-  for (int i = 0; i < typed; ++i) typing.insert(typing.begin() + 1, std::string(1, static_cast<char>('a' + i)));
-  const std::string dir = "/tmp/fieldedit-callgrind-" + std::to_string(getpid());
+  const std::vector<std::string> base = {kDown, kPgDn, "\r", " ", " ", " ", " "};
+  auto with = [&base](const std::vector<std::string>& added) {
+    std::vector<std::string> keys = base;
+    keys.insert(keys.begin() + 1, added.begin(), added.end());
+    return keys;
+  };
+  std::vector<std::string> typed, fieldChanges;
+  for (int i = 0; i < 20; ++i) typed.push_back(std::string(1, static_cast<char>('a' + i)));
+  for (int i = 0; i < 7; ++i) fieldChanges.insert(fieldChanges.end(), {kDown, kUp});
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("fieldedit-callgrind-" + std::to_string(getpid()))).string();
   const long long a = CallgrindRun(demo, base, dir + ".base");
-  const long long b = CallgrindRun(demo, typing, dir + ".typing");
-  std::remove((dir + ".base").c_str());
-  std::remove((dir + ".typing").c_str());
-  if (a < 0 || b < 0) {
+  const long long b = CallgrindRun(demo, with(typed), dir + ".typing");
+  const long long c = CallgrindRun(demo, with(fieldChanges), dir + ".fields");
+  for (const char* run : {".base", ".typing", ".fields"}) std::remove((dir + run).c_str());
+  if (a < 0 || b < 0 || c < 0) {
     std::fprintf(stderr, "demo_bench: a run under valgrind did not finish (is valgrind installed?)\n");
     return 1;
   }
-  const long long perKey = (b - a) / typed;
-  std::printf("callgrind: %lld instructions without typing, %lld with %d typed characters\n", a, b, typed);
-  std::printf("per typed character: %lld instructions (target <= 4000: %s)\n", perKey,
-              perKey <= 4000 ? "met" : "MISSED");
-  return 0;
+  const long long perKey = (b - a) / static_cast<long long>(typed.size());
+  const long long perField = (c - a) / static_cast<long long>(fieldChanges.size());
+  std::printf("callgrind: %lld instructions for the base run, %lld with %zu typed characters, %lld with %zu field "
+              "changes\n",
+              a, b, typed.size(), c, fieldChanges.size());
+  std::printf("per typed character: %lld instructions (target <= 3000: %s; libform 23,018)\n", perKey,
+              perKey <= 3000 ? "met" : "MISSED");
+  std::printf("per field change: %lld instructions (target <= 3400: %s; libform 34,900)\n", perField,
+              perField <= 3400 ? "met" : "MISSED");
+  return perKey <= 3000 && perField <= 3400 ? 0 : 1;
 }
 
 // 100,000 keys in the second field, sent in one go: eight letters and Home
@@ -366,7 +381,7 @@ class RendererAlone {
  private:
   static fieldedit::RenderOptions Xterm() {
     fieldedit::RenderOptions options;
-    options.repeat = options.decGraphics = options.insertDelete = true;
+    options.repeat = options.decGraphics = options.insertDelete = options.repeatNonAscii = true;
     return options;
   }
   fieldedit::MemoryConsole mem_;
@@ -438,7 +453,7 @@ int main(int argc, char** argv) {
   const std::size_t startupBytes = pty.Output().size();
   const std::size_t startupCells = ChangedCellBytes(blank, Snapshot(pty));
   const Floor startupFloor = FloorOf("", "\x1b[0;30;47m\x1b[H\x1b[2J", Snapshot(pty), &pty);
-  Floor enterFloor{0, false};
+  Floor enterFloor{0, false}, firstWindowFloor{0, false};
 
   std::map<std::string, ClassFigures> figures;
   std::vector<std::string> order;
@@ -470,6 +485,8 @@ int main(int argc, char** argv) {
     pty.Settle(30);
     if (i + 1 < steps.size()) peakRss = std::max(peakRss, StatusField(pty.Pid(), "VmHWM"));
     if (step.label == "end") enterFloor = FloorOf(pty.Output().substr(0, out0), "", Snapshot(pty), &pty);
+    if (step.label == "window" && figures["window"].bytes.empty())
+      firstWindowFloor = FloorOf(pty.Output().substr(0, out0), "", Snapshot(pty), &pty);
     auto& f = figures[step.label];
     if (f.bytes.empty()) order.push_back(step.label);
     f.bytes.push_back(pty.Output().size() - out0);
@@ -506,11 +523,14 @@ int main(int argc, char** argv) {
               "  in a field reaching column 80 Del %zu bytes, insert %zu bytes\n",
               closeBytes, SecondsAt9600(closeBytes), delBytes, insBytes);
   const Floor closeFloor = FloorOf(close.before, "", Shown(close.before + close.change), nullptr);
+  std::printf("Enter (the shade and the results window) %zu bytes; the first window over the shade %zu bytes\n",
+              figures["end"].bytes.front(), windows.front());
   std::printf("hand-built floor (same cells in libvterm: %s): startup %zu bytes (%.2f s), Enter %zu (%.2f s),\n"
-              "  the results window closed over the shade %zu (%.2f s)\n",
-              startupFloor.checked && enterFloor.checked && closeFloor.checked ? "yes" : "NO", startupFloor.bytes,
-              SecondsAt9600(startupFloor.bytes), enterFloor.bytes, SecondsAt9600(enterFloor.bytes), closeFloor.bytes,
-              SecondsAt9600(closeFloor.bytes));
+              "  the first window over the shade %zu, the results window closed over the shade %zu (%.2f s)\n",
+              startupFloor.checked && enterFloor.checked && closeFloor.checked && firstWindowFloor.checked ? "yes"
+                                                                                                            : "NO",
+              startupFloor.bytes, SecondsAt9600(startupFloor.bytes), enterFloor.bytes, SecondsAt9600(enterFloor.bytes),
+              firstWindowFloor.bytes, closeFloor.bytes, SecondsAt9600(closeFloor.bytes));
   std::printf("idle 3 s in the editor: %.1f us CPU, %lld context switches, %zu bytes\n", idleCpuUs, idleSwitches,
               idleBytes);
   std::printf("peak RSS (VmHWM): %lld kB\n", peakRss);
@@ -553,8 +573,10 @@ int main(int argc, char** argv) {
       {"Del or insert at column 80: <= 8 bytes", delBytes <= 8 && insBytes <= 8},
       {"Backspace: <= 3 bytes", maxOf("bksp") <= 3},
       {"Enter at 9600 baud: <= 2 s", SecondsAt9600(figures["end"].bytes.front()) <= 2.0},
+      {"Enter (the shade and the results window): <= 880 bytes", figures["end"].bytes.front() <= 880},
+      {"the first window over the shade: <= 480 bytes", windows.front() <= 480},
   };
   std::printf("\ntargets:\n");
-  for (const auto& t : targets) std::printf("  %-55s %s\n", t.what, t.met ? "met" : "MISSED");
+  for (const auto& t : targets) std::printf("  %-58s %s\n", t.what, t.met ? "met" : "MISSED");
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }

@@ -3,8 +3,12 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+
+#include <fieldedit/console/palette.hpp>
 
 namespace fieldedit {
 namespace {
@@ -17,6 +21,10 @@ EM_JS(void, WriteToPage, (const char* bytes, int length), {
 EM_JS(void, BellOnPage, (), { Module.fieldeditBell(); });
 
 EM_JS(void, ResizePage, (int cols, int rows), { Module.fieldeditResize(cols, rows); });
+// The page's terminal takes its sixteen colours from here, in the PC's order.
+EM_JS(void, PaletteToPage, (const std::uint32_t* colours, int count), {
+  Module.fieldeditPalette(Array.from(HEAPU32.subarray(colours >> 2, (colours >> 2) + count)));
+});
 
 // What was typed since the last call, as UTF-8 in memory the caller frees;
 // null when nothing was.
@@ -42,7 +50,9 @@ RenderOptions XtermJsRenderOptions() {
   return options;
 }
 
-BrowserConsole::BrowserConsole() : renderer_(XtermJsRenderOptions()) {}
+BrowserConsole::BrowserConsole() : renderer_(XtermJsRenderOptions()) {
+  PaletteToPage(kVgaPalette, static_cast<int>(std::size(kVgaPalette)));
+}
 
 // The page's terminal takes the screen's size before the screen is drawn.
 void BrowserConsole::Present(const ScreenState& screen) {

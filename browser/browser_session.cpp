@@ -14,7 +14,7 @@ int RunInBrowser(const std::string& name, const ConsoleProgram& program, Console
   try {
     return RunWithErrorStop(console, program);
   } catch (const std::exception& unexpected) {
-    return TellStopped(name, std::string("stopped by an internal error: ") + unexpected.what(), 1);
+    return TellStopped(name, WhyStopped(unexpected), 1);
   }
 }
 

@@ -14,11 +14,14 @@ include(GoogleTest)
 
 # The tests of a GoogleTest program. Natively each test is found and run on
 # its own; under an emulator every start costs seconds (Wine sets a prefix
-# up), so the program runs once as one test.
+# up), so the program runs once as one test. It passes only with GoogleTest's
+# summary and no failure in it: a program that ends early with status 0 (a
+# console event that ends the process) has not passed.
 function(fieldedit_add_gtest target)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES TIMEOUT 300)
+    set_tests_properties(${target} PROPERTIES TIMEOUT 300 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [0-9]+ test"
+                                              FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
   else()
     gtest_discover_tests(${target} ${ARGN})
   endif()

@@ -32,17 +32,26 @@ file(RELATIVE_PATH fieldedit_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgcon
 configure_file(cmake/fieldedit.pc.in ${PROJECT_BINARY_DIR}/fieldedit.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/fieldedit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
-install(FILES docs/library.md docs/design.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT development)
+install(FILES docs/library.md docs/design.md docs/terminals.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT development)
 
 if(FIELDEDIT_BUILD_DEMO)
   install(TARGETS fieldedit-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
+  set(fieldedit_programs fieldedit-demo)
+  if(TARGET fieldedit-probe)
+    install(TARGETS fieldedit-probe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
+    list(APPEND fieldedit_programs fieldedit-probe)
+  endif()
   # Manual pages are installed compressed, as man and the distributions expect.
-  set(fieldedit_manual ${PROJECT_BINARY_DIR}/fieldedit-demo.1.gz)
-  add_custom_command(OUTPUT ${fieldedit_manual}
-                     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/docs/fieldedit-demo.1 > ${fieldedit_manual}
-                     DEPENDS docs/fieldedit-demo.1 VERBATIM)
-  add_custom_target(fieldedit_manual ALL DEPENDS ${fieldedit_manual})
-  install(FILES ${fieldedit_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
+  set(fieldedit_manuals)
+  foreach(program ${fieldedit_programs})
+    set(manual ${PROJECT_BINARY_DIR}/${program}.1.gz)
+    add_custom_command(OUTPUT ${manual}
+                       COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/docs/${program}.1 > ${manual}
+                       DEPENDS docs/${program}.1 VERBATIM)
+    list(APPEND fieldedit_manuals ${manual})
+  endforeach()
+  add_custom_target(fieldedit_manual ALL DEPENDS ${fieldedit_manuals})
+  install(FILES ${fieldedit_manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
   install(FILES docs/instruction-screen.png docs/results-window.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
           COMPONENT demo)
 endif()

@@ -37,7 +37,8 @@ set(CPACK_DEBIAN_DEMO_DESCRIPTION
     "demonstration of the fieldedit text screen library
 fieldedit-demo paints an instruction screen with eight sample fields to
 edit on a PC-style 80 x 25 colour text screen in the terminal, then shows
-the texts entered and three sample pop-up windows.")
+the texts entered and three sample pop-up windows. fieldedit-probe checks
+what a terminal does with the sequences fieldedit sends it.")
 # Each package's description starts with its own summary line.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 

@@ -2,6 +2,7 @@
 #include <fieldedit/console/console.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include <fieldedit/console/error.hpp>
@@ -12,8 +13,8 @@ namespace {
 
 Console* activeConsole = nullptr;
 
-void RefuseUnless(bool ok) {
-  if (!ok) Refuse(ErrorKind::IllegalFunctionCall);
+void RefuseUnless(bool ok, const char* operation) {
+  if (!ok) Refuse(ErrorKind::IllegalFunctionCall, operation);
 }
 
 bool IsControlCode(std::uint8_t code) { return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31); }
@@ -29,6 +30,8 @@ ScreenSize Clamped(ScreenSize size, ScreenSize smallest, ScreenSize largest) {
 
 ScreenSize Larger(ScreenSize a, ScreenSize b) { return {std::max(a.cols, b.cols), std::max(a.rows, b.rows)}; }
 
+std::atomic<std::uint32_t> consolesMade{0};
+
 }  // namespace
 
 void ScreenState::Resize(ScreenSize size) {
@@ -40,9 +43,12 @@ void ScreenState::Resize(ScreenSize size) {
   height_ = size.rows;
   cursorRow = std::min(cursorRow, height_);
   cursorCol = std::min(cursorCol, width_);
+  rowWrites.resize(static_cast<std::size_t>(height_));
+  for (auto& writes : rowWrites) ++writes;
 }
 
 Console::Console(ConsoleBackend& backend, ConsoleSize size) : backend_(backend), sizing_(size) {
+  screen_.consoleId = ++consolesMade;
   const ScreenSize checked = size.followsView ? size.minimum : size.size;
   if (!Within(checked, kSmallestScreen, kLargestScreen))
     throw std::invalid_argument("fieldedit: a console's size must be within 20 x 5 .. 1000 x 500");
@@ -82,7 +88,7 @@ bool Console::TakeResize(const KeyReport& report) {
 }
 
 void Console::Locate(int row, int col) {
-  RefuseUnless(row >= 1 && row <= Height() && col >= 1 && col <= Width());
+  RefuseUnless(row >= 1 && row <= Height() && col >= 1 && col <= Width(), "Locate");
   screen_.cursorRow = row;
   screen_.cursorCol = col;
 }
@@ -90,19 +96,20 @@ void Console::Locate(int row, int col) {
 void Console::HideCursor() { screen_.cursorVisible = false; }
 
 void Console::ShowCursor(int first, int last) {
-  RefuseUnless(first >= 0 && first <= 31 && last >= 0 && last <= 31);
+  RefuseUnless(first >= 0 && first <= 31 && last >= 0 && last <= 31, "ShowCursor");
   screen_.cursorFirst = first;
   screen_.cursorLast = last;
   screen_.cursorVisible = true;
 }
 
 void Console::SetColours(int fg, int bg) {
-  RefuseUnless(fg >= 0 && fg <= 31 && bg >= 0 && bg <= 15);
+  RefuseUnless(fg >= 0 && fg <= 31 && bg >= 0 && bg <= 15, "SetColours");
   screen_.attr = static_cast<std::uint8_t>((bg % 8) * 16 + fg % 16 + (fg >= 16 ? 128 : 0));
 }
 
 void Console::ClearScreen() {
   std::fill(screen_.cells.begin(), screen_.cells.end(), Cell{' ', screen_.attr});
+  for (auto& writes : screen_.rowWrites) ++writes;
   screen_.cursorRow = 1;
   screen_.cursorCol = 1;
   ++screen_.clearCount;
@@ -152,6 +159,7 @@ void Console::PutGlyph(std::uint8_t code) {
   // character makes the line end, so writing the last cell never scrolls.
   if (screen_.cursorCol == Width() + 1) LineEnd();
   screen_.At(screen_.cursorRow, screen_.cursorCol) = Cell{code, screen_.attr};
+  ++screen_.rowWrites[static_cast<std::size_t>(screen_.cursorRow - 1)];
   ++screen_.cursorCol;
 }
 
@@ -178,17 +186,18 @@ void Console::LineEnd() {
   auto rowStart = [&](int row) { return screen_.cells.begin() + (row - 1) * Width(); };
   std::copy(rowStart(2), rowStart(rows), rowStart(1));
   std::fill(rowStart(rows - 1), rowStart(rows), Cell{' ', screen_.attr});
+  for (int row = 1; row < rows; ++row) ++screen_.rowWrites[static_cast<std::size_t>(row - 1)];
   screen_.cursorRow = rows - 1;
 }
 
 int Console::CellChar(int row, int col) const {
-  RefuseUnless(row >= 1 && row <= Height() && col >= 1 && col <= Width());
+  RefuseUnless(row >= 1 && row <= Height() && col >= 1 && col <= Width(), "CellChar");
   const int code = screen_.At(row, col).code;
   return code == 0 ? ' ' : code;
 }
 
 int Console::CellAttr(int row, int col) const {
-  RefuseUnless(row >= 1 && row <= Height() && col >= 1 && col <= Width());
+  RefuseUnless(row >= 1 && row <= Height() && col >= 1 && col <= Width(), "CellAttr");
   return screen_.At(row, col).attr;
 }
 

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <fieldedit/console/cp437.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <optional>
 #include <string>
+
+#include <fieldedit/console/error.hpp>
 
 namespace fieldedit {
 namespace {
@@ -57,7 +62,80 @@ const std::array<std::string, 256>& Utf8Table() {
   return table;
 }
 
+// One character decoded from the front of a UTF-8 text: its code point and
+// length in bytes; none for bytes that are not UTF-8 (a stray continuation
+// byte, a cut sequence, an overlong form, a surrogate, past U+10FFFF).
+struct Decoded {
+  char32_t codePoint;
+  std::size_t length;
+};
+
+// The lead byte of each longer form: the bits that mark it, its length and
+// the least code point it may carry (a smaller one would be an overlong form).
+struct LeadForm {
+  unsigned char mask, marker;
+  std::size_t length;
+  char32_t least;
+};
+constexpr std::array<LeadForm, 3> kLeadForms = {{{0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}}};
+
+std::optional<Decoded> DecodeUtf8(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return Decoded{lead, 1};
+  const auto form = std::find_if(kLeadForms.begin(), kLeadForms.end(),
+                                 [lead](const LeadForm& f) { return (lead & f.mask) == f.marker; });
+  if (form == kLeadForms.end() || text.size() < form->length) return std::nullopt;
+  char32_t cp = lead & static_cast<unsigned char>(~form->mask);
+  for (std::size_t i = 1; i < form->length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3Fu);
+  }
+  if (cp < form->least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return Decoded{cp, form->length};
+}
+
+std::string Hex(unsigned value, int digits) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
+  return buffer;
+}
+
 }  // namespace
+
+std::string FromCp437(std::string_view cp437) {
+  std::string utf8;
+  utf8.reserve(cp437.size());
+  for (const char ch : cp437) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (code < 0x80)
+      utf8 += ch;
+    else
+      utf8 += Cp437Utf8(code);
+  }
+  return utf8;
+}
+
+std::string ToCp437(std::string_view utf8, const std::string& subject, int index, const std::string& what) {
+  std::string cp437;
+  cp437.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::optional<Decoded> decoded = DecodeUtf8(utf8.substr(at));
+    if (!decoded)
+      throw DescriptionError(subject, index,
+                             what + " is not UTF-8 (byte 0x" + Hex(static_cast<unsigned char>(utf8[at]), 2) +
+                                 " at offset " + std::to_string(at) + ")");
+    const char32_t cp = decoded->codePoint;
+    const std::uint8_t code = cp < 0x80 ? static_cast<std::uint8_t>(cp) : UnicodeToCp437High(cp);
+    if (cp != 0 && code == 0)
+      throw DescriptionError(subject, index,
+                             what + " holds \"" + std::string(utf8.substr(at, decoded->length)) + "\" (U+" +
+                                 Hex(static_cast<unsigned>(cp), 4) + "), which code page 437 lacks");
+    cp437 += static_cast<char>(code);
+    at += decoded->length;
+  }
+  return cp437;
+}
 
 std::string EncodeUtf8(char32_t cp) {
   std::string out;

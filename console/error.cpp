@@ -35,7 +35,9 @@ std::string DescriptionLine(const std::string& subject, int index, const std::st
 DescriptionError::DescriptionError(const std::string& subject, int index, std::string rule)
     : std::invalid_argument(DescriptionLine(subject, index, rule)), index_(index), rule_(std::move(rule)) {}
 
-void Refuse(ErrorKind kind) { throw ConsoleError(kind, currentRoutine ? currentRoutine : "main program"); }
+void Refuse(ErrorKind kind) { Refuse(kind, "main program"); }
+
+void Refuse(ErrorKind kind, const char* operation) { throw ConsoleError(kind, currentRoutine ? currentRoutine : operation); }
 
 RoutineScope::RoutineScope(const char* name) : previous_(currentRoutine) { currentRoutine = name; }
 RoutineScope::~RoutineScope() { currentRoutine = previous_; }

@@ -30,6 +30,12 @@ int RunWithErrorStop(Console& console, const ConsoleProgram& program) {
   return status;
 }
 
+std::string WhyStopped(const std::exception& thrown) {
+  if (dynamic_cast<const DescriptionError*>(&thrown))
+    return std::string("the program's description was refused (DescriptionError): ") + thrown.what();
+  return std::string("stopped by an internal error: ") + thrown.what();
+}
+
 int TellStopped(const std::string& name, const std::string& why, int status) {
   std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
   return status;

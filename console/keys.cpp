@@ -12,7 +12,8 @@ struct ScanCodes {
   int plain, shift, ctrl, alt;
 };
 
-constexpr std::array<ScanCodes, 22> kScanCodes = {{
+// Indexed by NamedKey: one row per key, in the enum's order.
+constexpr std::array<ScanCodes, static_cast<std::size_t>(NamedKey::None)> kScanCodes = {{
     {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
     {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
     {scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
@@ -36,8 +37,33 @@ constexpr std::array<ScanCodes, 22> kScanCodes = {{
     {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
     {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
 }};
+// A row left out would be zero-filled, not refused.
+static_assert(kScanCodes.back().plain == scan::kF12, "a row for every named key");
+
+constexpr std::array<int, 10> kAltDigits = {scan::kAlt0, scan::kAlt1, scan::kAlt2, scan::kAlt3, scan::kAlt4,
+                                            scan::kAlt5, scan::kAlt6, scan::kAlt7, scan::kAlt8, scan::kAlt9};
+
+// Every scan code some keyboard source reports: the named keys with their
+// modifiers, the Alt letters, digits, minus and equals, and the few others.
+std::array<bool, 256> ReportedScanCodes() {
+  std::array<bool, 256> reported{};
+  auto mark = [&](int code) { reported[static_cast<std::size_t>(code)] = true; };
+  for (const ScanCodes& codes : kScanCodes)
+    for (const int code : {codes.plain, codes.shift, codes.ctrl, codes.alt}) mark(code);
+  for (char letter = 'a'; letter <= 'z'; ++letter) mark(AltLetterScan(letter));
+  for (const int code : kAltDigits) mark(code);
+  for (const int code : {scan::kAltMinus, scan::kAltEquals, scan::kCtrlAt, scan::kAltBackspace, scan::kShiftTab,
+                         scan::kAltEnter})
+    mark(code);
+  return reported;
+}
 
 }  // namespace
+
+bool KeyboardReportsScanCode(int scanCode) {
+  static const std::array<bool, 256> reported = ReportedScanCodes();
+  return scanCode >= 0 && scanCode <= 255 && reported[static_cast<std::size_t>(scanCode)];
+}
 
 int AltLetterScan(char letter) {
   using namespace scan;
@@ -78,9 +104,7 @@ std::optional<KeyReport> CharacterKeyReport(int code, int modifiers) {
   const char ch = static_cast<char>(code);
   if (alt) {
     if (const int s = AltLetterScan(ch)) return ExtendedKey(s);
-    static constexpr std::array<int, 10> kDigits = {scan::kAlt0, scan::kAlt1, scan::kAlt2, scan::kAlt3, scan::kAlt4,
-                                                    scan::kAlt5, scan::kAlt6, scan::kAlt7, scan::kAlt8, scan::kAlt9};
-    if (ch >= '0' && ch <= '9') return ExtendedKey(kDigits[static_cast<std::size_t>(ch - '0')]);
+    if (ch >= '0' && ch <= '9') return ExtendedKey(kAltDigits[static_cast<std::size_t>(ch - '0')]);
     if (ch == '-') return ExtendedKey(scan::kAltMinus);
     if (ch == '=') return ExtendedKey(scan::kAltEquals);
     return std::nullopt;

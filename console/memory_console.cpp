@@ -40,8 +40,8 @@ void MemoryConsole::PushKeys(std::initializer_list<KeyReport> reports) {
   for (const auto& report : reports) PushKey(report);
 }
 
-void MemoryConsole::PushText(const Text& text) {
-  for (const char ch : text) PushKey(KeyReport(1, ch));
+void MemoryConsole::PushText(const std::string& utf8) {
+  for (const char ch : ToCp437(utf8, "typed text", -1, "text")) PushKey(KeyReport(1, ch));
 }
 
 std::string MemoryConsole::RowText(int row) const {

@@ -3,14 +3,20 @@
 #include <fieldedit/editor/form.hpp>
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
 
 #include <fieldedit/console/console.hpp>
+#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/settings.hpp>
 #include <fieldedit/console/text.hpp>
 
+#include "field_kinds.hpp"
 #include "field_rules.hpp"
+#include "screen_text.hpp"
 
 namespace fieldedit {
 namespace {
@@ -30,6 +36,10 @@ enum class Next { KeyLoop, NormalEnd };
 // A key code no command takes: a key the hook swallowed.
 constexpr int kNoCommand = -1;
 
+// FieldEditor types printable ASCII only; a form also the code page's
+// characters 128..255, which its UTF-8 texts carry as their glyphs.
+enum class Typing { Ascii, CodePage };
+
 bool AcceptedByClass(CharClass charClass, int ch) {
   const bool digitOrSpace = ch == ' ' || (ch >= '0' && ch <= '9');
   switch (charClass) {
@@ -40,25 +50,55 @@ bool AcceptedByClass(CharClass charClass, int ch) {
   return true;
 }
 
-// A cell the form covers, kept to be given back when the form is laid out
-// again on a new screen size.
-struct CoveredCell {
-  int row, col, code, attr;
+// The cells of a row span the form draws on for a while: saved when it first
+// covers them, put back (as the glyphs they showed) when it is done or laid
+// out again on a new screen size.
+class CoveredSpan {
+ public:
+  explicit CoveredSpan(Span span) : span_(span) {}
+  const Span& Place() const { return span_; }
+  bool Covering() const { return !saved_.empty(); }
+
+  void Cover(const Console& console) {
+    if (Covering()) return;
+    for (int c = span_.first; c <= span_.last; ++c) saved_.push_back(console.Screen().At(span_.row, c));
+  }
+
+  void Uncover(Console& console) {
+    for (int c = span_.first; c <= span_.last; ++c) {
+      const Cell cell = saved_[static_cast<std::size_t>(c - span_.first)];
+      console.Locate(span_.row, c);
+      console.SetColours(cell.attr % 16 + (cell.attr >= 128 ? 16 : 0), (cell.attr / 16) % 8);
+      console.WriteGlyphs(Text(1, static_cast<char>(cell.code)));
+    }
+    saved_.clear();
+  }
+
+ private:
+  Span span_;
+  std::vector<Cell> saved_;
 };
 
 // One call of the editor on a form. The texts it edits are the caller's, one
 // per field, so FieldEditor's item table holds them as edited so far at every
-// key, as it always has. On a console that follows its view the session is a
-// layer: a resize takes its fields off and lays them out again.
-class EditSession : public ScreenLayer {
+// key, as it always has. A patterned field's text is its entry: the
+// characters on its marked positions only; the cursor's position counts them.
+// On a console that follows its view the session is a layer: a resize takes
+// what it drew off and lays it out again.
+class EditSession final : private FormControl, public ScreenLayer {
  public:
-  EditSession(Console& console, const Form& form, std::vector<Text*> texts)
+  EditSession(Console& console, const Form& form, std::vector<Text*> texts, Typing typing)
       : console_(console),
         description_(form),
         form_(Placed(form, console.Size())),
         fields_(form_.fields),
         texts_(std::move(texts)),
-        fieldCount_(static_cast<int>(fields_.size())) {}
+        fieldCount_(static_cast<int>(fields_.size())),
+        messageArea_(MessageSpan(form_, console.Size())),
+        helpLine_(HelpSpan(form_, console.Size())),
+        lastTyped_(typing == Typing::CodePage ? 255 : 126) {
+    for (const Field& field : fields_) marked_.push_back(MarkedPositions(field.pattern));
+  }
 
   FormResult Run();
 
@@ -67,15 +107,30 @@ class EditSession : public ScreenLayer {
   ScreenSize Needs() const override { return FormArea(description_); }
 
  private:
-  void SaveCovered();
-  void Cover(int row, int first, int count);
+  // The running form as hooks and validators see it.
+  int FieldCount() const override { return fieldCount_; }
+  int CurrentField() const override { return current_; }
+  std::string FieldText(int field) const override;
+  void SetText(int field, const std::string& text) override;
+  int CursorPosition() const override { return CellOf(current_, pos_); }
+  void GoToField(int field, int position) override;
+  void EndForm(int code) override { callerCode_ = code; }
+
   void StartCall();
+  void CoverDrawn();
+  void DrawLabels();
+  void DrawLabel(const Label& label);
   bool ReadCommandKey();  // false: the Esc end
   bool PassHook();        // false: the hook swallowed the key
+  bool Takes(char ch) const;
+  bool ChooseByKey(char ch);
   void TypeCharacter(char ch);
   Next Dispatch();
   Next TryNormalEnd();
+  bool FormAccepts();
   void NormalEnd();
+  void EscEnd();
+  void UncoverAreas();
   FormResult Result(Ending ending) const;
 
   // The commands. Each returns whether it acted; one that cannot act passes
@@ -98,25 +153,45 @@ class EditSession : public ScreenLayer {
   bool PasteField();
   bool ToggleInsert();
 
-  void GoToField(int field);
+  void Travel(int field);
+  void MoveTo(int field);
+  int Enterable(int from, int step) const;
   bool Accepts(int field);
+  std::optional<Text> RefusalOf(int field);
+  bool RefusedAsFixed();
   void ShowMessage(const Text& message);
-  int MessageCol() const;
-  int MessageWidth() const;
+  void ShowHelp();
   void DrawField(int field, Colours colours);
   void RedrawField();
   void PlaceCursor();
-  Text Shown(int field, const Text& text) const;
-  Colours NormalColours(int field) const { return fields_[Index(field)].colours.value_or(form_.fieldColours); }
+  void CheckFieldNumber(int field) const;
+  Text EntryOf(int field, const Text& text) const;
+  Text Handed(int field, const Text& entry, bool trimmed) const;
+  Text Masked(int field, const Text& text) const;
+  Text Shown(int field, const Text& entry) const;
+  Colours NormalColours(int field) const {
+    const Field& place = fields_[Index(field)];
+    return place.access == Access::Disabled ? form_.disabledColours : place.colours.value_or(form_.fieldColours);
+  }
   Colours EditColours(int field) const { return fields_[Index(field)].editColours.value_or(form_.editColours); }
 
   static std::size_t Index(int field) { return static_cast<std::size_t>(field); }
   const Field& Current() const { return fields_[Index(current_)]; }
+  bool TextFixed() const { return Current().access == Access::ReadOnly || !Current().choices.empty(); }
   int Row() const { return Current().row; }
-  int First() const { return Current().col; }
-  int Length() const { return Current().length; }
-  int Last() const { return First() + Length() - 1; }
-  int Position() const { return cursorCol_ - First() + 1; }
+  // The length of the field's text: its cells, or a pattern's marked ones.
+  int Length() const { return LengthOf(current_); }
+  int LengthOf(int field) const {
+    const std::vector<int>& marked = marked_[Index(field)];
+    return marked.empty() ? fields_[Index(field)].length : static_cast<int>(marked.size());
+  }
+  // The cell (1..length of the field) of a text position.
+  int CellOf(int field, int position) const {
+    const std::vector<int>& marked = marked_[Index(field)];
+    return marked.empty() ? position : marked[Index(position - 1)];
+  }
+  int Column() const { return Current().col + CellOf(current_, pos_) - 1; }
+  int Position() const { return pos_; }
   Text& TextOf(int field) const { return *texts_[Index(field)]; }
   Text& CurrentText() const { return TextOf(current_); }
 
@@ -126,31 +201,45 @@ class EditSession : public ScreenLayer {
   const std::vector<Field>& fields_;
   const std::vector<Text*> texts_;
   const int fieldCount_;
+  std::vector<std::vector<int>> marked_;  // per field: a pattern's marked cells
+  CoveredSpan messageArea_;
+  CoveredSpan helpLine_;
+  // What the fields, labels and title covered, given back on a resize; kept
+  // only on a console that follows its view.
+  std::vector<CoveredSpan> drawnOver_;
+  Text message_;  // the message shown, shown again after a resize
+  const int lastTyped_;  // the highest character code typed into a field
 
   // Editing state, for this call only. Fields count from 0.
   int current_ = 0;
-  int cursorCol_ = 0;
+  int pos_ = 1;  // the text position under the cursor
   int insertMode_ = 0;
   int cursorStart_ = kOverwriteStart;
   int cursorStop_ = kCursorStop;
   Text clipText_;
   KeyReport report_;
   int keyCode_ = 0;
-  bool messageShown_ = false;
-  Text message_;  // the message shown, laid out again with the fields
-  std::vector<CoveredCell> covered_;
+  std::vector<int> choice_;  // per field: the choice shown
+  std::optional<int> callerCode_;
 };
 
 FormResult EditSession::Run() {
   std::optional<LayerScope> layer;
   if (console_.FollowsView()) {
     layer.emplace(console_, *this);
-    SaveCovered();
+    CoverDrawn();
   }
   StartCall();
   for (;;) {
     PlaceCursor();
-    if (!ReadCommandKey()) return Result(Ending::Escape);
+    if (!ReadCommandKey()) {
+      EscEnd();
+      return Result(Ending::Escape);
+    }
+    if (callerCode_) {
+      NormalEnd();
+      return Result(Ending::Caller);
+    }
     if (Dispatch() == Next::NormalEnd) {
       NormalEnd();
       return Result(Ending::Normal);
@@ -160,10 +249,16 @@ FormResult EditSession::Run() {
 
 void EditSession::StartCall() {
   console_.HideCursor();
-  for (int i = 0; i < fieldCount_; ++i) TextOf(i) = FitText(fields_[Index(i)].text, fields_[Index(i)].length);
+  for (int i = 0; i < fieldCount_; ++i) {
+    const Field& field = fields_[Index(i)];
+    choice_.push_back(field.choices.empty() ? 0 : ChoiceOf(field.choices, field.text).value_or(0));
+    TextOf(i) = EntryOf(i, field.text);
+  }
+  DrawLabels();
   current_ = form_.startField;
   for (int i = 0; i < fieldCount_; ++i) {
     const Field& field = fields_[Index(i)];
+    if (field.access == Access::Hidden) continue;
     const Colours colours = i == current_ ? EditColours(i) : NormalColours(i);
     const Text shown = Shown(i, TextOf(i));
     for (int j = 1; j <= field.length; ++j) {
@@ -172,13 +267,64 @@ void EditSession::StartCall() {
       console_.WriteGlyphs(TextMid(shown, j, 1));
     }
   }
-  cursorCol_ = First();
+  ShowHelp();
+  pos_ = 1;
+}
+
+void EditSession::DrawLabels() {
+  if (!form_.title.empty()) {
+    const Span title = TitleSpan(description_, console_.Size());
+    DrawLabel({title.row, title.first, form_.title, form_.titleColours});
+  }
+  for (const Label& label : form_.labels) DrawLabel(label);
+}
+
+// Saves what the fields, the labels and the title are drawn over.
+void EditSession::CoverDrawn() {
+  drawnOver_.clear();
+  auto cover = [this](Span span) {
+    drawnOver_.emplace_back(span);
+    drawnOver_.back().Cover(console_);
+  };
+  for (const Field& field : fields_)
+    if (field.access != Access::Hidden) cover({field.row, field.col, field.col + field.length - 1});
+  for (const Label& label : form_.labels)
+    cover({label.row, label.col, label.col + static_cast<int>(ToScreenText(label.text).size()) - 1});
+  if (!form_.title.empty()) cover(TitleSpan(description_, console_.Size()));
+}
+
+// Everything the form drew comes off, the areas first, so the screen under
+// it is as the program left it.
+void EditSession::Lift() {
+  UncoverAreas();
+  for (auto span = drawnOver_.rbegin(); span != drawnOver_.rend(); ++span) span->Uncover(console_);
+  drawnOver_.clear();
+}
+
+// The form where the placement puts it now, with its texts, its message and
+// the cursor at the same place in the same field.
+void EditSession::Place() {
+  form_ = Placed(description_, console_.Size());
+  messageArea_ = CoveredSpan(MessageSpan(form_, console_.Size()));
+  helpLine_ = CoveredSpan(HelpSpan(form_, console_.Size()));
+  CoverDrawn();
+  DrawLabels();
+  for (int i = 0; i < fieldCount_; ++i) DrawField(i, i == current_ ? EditColours(i) : NormalColours(i));
+  ShowHelp();
+  if (!message_.empty()) ShowMessage(message_);
+}
+
+void EditSession::DrawLabel(const Label& label) {
+  const Colours colours = label.colours.value_or(form_.colours);
+  console_.SetColours(colours.fg, colours.bg);
+  console_.Locate(label.row, label.col);
+  console_.WriteGlyphs(ToScreenText(label.text));
 }
 
 void EditSession::PlaceCursor() {
   const Colours colours = EditColours(current_);
   console_.SetColours(colours.fg, colours.bg);
-  console_.Locate(Row(), cursorCol_);
+  console_.Locate(Row(), Column());
   console_.ShowCursor(cursorStart_, cursorStop_);
 }
 
@@ -188,9 +334,13 @@ bool EditSession::ReadCommandKey() {
   for (;;) {
     report_ = console_.NextKeyReport();
     if (report_.empty()) continue;
-    if (!PassHook()) {
+    if (!PassHook() || callerCode_) {
       keyCode_ = kNoCommand;
       return true;
+    }
+    if (report_ == ExtendedKey(scan::kLacksGlyph)) {
+      if (lastTyped_ > 126) console_.Beep();
+      continue;
     }
     keyCode_ = static_cast<unsigned char>(report_.front());
     if (keyCode_ == code::kEsc) {
@@ -198,23 +348,55 @@ bool EditSession::ReadCommandKey() {
       console_.Beep();
       return true;
     }
-    if (keyCode_ < 32 || keyCode_ > 126) return true;
-    const Field& field = Current();
-    if (field.accepts ? !field.accepts(report_.front()) : !AcceptedByClass(field.charClass, keyCode_)) {
+    if (keyCode_ < 32 || keyCode_ > lastTyped_ || keyCode_ == 127) return true;
+    const char ch = report_.front();
+    if (!Current().choices.empty() && ChooseByKey(ch)) {
+      keyCode_ = kNoCommand;
+      return true;
+    }
+    if (!Current().choices.empty() || !Takes(ch)) {
       console_.Beep();
       continue;
     }
-    TypeCharacter(report_.front());
+    TypeCharacter(ch);
     keyCode_ = scan::kRight;
     return true;
   }
 }
 
+// The key action may draw and move the cursor: the cursor goes back to its
+// place before the key is acted on.
 bool EditSession::PassHook() {
-  if (!form_.keyHook) return true;
-  const std::optional<Key> key = form_.keyHook(Key::FromReport(report_), current_);
+  std::optional<Key> key;
+  if (form_.keyAction) {
+    key = form_.keyAction(Key::FromReport(report_), *this);
+    PlaceCursor();
+  } else if (form_.keyHook) {
+    key = form_.keyHook(Key::FromReport(report_), current_);
+  } else {
+    return true;
+  }
   if (!key || key->IsNone()) return false;
   report_ = key->Report();
+  return true;
+}
+
+bool EditSession::Takes(char ch) const {
+  const Field& field = Current();
+  if (field.access == Access::ReadOnly) return false;
+  if (!field.pattern.empty() && !FitsMark(field.pattern[Index(CellOf(current_, pos_) - 1)], ch)) return false;
+  if (field.accepts) return field.accepts(ch);
+  if (field.range) return RangeTakes(*field.range, ch);
+  return AcceptedByClass(field.charClass, static_cast<unsigned char>(ch));
+}
+
+bool EditSession::ChooseByKey(char ch) {
+  const Field& field = Current();
+  const std::optional<int> next = ChoiceAfterKey(field.choices, choice_[Index(current_)], ch);
+  if (!next || field.access == Access::ReadOnly) return false;
+  choice_[Index(current_)] = *next;
+  CurrentText() = EntryOf(current_, field.choices[Index(*next)]);
+  RedrawField();
   return true;
 }
 
@@ -223,7 +405,7 @@ void EditSession::TypeCharacter(char ch) {
   const int p = Position();
   if (insertMode_ == 0) {
     text[static_cast<std::size_t>(p - 1)] = ch;
-    console_.WriteGlyphs(Shown(current_, Text(1, ch)));
+    console_.WriteGlyphs(Masked(current_, Text(1, ch)));
     return;
   }
   text = TextLeft(TextLeft(text, p - 1) + ch + TextFrom(text, p), Length());
@@ -239,6 +421,7 @@ Next EditSession::Dispatch() {
   using namespace scan;
   constexpr Next kBack = Next::KeyLoop;
   int& k = keyCode_;
+  const bool onLastField = current_ == Enterable(fieldCount_, -1);
   if (k == kBackspace && BackspaceMove()) k = kDel;
   if (k == kExtended) k = static_cast<unsigned char>(report_.back());
   if ((k == kRight || k == kCtrlD) && CursorRight()) return kBack;
@@ -248,7 +431,7 @@ Next EditSession::Dispatch() {
   if (k == kCtrlEnd && CursorToLast()) return kBack;
   if (k == kHome && HomeRule()) return kBack;
   if (k == kCtrlHome && CursorToFirst()) return kBack;
-  if ((k == kDown || k == kCtrlX || (k == kEnter && current_ != fieldCount_ - 1)) && NextField()) return kBack;
+  if ((k == kDown || k == kCtrlX || (k == kEnter && !onLastField)) && NextField()) return kBack;
   if (k == kPgDn && LastField()) return kBack;
   if ((k == kUp || k == kCtrlE) && PreviousField()) return kBack;
   if (k == kPgUp && FirstField()) return kBack;
@@ -262,95 +445,109 @@ Next EditSession::Dispatch() {
   return kBack;  // no command takes the code: ignored, no beep
 }
 
-// Every field's validator must accept, the current field's first; the cursor
-// goes to the first one that refuses.
+// Every field's validator must accept, the current field's first, then the
+// form's; the cursor goes to the first one that refuses, its message shown.
 Next EditSession::TryNormalEnd() {
   if (!Accepts(current_)) return Next::KeyLoop;
   for (int i = 0; i < fieldCount_; ++i) {
-    if (i != current_ && !Accepts(i)) {
-      GoToField(i);
+    if (i != current_ && CursorMayEnter(fields_[Index(i)]) && !Accepts(i)) {
+      MoveTo(i);
       return Next::KeyLoop;
     }
   }
-  return Next::NormalEnd;
+  return FormAccepts() ? Next::NormalEnd : Next::KeyLoop;
+}
+
+bool EditSession::FormAccepts() {
+  if (!form_.validate) return true;
+  const std::optional<fieldedit::Refusal> refusal = form_.validate(Texts());
+  ShowMessage(refusal ? refusal->message : Text());
+  if (!refusal) return true;
+  console_.Beep();
+  CheckFieldNumber(refusal->field);
+  if (CursorMayEnter(fields_[Index(refusal->field)])) MoveTo(refusal->field);
+  return false;
 }
 
 bool EditSession::Accepts(int field) {
-  const Validator& validate = fields_[Index(field)].validate;
-  if (!validate) return true;
-  const std::optional<Text> refusal = validate(TrimTrailing(TextOf(field)));
+  const Field& place = fields_[Index(field)];
+  if (!place.validate && !place.validateInForm && !place.range) return true;
+  const std::optional<Text> refusal = RefusalOf(field);
   ShowMessage(refusal.value_or(Text()));
   if (!refusal) return true;
   console_.Beep();
   return false;
 }
 
-// The message row shows the last refusal until a validator accepts.
-void EditSession::ShowMessage(const Text& message) {
-  if (form_.messageRow == 0 || (message.empty() && !messageShown_)) return;
-  console_.SetColours(form_.colours.fg, form_.colours.bg);
-  console_.Locate(form_.messageRow, MessageCol());
-  console_.WriteGlyphs(FitText(message, MessageWidth()));
-  messageShown_ = !message.empty();
-  message_ = message;
-}
-
-// A placed form's message takes its area's width, any other the whole row.
-int EditSession::MessageCol() const { return FormOrigin(description_, console_.Size()).col; }
-
-int EditSession::MessageWidth() const {
-  return description_.placement ? FormArea(description_).cols : console_.Width();
-}
-
-void EditSession::Cover(int row, int first, int count) {
-  for (int col = first; col < first + count; ++col)
-    covered_.push_back({row, col, console_.CellChar(row, col), console_.CellAttr(row, col)});
-}
-
-void EditSession::SaveCovered() {
-  covered_.clear();
-  for (const Field& field : fields_) Cover(field.row, field.col, field.length);
-  if (form_.messageRow > 0) Cover(form_.messageRow, MessageCol(), MessageWidth());
-}
-
-// The cells that are still on the screen get back what the form covered.
-void EditSession::Lift() {
-  for (const CoveredCell& cell : covered_) {
-    if (cell.row > console_.Height() || cell.col > console_.Width()) continue;
-    console_.Locate(cell.row, cell.col);
-    console_.SetColours(cell.attr % 16 + (cell.attr >= 128 ? 16 : 0), (cell.attr / 16) % 8);
-    console_.WriteGlyphs(CharOf(cell.code));
+// The range first, then the field's validators in turn. A validator is the
+// program's own code: what it throws goes on, nested in an error that names
+// the field it was checking.
+std::optional<Text> EditSession::RefusalOf(int field) {
+  const Field& place = fields_[Index(field)];
+  const Text text = FieldText(field);
+  if (place.range)
+    if (std::optional<Text> refusal = RangeRefusal(*place.range, TrimBoth(text))) return refusal;
+  try {
+    std::optional<Text> refusal;
+    if (place.validate) refusal = place.validate(text);
+    if (!refusal && place.validateInForm) refusal = place.validateInForm(text, *this);
+    return refusal;
+  } catch (const DescriptionError&) {
+    throw;
+  } catch (const std::exception& thrown) {
+    std::throw_with_nested(
+        std::runtime_error("fields[" + std::to_string(field) + "]: the validator threw: " + thrown.what()));
   }
-  covered_.clear();
 }
 
-// The fields and the message where the placement puts them now, the cursor
-// at the same place in the same field.
-void EditSession::Place() {
-  const int position = Position();
-  form_ = Placed(description_, console_.Size());
-  SaveCovered();
-  for (int i = 0; i < fieldCount_; ++i) DrawField(i, i == current_ ? EditColours(i) : NormalColours(i));
-  cursorCol_ = First() + position - 1;
-  if (messageShown_) ShowMessage(message_);
+// The message area shows the last refusal until a validator accepts, then
+// gives back what it covered.
+void EditSession::ShowMessage(const Text& message) {
+  if (form_.messageRow == 0) return;
+  message_ = message;
+  if (message.empty() && !messageArea_.Covering()) return;
+  if (message.empty()) {
+    messageArea_.Uncover(console_);
+    return;
+  }
+  messageArea_.Cover(console_);
+  const Span& place = messageArea_.Place();
+  console_.SetColours(form_.colours.fg, form_.colours.bg);
+  console_.Locate(place.row, place.first);
+  console_.WriteGlyphs(FitText(message, place.Width()));
+}
+
+void EditSession::ShowHelp() {
+  if (form_.helpRow == 0) return;
+  helpLine_.Cover(console_);
+  const Span& place = helpLine_.Place();
+  console_.SetColours(form_.colours.fg, form_.colours.bg);
+  console_.Locate(place.row, place.first);
+  console_.WriteGlyphs(FitText(ToScreenText(Current().help), place.Width()));
+}
+
+bool EditSession::RefusedAsFixed() {
+  if (!TextFixed()) return false;
+  console_.Beep();
+  return true;
 }
 
 bool EditSession::BackspaceMove() {
-  if (cursorCol_ <= First()) return false;
-  --cursorCol_;
-  console_.Locate(Row(), cursorCol_);
+  if (pos_ <= 1 || RefusedAsFixed()) return false;
+  --pos_;
+  console_.Locate(Row(), Column());
   return true;
 }
 
 bool EditSession::CursorRight() {
-  if (cursorCol_ >= Last()) return false;
-  ++cursorCol_;
+  if (pos_ >= Length()) return false;
+  ++pos_;
   return true;
 }
 
 bool EditSession::CursorLeft() {
-  if (cursorCol_ <= First()) return false;
-  --cursorCol_;
+  if (pos_ <= 1) return false;
+  --pos_;
   return true;
 }
 
@@ -358,11 +555,13 @@ bool EditSession::CursorLeft() {
 // the last position in a blank field.
 bool EditSession::EndRule() {
   const int r = TextLength(TrimTrailing(CurrentText()));
-  cursorCol_ = r == 0 ? Last() : std::min(First() + r, Last());
+  pos_ = r == 0 ? Length() : std::min(r + 1, Length());
   return true;
 }
 
+// A text no key may change is not centred; the cursor moves on all the same.
 bool EditSession::Centre() {
+  if (TextFixed()) return true;
   const Text t = TrimBoth(CurrentText());
   CurrentText() = FitText(Spaces((Length() - TextLength(t)) / 2) + t, Length());
   RedrawField();
@@ -370,7 +569,7 @@ bool EditSession::Centre() {
 }
 
 bool EditSession::CursorToLast() {
-  cursorCol_ = Last();
+  pos_ = Length();
   return true;
 }
 
@@ -378,51 +577,73 @@ bool EditSession::CursorToLast() {
 bool EditSession::HomeRule() {
   const Text& text = CurrentText();
   if (TrimTrailing(text).empty()) {
-    cursorCol_ = First();
+    pos_ = 1;
   } else {
-    cursorCol_ = std::max(First(), First() + Length() - TextLength(TrimLeading(text)));
+    pos_ = std::max(1, 1 + Length() - TextLength(TrimLeading(text)));
   }
   return true;
 }
 
 bool EditSession::CursorToFirst() {
-  cursorCol_ = First();
+  pos_ = 1;
   return true;
 }
 
-// Leaving a field runs its validator, which may keep the cursor where it is.
+// Leaving a field runs its validator, which may keep the cursor where it is;
+// going back to an earlier field does so only when the form asks for it.
+void EditSession::Travel(int field) {
+  if (field == current_) {
+    pos_ = 1;
+    return;
+  }
+  const bool validates = field > current_ || form_.validateGoingBack;
+  if (validates && !Accepts(current_)) return;
+  MoveTo(field);
+}
+
 // A field whose colours change while edited is redrawn on the way out and in.
-void EditSession::GoToField(int field) {
+void EditSession::MoveTo(int field) {
   if (field != current_) {
-    if (!Accepts(current_)) return;
     if (NormalColours(current_) != EditColours(current_)) DrawField(current_, NormalColours(current_));
     if (NormalColours(field) != EditColours(field)) DrawField(field, EditColours(field));
   }
+  const bool helpChanges = field != current_;
   current_ = field;
-  cursorCol_ = First();
+  pos_ = 1;
+  if (helpChanges) ShowHelp();
+}
+
+// The first field from `from` + step on, in the direction of step, that the
+// cursor may enter; `from` itself when there is none (or, from the end of the
+// list, the last such field).
+int EditSession::Enterable(int from, int step) const {
+  for (int i = from + step; i >= 0 && i < fieldCount_; i += step)
+    if (CursorMayEnter(fields_[Index(i)])) return i;
+  return from;
 }
 
 bool EditSession::NextField() {
-  GoToField(std::min(current_ + 1, fieldCount_ - 1));
+  Travel(Enterable(current_, 1));
   return true;
 }
 
 bool EditSession::LastField() {
-  GoToField(fieldCount_ - 1);
+  Travel(Enterable(fieldCount_, -1));
   return true;
 }
 
 bool EditSession::PreviousField() {
-  GoToField(std::max(current_ - 1, 0));
+  Travel(Enterable(current_, -1));
   return true;
 }
 
 bool EditSession::FirstField() {
-  GoToField(0);
+  Travel(Enterable(-1, 1));
   return true;
 }
 
 bool EditSession::DeleteAtCursor() {
+  if (RefusedAsFixed()) return true;
   const Text& text = CurrentText();
   const int p = Position();
   CurrentText() = TextLeft(text, p - 1) + TextFrom(text, p + 1) + " ";
@@ -431,8 +652,9 @@ bool EditSession::DeleteAtCursor() {
 }
 
 bool EditSession::ClearField() {
+  if (RefusedAsFixed()) return true;
   CurrentText() = Spaces(Length());
-  cursorCol_ = First();
+  pos_ = 1;
   RedrawField();
   return true;
 }
@@ -445,6 +667,7 @@ bool EditSession::CopyField() {
 }
 
 bool EditSession::PasteField() {
+  if (RefusedAsFixed()) return true;
   CurrentText() = FitText(clipText_, Length());
   RedrawField();
   return true;
@@ -459,20 +682,21 @@ bool EditSession::ToggleInsert() {
 // Field texts are written as glyphs: a control code in a caller's text shows
 // as its code page 437 glyph instead of moving the cursor out of the field.
 void EditSession::RedrawField() {
-  console_.Locate(Row(), First());
+  console_.Locate(Row(), Current().col);
   console_.ShowCursor(cursorStart_, cursorStop_);
   console_.WriteGlyphs(Shown(current_, CurrentText()));
 }
 
 void EditSession::DrawField(int field, Colours colours) {
   const Field& place = fields_[Index(field)];
+  if (place.access == Access::Hidden) return;
   console_.SetColours(colours.fg, colours.bg);
   console_.Locate(place.row, place.col);
   console_.WriteGlyphs(Shown(field, TextOf(field)));
 }
 
 // A masked field shows its mask for every non-blank character.
-Text EditSession::Shown(int field, const Text& text) const {
+Text EditSession::Masked(int field, const Text& text) const {
   const std::optional<char> mask = fields_[Index(field)].mask;
   if (!mask) return text;
   Text shown = text;
@@ -481,18 +705,93 @@ Text EditSession::Shown(int field, const Text& text) const {
   return shown;
 }
 
-void EditSession::NormalEnd() {
-  for (Text* text : texts_) {
-    std::replace(text->begin(), text->end(), '\0', ' ');
-    *text = TrimTrailing(*text);
+Text EditSession::Shown(int field, const Text& entry) const {
+  const std::string& pattern = fields_[Index(field)].pattern;
+  return pattern.empty() ? Masked(field, entry) : WithLiterals(pattern, Masked(field, entry));
+}
+
+// A caller's text as the field holds it: a choice's screen text, a pattern's
+// entry, fitted.
+Text EditSession::EntryOf(int field, const Text& text) const {
+  const Field& place = fields_[Index(field)];
+  if (!place.choices.empty())
+    return FitText(ToScreenText(place.choices[Index(ChoiceOf(place.choices, text).value_or(0))]), place.length);
+  if (!place.pattern.empty()) return FitText(EntryOfText(place.pattern, text), LengthOf(field));
+  return FitText(text, place.length);
+}
+
+// A field's text as the caller is given it: a choice as the caller wrote it;
+// a pattern's with or without its literals; trimmed (a blank one empty, a
+// pattern's cut after its last non-blank entry) or as long as the field.
+Text EditSession::Handed(int field, const Text& entry, bool trimmed) const {
+  const Field& place = fields_[Index(field)];
+  if (!place.choices.empty()) return place.choices[Index(choice_[Index(field)])];
+  const Text kept = trimmed ? TrimTrailing(entry) : entry;
+  if (place.pattern.empty() || !place.literalsInText || kept.empty()) return kept;
+  return TextLeft(WithLiterals(place.pattern, entry), trimmed ? CellOf(field, TextLength(kept)) : place.length);
+}
+
+std::string EditSession::FieldText(int field) const {
+  CheckFieldNumber(field);
+  return Handed(field, TextOf(field), true);
+}
+
+void EditSession::CheckFieldNumber(int field) const {
+  if (field < 0 || field >= fieldCount_) throw DescriptionError("form", -1, "no field " + std::to_string(field));
+}
+
+void EditSession::SetText(int field, const std::string& text) {
+  CheckFieldNumber(field);
+  const Field& place = fields_[Index(field)];
+  if (!place.choices.empty()) {
+    const std::optional<int> choice = ChoiceOf(place.choices, text);
+    if (!choice || text.empty()) throw DescriptionError("fields", field, "SetText: not one of the choices");
+    choice_[Index(field)] = *choice;
   }
+  TextOf(field) = EntryOf(field, text);
+  DrawField(field, field == current_ ? EditColours(field) : NormalColours(field));
+}
+
+void EditSession::GoToField(int field, int position) {
+  CheckFieldNumber(field);
+  const Field& place = fields_[Index(field)];
+  if (!CursorMayEnter(place)) throw DescriptionError("fields", field, "GoToField: the cursor passes over it");
+  if (position < 1 || position > place.length)
+    throw DescriptionError("fields", field, "GoToField: position outside 1.." + std::to_string(place.length));
+  Travel(field);
+  if (current_ != field) return;
+  while (pos_ < Length() && CellOf(field, pos_) < position) ++pos_;
+}
+
+void EditSession::UncoverAreas() {
+  if (messageArea_.Covering()) messageArea_.Uncover(console_);
+  if (helpLine_.Covering()) helpLine_.Uncover(console_);
+}
+
+// The field is drawn in its normal colours while its text is still as long
+// as the field.
+void EditSession::NormalEnd() {
   if (NormalColours(current_) != EditColours(current_)) DrawField(current_, NormalColours(current_));
+  for (int i = 0; i < fieldCount_; ++i) {
+    Text& text = TextOf(i);
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    text = Handed(i, text, true);
+  }
+  UncoverAreas();
   console_.HideCursor();
   console_.SetColours(form_.colours.fg, form_.colours.bg);
 }
 
+// The cursor stays shown in the field, also when an area was given back.
+void EditSession::EscEnd() {
+  const bool areasCovered = messageArea_.Covering() || helpLine_.Covering();
+  UncoverAreas();
+  if (areasCovered) PlaceCursor();
+  for (int i = 0; i < fieldCount_; ++i) TextOf(i) = Handed(i, TextOf(i), false);
+}
+
 FormResult EditSession::Result(Ending ending) const {
-  FormResult result{ending, current_, {}};
+  FormResult result{ending, current_, {}, callerCode_.value_or(0)};
   for (const Text* text : texts_) result.texts.push_back(*text);
   return result;
 }
@@ -512,6 +811,24 @@ CharClass ClassOfKind(int kind) {
     case 2: return CharClass::Decimal;
     default: return CharClass::Any;
   }
+}
+
+// The form as the editor runs it, in the code page the screen holds: the
+// texts converted, each validator seeing and saying UTF-8.
+Form OnCodePage(const Form& form) {
+  Form converted = form;
+  for (std::size_t i = 0; i < converted.fields.size(); ++i) {
+    Field& field = converted.fields[i];
+    const int index = static_cast<int>(i);
+    field.text = ToCp437(field.text, "fields", index, "text");
+    if (!field.validate) continue;
+    field.validate = [validate = field.validate, index](const std::string& text) -> std::optional<std::string> {
+      const std::optional<std::string> message = validate(FromCp437(text));
+      if (!message) return message;
+      return ToCp437(*message, "fields", index, "the validator's message");
+    };
+  }
+  return converted;
 }
 
 }  // namespace
@@ -536,15 +853,25 @@ void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fie
   }
   std::vector<Text*> texts;
   for (int i = 1; i <= fieldCount; ++i) texts.push_back(&item(i));
-  EditSession(ActiveConsole(), form, std::move(texts)).Run();
+  EditSession(ActiveConsole(), form, std::move(texts), Typing::Ascii).Run();
 }
 
+std::vector<std::string> FormView::Texts() const {
+  std::vector<std::string> texts;
+  for (int i = 0; i < FieldCount(); ++i) texts.push_back(FieldText(i));
+  return texts;
+}
+
+// The session runs on its own copy, so a hook may change the caller's form.
 FormResult RunForm(Console& console, const Form& form) {
   CheckForm(form, console.Size());
+  const Form onCodePage = OnCodePage(form);
   std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);
-  return EditSession(console, form, std::move(places)).Run();
+  FormResult result = EditSession(console, onCodePage, std::move(places), Typing::CodePage).Run();
+  for (std::string& text : result.texts) text = FromCp437(text);
+  return result;
 }
 
 }  // namespace fieldedit

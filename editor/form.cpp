@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
+#include <cstdint>
+
+#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/editor/form.hpp>
 
 #include <algorithm>
 
 #include "field_rules.hpp"
+#include "screen_text.hpp"
 
 namespace fieldedit {
-namespace {
 
 bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15; }
+
+namespace {
 
 void CheckColours(int index, const std::optional<Colours>& colours, const char* which) {
   if (colours && !ColoursInRange(*colours))
@@ -21,6 +26,7 @@ void CheckField(int index, const Field& field, ScreenSize screen) {
     throw DescriptionError("fields", index, rule);
   if (field.mask && (*field.mask <= ' ' || *field.mask > '~'))
     throw DescriptionError("fields", index, "mask is not a printable character other than space");
+  ToCp437(field.text, "fields", index, "text");
   CheckColours(index, field.colours, "colours");
   CheckColours(index, field.editColours, "edit colours");
 }
@@ -32,17 +38,25 @@ std::string FieldRuleBroken(const Field& field, ScreenSize screen) {
   if (field.row < 1 || field.row > screen.rows) return "row outside 1.." + rows;
   if (field.col < 1 || field.col > screen.cols) return "column outside 1.." + cols;
   if (field.length < 1) return "length below 1";
-  if (field.col + field.length - 1 > screen.cols) return "field runs past column " + cols;
+  // In 64 bits: a length near INT_MAX must not wrap round into the screen.
+  if (std::int64_t{field.col} + field.length - 1 > screen.cols) return "field runs past column " + cols;
   return {};
 }
 
 ScreenSize FormArea(const Form& form) {
   if (form.area) return *form.area;
-  ScreenSize extent{1, std::max(form.messageRow, 1)};
-  for (const Field& field : form.fields) {
-    extent.cols = std::max(extent.cols, field.col + field.length - 1);
-    extent.rows = std::max(extent.rows, field.row);
-  }
+  ScreenSize extent{1, 1};
+  // In 64 bits, and no wider than a screen can be: the check names a field
+  // too long for the screen, the extent only has to stay a number.
+  auto reach = [&extent](int row, int col, std::int64_t width) {
+    extent.rows = std::max(extent.rows, row);
+    extent.cols = std::max(extent.cols, static_cast<int>(std::min<std::int64_t>(col + width - 1, kLargestScreen.cols + 1)));
+  };
+  for (const Field& field : form.fields) reach(field.row, field.col, field.length);
+  for (const Label& label : form.labels) reach(label.row, label.col, static_cast<std::int64_t>(ToScreenText(label.text).size()));
+  if (!form.title.empty()) reach(form.titleRow, 1, static_cast<std::int64_t>(ToScreenText(form.title).size()));
+  if (form.messageRow > 0) reach(form.messageRow, form.messageFirst, std::max(form.messageLast - form.messageFirst + 1, 1));
+  if (form.helpRow > 0) reach(form.helpRow, form.helpFirst, std::max(form.helpLast - form.helpFirst + 1, 1));
   return extent;
 }
 
@@ -59,7 +73,22 @@ Form Placed(const Form& form, ScreenSize screen) {
     field.row += origin.row - 1;
     field.col += origin.col - 1;
   }
-  if (placed.messageRow > 0) placed.messageRow += origin.row - 1;
+  const ScreenSize area = FormArea(form);
+  const int down = origin.row - 1, right = origin.col - 1;
+  for (Label& label : placed.labels) {
+    label.row += down;
+    label.col += right;
+  }
+  placed.titleRow += down;
+  // An area's last column 0 is the form's area's last.
+  auto shiftArea = [&](int& row, int& first, int& last) {
+    if (row <= 0) return;
+    row += down;
+    first += right;
+    last = (last == 0 ? area.cols : last) + right;
+  };
+  shiftArea(placed.messageRow, placed.messageFirst, placed.messageLast);
+  shiftArea(placed.helpRow, placed.helpFirst, placed.helpLast);
   return placed;
 }
 
@@ -74,6 +103,7 @@ void CheckForm(const Form& form, ScreenSize screen) {
   for (const Colours colours : {form.colours, form.fieldColours, form.editColours})
     if (!ColoursInRange(colours)) throw DescriptionError("form", -1, "colours outside fg 0..31, bg 0..15");
   for (int i = 0; i < count; ++i) CheckField(i, placed.fields[static_cast<std::size_t>(i)], screen);
+  CheckLayout(placed, screen, TitleSpan(form, screen));
 }
 
 }  // namespace fieldedit

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Random bytes as a compiled terminfo entry: the reader refuses or reads them
-// without touching a byte outside the file, and what it reads answers queries.
+// without touching a byte outside the file, keeps no more than the file holds,
+// and what it reads answers queries.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto entry = fieldedit::Terminfo::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!entry) return 0;
   if (entry->Names().empty()) std::abort();
-  for (const auto& [name, value] : entry->Strings())
-    if (name.empty() || value.size() > size) std::abort();
+  std::size_t kept = 0;  // never more than the file holds
+  for (const auto& [name, value] : entry->Strings()) {
+    if (name.empty()) std::abort();
+    kept += name.size() + value.size();
+  }
+  if (kept > size) std::abort();
   if (entry->Number("colors") < -1) std::abort();
   return 0;
 }

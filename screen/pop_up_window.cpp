@@ -37,12 +37,13 @@ void CheckRectangle(const Console& console, int top, int bottom, int left, int r
 // again (and saving what is under it then) after each resize.
 class OpenWindow : public ScreenLayer {
  public:
-  OpenWindow(Console& console, const Window& window)
-      : console_(console), description_(window), window_(Placed(window, console.Size())) {}
+  OpenWindow(Console& console, const Window& window, const WindowPainter& paint)
+      : console_(console), description_(window), window_(Placed(window, console.Size())), paint_(paint) {}
 
   void Show() {
     Save();
     Paint();
+    if (paint_) paint_(window_);
   }
   void Lift() override { Restore(); }
   void Place() override {
@@ -62,6 +63,7 @@ class OpenWindow : public ScreenLayer {
   Console& console_;
   const Window& description_;
   Window window_;
+  const WindowPainter& paint_;
   Table2<Int> cellChar_, cellAttr_;
 };
 
@@ -110,16 +112,13 @@ bool IsResize(const Key& key) { return key.IsExtended(scan::kResize); }
 
 }  // namespace
 
-Key RunWindow(Console& console, const Window& window, const std::function<bool(const Key&)>& closes) {
-  OpenWindow open(console, window);
+Key RunWindow(Console& console, const Window& window, const WindowKeyHandler& handle, const WindowPainter& paint) {
+  OpenWindow open(console, window, paint);
   open.Show();
   std::optional<LayerScope> layer;
   if (console.FollowsView()) layer.emplace(console, open);
   Key key = WaitForKey(console);
-  while (IsResize(key) || !closes(key)) {
-    if (!IsResize(key)) console.Beep();
-    key = WaitForKey(console);
-  }
+  while (IsResize(key) || !handle(key)) key = WaitForKey(console);
   open.Restore();
   return key;
 }

@@ -14,9 +14,17 @@ namespace fieldedit {
 // console as the pieces are drawn.
 void DrawFrameOn(Console& console, int top, int bottom, int left, int right, Colours colours);
 
+// What a window does with each key: true closes it. A handler may draw inside
+// the window, and beeps itself at a key it refuses.
+using WindowKeyHandler = std::function<bool(const Key&)>;
+
 // Saves the rectangle, paints the lines as they are (unclipped), frames it,
-// waits until closes accepts a key, restores every cell and returns the key.
-// A resize of a console that follows its view lays it out again and is no key.
-Key RunWindow(Console& console, const Window& window, const std::function<bool(const Key&)>& closes);
+// lets paint draw its contents (given the window where it is now), hands each
+// key to handle until one closes it, restores every cell and returns that key.
+// A resize of a console that follows its view lays it out again (painted
+// again) and is no key: handle never sees it.
+using WindowPainter = std::function<void(const Window& placed)>;
+Key RunWindow(Console& console, const Window& window, const WindowKeyHandler& handle,
+              const WindowPainter& paint = {});
 
 }  // namespace fieldedit

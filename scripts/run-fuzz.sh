@@ -13,11 +13,12 @@ trap 'rm -rf "$corpus"' EXIT
 for target in key_decoder_fuzz console_fuzz editor_fuzz terminfo_fuzz render_fuzz; do
   mkdir -p "$corpus/$target"
   # The terminfo reader starts from real entries, both number widths, so the
-  # mutations reach past the header.
+  # mutations reach past the header, and from crafted ones that are refused.
   if [[ $target == terminfo_fuzz ]]; then
     for entry in /lib/terminfo/x/xterm-256color /lib/terminfo/l/linux /usr/share/terminfo/v/vt220; do
       [[ -f $entry ]] && cp "$entry" "$corpus/$target/"
     done
+    build-fuzz/bin/terminfo_seeds "$corpus/$target"
   fi
   echo "== $target, ${seconds}s ==" >&2
   status=0

@@ -12,6 +12,7 @@ set -euo pipefail
 
 demo_packages=(cmake ninja-build g++)
 test_packages=(pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen ncurses-bin ncurses-term
+  xterm xvfb xdotool x11-apps fonts-dejavu-core
   man-db dpkg-dev lintian binutils file)
 windows_packages=(g++-mingw-w64-x86-64-posix wine64)
 browser_packages=(emscripten chromium)

@@ -179,9 +179,25 @@ bool IsParameterByte(unsigned char ch) { return ch >= 0x30 && ch <= 0x3f; }
 bool IsIntermediateByte(unsigned char ch) { return ch >= 0x20 && ch <= 0x2f; }
 bool IsFinalByte(unsigned char ch) { return ch >= 0x40 && ch <= 0x7e; }
 
-// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) open a
-// string that runs to ST (ESC \) or BEL.
-bool IsStringIntroducer(char ch) { return ch == ']' || ch == 'P' || ch == '_' || ch == '^' || ch == 'X'; }
+// A UTF-8 lead byte: the length of its sequence and the range its second
+// byte must fall in. The narrower ranges refuse overlong forms, UTF-16
+// surrogates and code points past U+10FFFF, as Unicode's table of
+// well-formed sequences does; C0, C1 and F5..FF start nothing.
+struct Utf8Lead {
+  std::size_t length;
+  unsigned char bits, secondLow, secondHigh;
+};
+
+std::optional<Utf8Lead> Utf8LeadOf(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return Utf8Lead{2, 0x1F, 0x80, 0xBF};
+  if (lead == 0xE0) return Utf8Lead{3, 0x0F, 0xA0, 0xBF};
+  if (lead == 0xED) return Utf8Lead{3, 0x0F, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return Utf8Lead{3, 0x0F, 0x80, 0xBF};
+  if (lead == 0xF0) return Utf8Lead{4, 0x07, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return Utf8Lead{4, 0x07, 0x80, 0xBF};
+  if (lead == 0xF4) return Utf8Lead{4, 0x07, 0x80, 0x8F};
+  return std::nullopt;
+}
 
 // rxvt's Shift forms end in '$' (CSI 3 $), where a mode report (CSI ? 1036 ;
 // 1 $ y) has it as an intermediate byte: a '$' after a plain number ends the
@@ -193,11 +209,11 @@ bool DollarEnds(std::string_view params) {
 }  // namespace
 
 struct KeyDecoder::Step {
-  Step(std::size_t usedBytes = 0, std::optional<KeyReport> report = std::nullopt, Skipping next = Skipping::Nothing)
-      : used(usedBytes), key(std::move(report)), then(next) {}
+  Step(std::size_t usedBytes = 0, std::optional<KeyReport> report = std::nullopt, bool skipNext = false)
+      : used(usedBytes), key(std::move(report)), skipping(skipNext) {}
   std::size_t used;  // 0 with then unchanged: the bytes are the start of a sequence; wait for more
   std::optional<KeyReport> key;
-  Skipping then;  // what the bytes after these belong to
+  bool skipping;  // the bytes after these belong to an overlong control sequence
 };
 
 void KeyDecoder::Feed(std::string_view bytes, Clock::time_point at) {
@@ -210,7 +226,7 @@ void KeyDecoder::RestartEscapeWait(Clock::time_point now) { lastByte_ = std::max
 void KeyDecoder::Clear() {
   buffer_.clear();
   start_ = 0;
-  skipping_ = Skipping::Nothing;
+  skippingSequence_ = false;
 }
 
 void KeyDecoder::Consume(std::size_t count) {
@@ -227,20 +243,20 @@ void KeyDecoder::Consume(std::size_t count) {
 std::optional<KeyReport> KeyDecoder::Next(bool endOfBurst) {
   while (start_ < buffer_.size()) {
     const std::string_view pending = std::string_view(buffer_).substr(start_);
-    const Step step = skipping_ == Skipping::Nothing ? ParseOne(pending, endOfBurst) : Skip(pending, endOfBurst);
-    if (step.used == 0 && step.then == skipping_) return std::nullopt;  // wait for the rest
+    const Step step = skippingSequence_ ? SkipControlSequence(pending) : ParseOne(pending, endOfBurst);
+    if (step.used == 0 && step.skipping == skippingSequence_) return std::nullopt;  // wait for the rest
     Consume(step.used);
-    skipping_ = step.then;
+    skippingSequence_ = step.skipping;
     if (step.key) return step.key;
   }
-  if (endOfBurst) skipping_ = Skipping::Nothing;  // a string cut off by the end of its burst
+  if (endOfBurst) skippingSequence_ = false;  // a sequence cut off by the end of its burst
   return std::nullopt;
 }
 
 KeyDecoder::Step KeyDecoder::ParseOne(std::string_view b, bool endOfBurst) const {
   const auto byte = static_cast<unsigned char>(b[0]);
   if (byte == 0x1b) return ParseEscape(b, endOfBurst);
-  if (byte == kCsi8 || byte == kSs38) return ParseEightBitIntroducer(b, endOfBurst);
+  if (!utf8_ && (byte == kCsi8 || byte == kSs38)) return ParseEightBitIntroducer(b, endOfBurst);
   if (byte >= 0x80) return ParseUtf8(b, endOfBurst);
   // A few old entries (gnome-rh62, konsole-vt420pc, xterm-xi, the SCO
   // keyboards) give DEL for Delete; it is Backspace nearly everywhere.
@@ -250,8 +266,8 @@ KeyDecoder::Step KeyDecoder::ParseOne(std::string_view b, bool endOfBurst) const
 }
 
 // The 8-bit CSI and SS3 of xterm's eight-bit controls, read as their 7-bit
-// forms. Neither is a character: a UTF-8 sequence never starts with one, and
-// in Latin-1 they are C1 controls.
+// forms. In Latin-1 they are C1 controls, never characters; in UTF-8 the same
+// bytes only continue a character, so there they are never introducers.
 KeyDecoder::Step KeyDecoder::ParseEightBitIntroducer(std::string_view b, bool endOfBurst) const {
   constexpr std::size_t kWindow = kMaxSequence + 8;  // more than any sequence reads before it skips
   std::string seven(static_cast<unsigned char>(b[0]) == kCsi8 ? "\x1b[" : "\x1bO");
@@ -265,30 +281,20 @@ KeyDecoder::Step KeyDecoder::ParseUtf8(std::string_view b, bool endOfBurst) cons
   const auto lead = static_cast<unsigned char>(b[0]);
   if (!utf8_) {
     if (const std::uint8_t code = UnicodeToCp437High(lead)) return {1, CharKey(code)};
-    return {1};
+    return {1, ExtendedKey(scan::kLacksGlyph)};
   }
-  std::size_t length = 0;
-  char32_t cp = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    cp = lead & 0x07;
-  } else {
-    return {1};  // a stray continuation byte: no key
-  }
-  for (std::size_t i = 1; i < length; ++i) {
+  const std::optional<Utf8Lead> form = Utf8LeadOf(lead);
+  if (!form) return {1};  // a stray continuation byte, or one that starts no character: no key
+  char32_t cp = lead & form->bits;
+  for (std::size_t i = 1; i < form->length; ++i) {
     if (i >= b.size()) return {endOfBurst ? std::size_t{1} : 0};
     const auto next = static_cast<unsigned char>(b[i]);
-    if ((next & 0xC0) != 0x80) return {i};  // malformed: drop what came so far
+    const bool fits = i == 1 ? next >= form->secondLow && next <= form->secondHigh : (next & 0xC0) == 0x80;
+    if (!fits) return {i};  // malformed: drop what came so far, read this byte afresh
     cp = (cp << 6) | (next & 0x3F);
   }
-  if (const std::uint8_t code = UnicodeToCp437High(cp)) return {length, CharKey(code)};
-  return {length};
+  if (const std::uint8_t code = UnicodeToCp437High(cp)) return {form->length, CharKey(code)};
+  return {form->length, ExtendedKey(scan::kLacksGlyph)};
 }
 
 // The bytes so far at the end of a burst are dropped; otherwise wait for more.
@@ -323,7 +329,7 @@ KeyDecoder::Step KeyDecoder::ParseControlSequence(std::string_view b, bool endOf
       return {i + 1, csi ? DecodeCsi(params, key) : DecodeSs3(params, key)};
     }
     if (!IsParameterByte(ch) && !IsIntermediateByte(ch)) return {i};  // cannot be in a sequence: ends it, unread
-    if (i + 1 >= kMaxSequence) return {i + 1, std::nullopt, Skipping::ControlSequence};
+    if (i + 1 >= kMaxSequence) return {i + 1, std::nullopt, true};
   }
   return Unfinished(b, endOfBurst);
 }
@@ -332,13 +338,15 @@ KeyDecoder::Step KeyDecoder::ParseEscape(std::string_view b, bool endOfBurst) co
   if (b.size() == 1) return endOfBurst ? Step{1, CharKey(27)} : Step{};
   const char second = b[1];
   const bool sequence = second == '[' || second == 'O';
-  if ((sequence || IsStringIntroducer(second)) && b.size() == 2)
-    return endOfBurst ? Step{2, AltOf(second)} : Step{};  // Alt [, Alt O, Alt P...
+  if (sequence && b.size() == 2) return endOfBurst ? Step{2, AltOf(second)} : Step{};  // Alt [, Alt O
   if (sequence) return ParseControlSequence(b, endOfBurst);
-  if (IsStringIntroducer(second)) return {2, std::nullopt, Skipping::String};
   // ESC and a character is Alt with it. The HP and VT52 keyboards of xterm
   // and GNU screen 2 send the same for their arrows and F-keys (ESC A, ESC p);
-  // those read as Alt keys.
+  // those read as Alt keys. So are ESC ], ESC P, ESC _, ESC ^ and ESC X,
+  // which would open a terminal string (OSC, DCS, APC, PM, SOS): a terminal
+  // sends one only to answer a query, the program sends no query answered
+  // with one, and a keyboard sends none. Skipping one would swallow every
+  // key typed after Alt ] or Alt Shift P until a pause.
   if (second != kEsc) return {2, AltOf(second)};
   // rxvt sends Alt with a key as ESC and the key's own sequence.
   if (b.size() == 2) return endOfBurst ? Step{1, CharKey(27)} : Step{};
@@ -350,25 +358,14 @@ KeyDecoder::Step KeyDecoder::ParseEscape(std::string_view b, bool endOfBurst) co
   return inner;
 }
 
-// Inside a string: everything up to BEL, ST (ESC \) or a cancelling CAN or
-// SUB is dropped. An ESC that does not start ST ends the string and starts a
-// sequence of its own. Inside an overlong control sequence: everything up to
-// its final byte.
-KeyDecoder::Step KeyDecoder::Skip(std::string_view b, bool endOfBurst) const {
+// Inside an overlong control sequence: everything up to its final byte.
+KeyDecoder::Step KeyDecoder::SkipControlSequence(std::string_view b) {
   for (std::size_t i = 0; i < b.size(); ++i) {
     const auto ch = static_cast<unsigned char>(b[i]);
-    if (skipping_ == Skipping::ControlSequence) {
-      if (IsFinalByte(ch)) return {i + 1};
-      if (!IsParameterByte(ch) && !IsIntermediateByte(ch)) return {i};  // ends it, unread
-      continue;
-    }
-    if (ch == 0x07 || ch == 0x18 || ch == 0x1a) return {i + 1};
-    if (ch != 0x1b) continue;
-    if (i + 1 < b.size()) return {b[i + 1] == '\\' ? i + 2 : i};
-    if (i > 0) return {i, std::nullopt, skipping_};  // ST may be on its way
-    return endOfBurst ? Step{1} : Step{0, std::nullopt, skipping_};
+    if (IsFinalByte(ch)) return {i + 1};
+    if (!IsParameterByte(ch) && !IsIntermediateByte(ch)) return {i};  // ends it, unread
   }
-  return {b.size(), std::nullopt, skipping_};
+  return {b.size(), std::nullopt, true};
 }
 
 }  // namespace fieldedit

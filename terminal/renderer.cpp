@@ -3,37 +3,56 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/palette.hpp>
 
 namespace fieldedit {
 namespace {
 
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr unsigned kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr const auto& kVga = kVgaPalette;
 
-void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
-
-std::string Csi(int n, char final) {
-  std::string s = "\x1b[";
-  if (n != 1) AppendNumber(s, n);
-  s += final;
-  return s;
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+  out.append(digits, end);
 }
 
-std::string CursorPosition(int row, int col) {
-  std::string s = "\x1b[";
-  if (row != 1 || col != 1) AppendNumber(s, row);
+std::size_t Digits(int n) {
+  std::size_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+// The bytes of CSI n final, the parameter left out when it is 1; its size
+// is known without building it.
+void AppendCsi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(out, n);
+  out += final;
+}
+
+std::size_t CsiSize(int n) { return 3 + (n != 1 ? Digits(n) : 0); }
+
+void AppendCursorPosition(std::string& out, int row, int col) {
+  out += "\x1b[";
+  if (row != 1 || col != 1) AppendNumber(out, row);
   if (col != 1) {
-    s += ';';
-    AppendNumber(s, col);
+    out += ';';
+    AppendNumber(out, col);
   }
-  s += 'H';
-  return s;
+  out += 'H';
+}
+
+std::size_t CursorPositionSize(int row, int col) {
+  return 3 + (row != 1 || col != 1 ? Digits(row) : 0) + (col != 1 ? 1 + Digits(col) : 0);
 }
 
 // The medium shade, the DEC special graphics set's checker board.
@@ -43,6 +62,8 @@ constexpr std::uint8_t kShade = 177;
 constexpr int kMinShiftSpan = 5;
 constexpr int kMaxShift = 8;
 constexpr std::size_t kMoveGuess = 4, kColourGuess = 6;
+// A change over this many rows also tries drawing a colour at a time.
+constexpr int kColourOrderRows = 4;
 
 const std::array<char, 256>& AsciiGlyphs() {
   static const std::array<char, 256> glyphs = [] {
@@ -54,16 +75,30 @@ const std::array<char, 256>& AsciiGlyphs() {
   return glyphs;
 }
 
-// REP for the run after its first glyph. libvterm takes a REP that leaves
-// the cursor in the last column for one that filled it, and wraps the next
-// glyph: there the run's last glyph goes out on its own.
-std::string Repeat(std::string_view glyph, int run, bool endsBeforeLastColumn) {
-  const int repeats = endsBeforeLastColumn ? run - 2 : run - 1;
-  if (repeats < 1) return "";
-  std::string bytes = Csi(repeats, 'b');
-  if (endsBeforeLastColumn) bytes += glyph;
-  return bytes;
+using GlyphTable = std::array<std::string_view, 256>;
+
+// The bytes of every code, made once: UTF-8, UTF-8 with the shade from the
+// DEC set (its "a"), or the ASCII stand-ins.
+const GlyphTable& Glyphs(const RenderOptions& options) {
+  static const auto make = [](bool utf8, bool decShade) {
+    GlyphTable table{};
+    for (int code = 0; code < 256; ++code) {
+      const auto c = static_cast<std::uint8_t>(code);
+      table[c] = utf8 ? Cp437Utf8(c) : std::string_view(&AsciiGlyphs()[c], 1);
+    }
+    if (decShade) table[kShade] = "a";
+    return table;
+  };
+  static const GlyphTable utf8 = make(true, false), utf8DecShade = make(true, true), ascii = make(false, false);
+  if (!options.utf8) return ascii;
+  return options.decGraphics ? utf8DecShade : utf8;
 }
+
+// How many glyphs REP repeats for a run after its first glyph. libvterm
+// takes a REP that leaves the cursor in the last column for one that filled
+// it, and wraps the next glyph: there the run's last glyph goes out on its
+// own. Below 1: no REP.
+int Repeats(int run, bool endsBeforeLastColumn) { return endsBeforeLastColumn ? run - 2 : run - 1; }
 
 bool Blank(const Cell& cell) { return cell.code == ' ' || cell.code == 0; }
 
@@ -123,7 +158,8 @@ Renderer::Span Renderer::Differing(const ScreenState& screen, int row) const {
   return {first, end - 1};
 }
 
-Renderer::Renderer(RenderOptions options) : options_(options) {}
+Renderer::Renderer(RenderOptions options) : options_(options), glyphs_(&Glyphs(options)) {
+}
 
 // A screen of a new size: what the terminal shows is unknown, once the
 // program owns it, and the next render repaints it whole.
@@ -131,14 +167,28 @@ void Renderer::TakeSize(const ScreenState& screen) {
   if (screen.Width() == cols_ && screen.Height() == rows_) return;
   cols_ = screen.Width();
   rows_ = screen.Height();
-  shown_.assign(static_cast<std::size_t>(cols_ * rows_), Cell{});
-  rowUnknown_.assign(static_cast<std::size_t>(rows_), false);
+  const auto rows = static_cast<std::size_t>(rows_);
+  shown_.assign(static_cast<std::size_t>(cols_) * rows, Cell{});
+  rowUnknown_.assign(rows, false);
+  seenWrites_.assign(rows, 0);
+  rowStale_.assign(rows, true);
   if (drawn_) Invalidate();
+}
+
+bool Renderer::RowMayDiffer(const ScreenState& screen, int row) const {
+  const auto r = static_cast<std::size_t>(row - 1);
+  return rowStale_[r] || seenWrites_[r] != screen.rowWrites[r];
+}
+
+void Renderer::MarkRowSeen(const ScreenState& screen, int row) {
+  const auto r = static_cast<std::size_t>(row - 1);
+  seenWrites_[r] = screen.rowWrites[r];
+  rowStale_[r] = false;
 }
 
 void Renderer::Invalidate() {
   repaint_ = true;
-  row_ = col_ = 0;
+  row_ = col_ = waitingRow_ = 0;
   attr_ = visible_ = shape_ = graphics_ = -1;
 }
 
@@ -149,26 +199,41 @@ void Renderer::Render(const ScreenState& screen, std::string& out) {
   // Until the program first clears the screen the terminal keeps what it
   // showed; only cells the program wrote are drawn.
   const bool full = (!drawn_ && screen.clearCount > clearsSeen_) || (drawn_ && repaint_);
+  // Other bytes may have reached the terminal since the last frame.
+  waitingRow_ = 0;
+  if (screen.consoleId != seenConsole_) {
+    std::fill(rowStale_.begin(), rowStale_.end(), true);
+    seenConsole_ = screen.consoleId;
+  }
   if (full) FullPaint(screen, out);
   clearsSeen_ = screen.clearCount;
-  if (full && options_.backgroundErase)
+  if ((full || RowsThatMayDiffer(screen) >= kColourOrderRows) && options_.backgroundErase)
     PaintCheaperOrder(screen, out);
   else
     DrawChangedRows(screen, out);
   RenderCursor(screen, out);
 }
 
+int Renderer::RowsThatMayDiffer(const ScreenState& screen) const {
+  int rows = 0;
+  for (int row = 1; row <= rows_; ++row) rows += RowMayDiffer(screen, row);
+  return rows;
+}
+
 void Renderer::DrawChangedRows(const ScreenState& screen, std::string& out) {
   for (int row = 1; row <= rows_; ++row) {
+    if (!RowMayDiffer(screen, row)) continue;
     const Span span = rowUnknown_[static_cast<std::size_t>(row - 1)] ? Span{0, cols_ - 1} : Differing(screen, row);
     if (span.first < cols_) DrawRow(screen, row, span, out);
+    MarkRowSeen(screen, row);
   }
 }
 
 // A screen of text in the screen colours with fields in another pays a
 // colour change on each side of every field when drawn row by row; drawn a
 // colour at a time it pays one per colour and a move to each field. A full
-// paint is rare, so it tries both and keeps the shorter.
+// paint, or a change over several rows (a window opened or closed), is rare,
+// so it tries both and keeps the shorter.
 void Renderer::PaintCheaperOrder(const ScreenState& screen, std::string& out) {
   Renderer byColour = *this;
   std::string colourOrder, rowOrder;
@@ -187,15 +252,22 @@ void Renderer::DrawByColour(const ScreenState& screen, std::string& out) {
   std::array<bool, 256> pending{};
   std::vector<std::uint8_t> order;
   if (attr_ >= 0) order.push_back(static_cast<std::uint8_t>(attr_));
-  for (std::size_t i = 0; i < screen.cells.size(); ++i) {
-    const std::uint8_t attr = screen.cells[i].attr;
-    if (screen.cells[i] == shown_[i] || pending[attr]) continue;
-    pending[attr] = true;
-    if (attr != attr_) order.push_back(attr);
+  std::vector<bool> mayDiffer(static_cast<std::size_t>(rows_));
+  for (int row = 1; row <= rows_; ++row) {
+    mayDiffer[static_cast<std::size_t>(row - 1)] = RowMayDiffer(screen, row);
+    if (!mayDiffer[static_cast<std::size_t>(row - 1)]) continue;
+    for (std::size_t i = RowOffset(row, cols_); i < RowOffset(row + 1, cols_); ++i) {
+      const std::uint8_t attr = screen.cells[i].attr;
+      if (screen.cells[i] == shown_[i] || pending[attr]) continue;
+      pending[attr] = true;
+      if (attr != attr_) order.push_back(attr);
+    }
   }
   for (const std::uint8_t attr : order)
     if (pending[attr])
-      for (int row = 1; row <= rows_; ++row) DrawCells(screen, row, {0, cols_ - 1}, out, attr);
+      for (int row = 1; row <= rows_; ++row)
+        if (mayDiffer[static_cast<std::size_t>(row - 1)]) DrawCells(screen, row, {0, cols_ - 1}, out, attr);
+  for (int row = 1; row <= rows_; ++row) MarkRowSeen(screen, row);
 }
 
 void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
@@ -207,8 +279,10 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
   SetAttr(common, out);
   out += "\x1b[H\x1b[2J";
   row_ = col_ = 1;
+  waitingRow_ = 0;
   std::fill(shown_.begin(), shown_.end(), Cell{' ', common});
   std::fill(rowUnknown_.begin(), rowUnknown_.end(), !options_.backgroundErase);
+  std::fill(rowStale_.begin(), rowStale_.end(), true);
   drawn_ = true;
   repaint_ = false;
 }
@@ -226,13 +300,13 @@ void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::strin
     DrawCells(screen, row, span, out);
     return;
   }
-  Renderer shifted = *this, direct = *this;
+  Renderer shifted = *this;
   std::string viaShift, plain;
   shifted.ShiftTail(screen, row, span.first, shift, viaShift);
   shifted.DrawCells(screen, row, {span.first, cols_ - 1}, viaShift);
-  direct.DrawCells(screen, row, span, plain);
-  const bool better = viaShift.size() + shifted.CursorReturn(screen) < plain.size() + direct.CursorReturn(screen);
-  *this = better ? std::move(shifted) : std::move(direct);
+  DrawCells(screen, row, span, plain);
+  const bool better = viaShift.size() + shifted.CursorReturn(screen) < plain.size() + CursorReturn(screen);
+  if (better) *this = std::move(shifted);
   out += better ? viaShift : plain;
 }
 
@@ -243,7 +317,7 @@ void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::str
     const Cell& cell = screen.cells[offset + static_cast<std::size_t>(col - 1)];
     if (!unknown && cell == shown_[offset + static_cast<std::size_t>(col - 1)]) continue;
     if (onlyAttr >= 0 && cell.attr != onlyAttr) continue;
-    MoveTo(row, col, screen, out);
+    MoveTo(row, col, screen, out, true);
     SetAttr(cell.attr, out);
     col += PutRun(screen, row, col, out) - 1;
   }
@@ -252,12 +326,13 @@ void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::str
 
 std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
   if (!screen.cursorVisible) return 0;
-  Renderer probe = *this;
-  std::string move;
   const int col = std::min(screen.cursorCol, cols_);
-  probe.MoveTo(screen.cursorRow, col, screen, move);
-  probe.SetAttr(screen.At(screen.cursorRow, col).attr, move);
-  return move.size();
+  const std::size_t move = row_ == screen.cursorRow && col_ == col ? 0 : BestMove(screen.cursorRow, col, screen).size;
+  const std::uint8_t attr = screen.At(screen.cursorRow, col).attr;
+  if (attr_ == attr) return move;
+  std::string sgr;
+  AppendSgr(attr, sgr);
+  return move + sgr.size();
 }
 
 // The cells from col on that repeat the first one, up to the last of them
@@ -280,24 +355,28 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   const int run = RunLength(screen, row, col);
   const std::string_view glyph = Glyph(cell.code);
   const std::size_t literal = glyph.size() * static_cast<std::size_t>(run);
-  const std::string repeat = options_.repeat ? Repeat(glyph, run, col + run - 1 == cols_ - 1) : std::string();
-  const bool repeats = !repeat.empty() && glyph.size() + repeat.size() < literal;
-  const std::size_t drawn = repeats ? glyph.size() + repeat.size() : literal;
+  const bool endsBeforeLastColumn = col + run - 1 == cols_ - 1;
+  // Some terminals (tmux) repeat only a one-byte glyph: ASCII or the DEC set's.
+  const bool mayRepeat = options_.repeat && (glyph.size() == 1 || options_.repeatNonAscii);
+  const int repeats = mayRepeat ? Repeats(run, endsBeforeLastColumn) : 0;
+  const std::size_t repeat = repeats < 1 ? 0 : CsiSize(repeats) + (endsBeforeLastColumn ? glyph.size() : 0);
+  const bool repeated = repeats >= 1 && glyph.size() + repeat < literal;
+  const std::size_t drawn = repeated ? glyph.size() + repeat : literal;
   const auto offset = RowOffset(row, cols_) + static_cast<std::size_t>(col - 1);
   std::copy_n(&screen.cells[offset], run, &shown_[offset]);
-  if (Blank(cell) && options_.backgroundErase && options_.eraseChars) {
+  if (Blank(cell) && options_.backgroundErase && options_.eraseChars && !carried_) {
     // ECH leaves the cursor behind: a cell to draw further on costs a move.
-    const std::string erase = Csi(run, 'X');
-    const std::size_t move = DiffersAfter(screen, row, col + run) ? Csi(run, 'C').size() : 0;
-    if (erase.size() + move < drawn) {
-      out += erase;
+    const std::size_t erase = CsiSize(run);
+    if (erase < drawn && (erase + CsiSize(run) < drawn || !DiffersAfter(screen, row, col + run))) {
+      AppendCsi(out, run, 'X');
       return run;
     }
   }
   if (options_.decGraphics) SelectCharset(Graphic(cell.code), out);
-  if (repeats) {
+  if (repeated) {
     out += glyph;
-    out += repeat;
+    AppendCsi(out, repeats, 'b');
+    if (endsBeforeLastColumn) out += glyph;
   } else {
     for (int i = 0; i < run; ++i) out += glyph;
   }
@@ -315,11 +394,7 @@ bool Renderer::DiffersAfter(const ScreenState& screen, int row, int col) const {
 
 bool Renderer::Graphic(std::uint8_t code) const { return options_.decGraphics && options_.utf8 && code == kShade; }
 
-std::string_view Renderer::Glyph(std::uint8_t code) const {
-  if (Graphic(code)) return "a";
-  if (options_.utf8) return Cp437Utf8(code);
-  return {&AsciiGlyphs()[code], 1};
-}
+std::string_view Renderer::Glyph(std::uint8_t code) const { return (*glyphs_)[code]; }
 
 // Only the shading glyph is drawn from the DEC set; every other glyph,
 // multi-byte ones too, goes out with ASCII selected, as some terminals read
@@ -331,10 +406,16 @@ void Renderer::SelectCharset(bool graphics, std::string& out) {
 }
 
 void Renderer::AdvanceCursor(int cells) {
-  // Past column 80 the terminal's cursor waits at the row's end; where it goes
-  // next differs between terminals, so treat it as unknown.
+  // Past the last column the terminal's cursor waits at the row's end; where a move
+  // takes it from there differs between terminals, so it counts as unknown,
+  // but every terminal driven here has automatic margins (am): the next glyph
+  // goes on at the start of the next row.
   col_ += cells;
-  if (col_ > cols_) row_ = col_ = 0;
+  carried_ = false;
+  waitingRow_ = 0;
+  if (col_ <= cols_) return;
+  if (col_ == cols_ + 1 && row_ < rows_) waitingRow_ = row_;
+  row_ = col_ = 0;
 }
 
 // When the difference in a row is the row's tail moved right or left (a
@@ -349,7 +430,7 @@ int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
   auto shifted = [&](int by, int col) { return Shifted(want, shown, cols_, first, by, col); };
   // Glyphs, and a guess at the moves and colour changes between them.
   auto cost = [&](int shift) {
-    std::size_t bytes = shift == 0 ? 0 : Csi(shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P').size();
+    std::size_t bytes = shift == 0 ? 0 : CsiSize(shift > 0 ? shift : -shift);
     bool drawing = false;
     int attr = attr_;
     for (int col = first; col < cols_; ++col) {
@@ -364,14 +445,28 @@ int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
     }
     return bytes;
   };
+  // Only a shift that brings the right cells to both ends of the difference
+  // can pay: the first cell past the opened gap (or the first cell, for a
+  // deletion) and the last that differs.
+  auto explains = [&](int shift) {
+    const int near = shift > 0 ? first + shift : first;
+    return near <= span.last && shifted(shift, near) == want[near] && shifted(shift, span.last) == want[span.last];
+  };
   int best = 0;
-  std::size_t bestCost = cost(0);
+  std::size_t bestCost = 0;
+  bool costed = false;
   for (int shift = 1; shift <= std::min(kMaxShift, cols_ - 1 - first); ++shift)
-    for (const int signedShift : {shift, -shift})
+    for (const int signedShift : {shift, -shift}) {
+      if (!explains(signedShift)) continue;
+      if (!costed) {
+        bestCost = cost(0);
+        costed = true;
+      }
       if (const std::size_t bytes = cost(signedShift); bytes < bestCost) {
         best = signedShift;
         bestCost = bytes;
       }
+    }
   return best;
 }
 
@@ -381,60 +476,115 @@ void Renderer::ShiftTail(const ScreenState& screen, int row, int first, int shif
   Cell* shown = &shown_[offset];
   MoveTo(row, first + 1, screen, out);
   SetAttr(shift > 0 ? want[first].attr : want[cols_ - 1].attr, out);
-  out += Csi(shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P');
+  AppendCsi(out, shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P');
   std::vector<Cell> moved(static_cast<std::size_t>(cols_));
   for (int col = first; col < cols_; ++col)
     moved[static_cast<std::size_t>(col)] = Shifted(want, shown, cols_, first, shift, col);
   std::copy(moved.begin() + first, moved.end(), shown + first);
 }
 
-void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& out) {
-  if (row_ == row && col_ == col) return;
-  std::string best = CursorPosition(row, col);
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
+// The shortest way from the cursor to the cell, by its size alone; the bytes
+// are built only for the one chosen.
+Renderer::Move Renderer::BestMove(int row, int col, const ScreenState& screen) const {
+  Move best{Move::Position, 0, CursorPositionSize(row, col)};
+  auto consider = [&best](Move::Kind kind, int n, std::size_t size) {
+    if (size < best.size) best = {kind, n, size};
   };
   if (row_ == row && col_ > 0) {
     if (col < col_) {
       const int k = col_ - col;
-      if (k <= 3) consider(std::string(static_cast<std::size_t>(k), '\b'));
-      consider(Csi(k, 'D'));
-      if (col == 1) consider("\r");
+      if (k <= 3) consider(Move::Backspaces, k, static_cast<std::size_t>(k));
+      consider(Move::Left, k, CsiSize(k));
+      if (col == 1) consider(Move::Return, 0, 1);
     } else {
       const int k = col - col_;
-      consider(Csi(k, 'C'));
+      consider(Move::Right, k, CsiSize(k));
       // Rewriting cells the terminal already shows in the current colours
       // moves the cursor too, and can be shorter than a sequence.
-      const auto from = RowOffset(row, cols_) + static_cast<std::size_t>(col_ - 1);
-      bool reusable = k <= 3 && (!options_.decGraphics || graphics_ == 0);
-      for (std::size_t i = from; reusable && i < from + static_cast<std::size_t>(k); ++i)
-        reusable = shown_[i] == screen.cells[i] && shown_[i].attr == attr_ && Ascii(shown_[i].code);
-      if (reusable) {
-        std::string cells;
-        for (std::size_t i = from; i < from + static_cast<std::size_t>(k); ++i)
-          cells += static_cast<char>(shown_[i].code);
-        consider(cells);
-      }
+      if (static_cast<std::size_t>(k) < best.size && RewritesShown(screen, row, k))
+        consider(Move::Rewrite, k, static_cast<std::size_t>(k));
     }
-    if (options_.lineColumnMoves) consider(Csi(col, 'G'));
+    if (options_.lineColumnMoves) consider(Move::Column, col, CsiSize(col));
   } else if (row_ > 0 && col_ > 0) {
     if (col == col_) {
-      if (options_.lineColumnMoves) consider(Csi(row, 'd'));
-      consider(row > row_ ? Csi(row - row_, 'B') : Csi(row_ - row, 'A'));
-      if (row == row_ + 1) consider("\n");
+      if (options_.lineColumnMoves) consider(Move::Line, row, CsiSize(row));
+      consider(row > row_ ? Move::Down : Move::Up, row > row_ ? row - row_ : row_ - row, CsiSize(std::abs(row - row_)));
+      if (row == row_ + 1) consider(Move::LineFeed, 0, 1);
     }
-    if (col == 1 && row == row_ + 1) consider("\r\n");
+    if (col == 1 && row == row_ + 1) consider(Move::NewLine, 0, 2);
+    // A line feed keeps the column: on the next row a move along it follows.
+    if (row == row_ + 1 && col != col_) {
+      consider(col > col_ ? Move::DownRight : Move::DownLeft, std::abs(col - col_), 1 + CsiSize(std::abs(col - col_)));
+      if (options_.lineColumnMoves) consider(Move::DownColumn, col, 1 + CsiSize(col));
+    }
   }
-  out += best;
+  return best;
+}
+
+// The k cells from the cursor show what the model holds, in ASCII and the
+// colours the terminal draws in.
+bool Renderer::RewritesShown(const ScreenState& screen, int row, int k) const {
+  if (k > 3 || (options_.decGraphics && graphics_ != 0)) return false;
+  const auto from = RowOffset(row, cols_) + static_cast<std::size_t>(col_ - 1);
+  for (std::size_t i = from; i < from + static_cast<std::size_t>(k); ++i)
+    if (shown_[i] != screen.cells[i] || shown_[i].attr != attr_ || !Ascii(shown_[i].code)) return false;
+  return true;
+}
+
+void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& out, bool glyphFollows) {
+  if (row_ == row && col_ == col) return;
+  if (glyphFollows && waitingRow_ > 0 && row == waitingRow_ + 1 && col == 1) {
+    row_ = row;
+    col_ = col;
+    waitingRow_ = 0;
+    carried_ = true;
+    return;
+  }
+  waitingRow_ = 0;
+  carried_ = false;
+  const Move move = BestMove(row, col, screen);
+  switch (move.kind) {
+    case Move::Position: AppendCursorPosition(out, row, col); break;
+    case Move::Backspaces: out.append(static_cast<std::size_t>(move.n), '\b'); break;
+    case Move::Left: AppendCsi(out, move.n, 'D'); break;
+    case Move::Return: out += '\r'; break;
+    case Move::Right: AppendCsi(out, move.n, 'C'); break;
+    case Move::Rewrite:
+      for (int c = col_; c < col; ++c) out += static_cast<char>(shown_[RowOffset(row, cols_) + static_cast<std::size_t>(c - 1)].code);
+      break;
+    case Move::Column: AppendCsi(out, move.n, 'G'); break;
+    case Move::Line: AppendCsi(out, move.n, 'd'); break;
+    case Move::Down: AppendCsi(out, move.n, 'B'); break;
+    case Move::Up: AppendCsi(out, move.n, 'A'); break;
+    case Move::LineFeed: out += '\n'; break;
+    case Move::NewLine: out += "\r\n"; break;
+    case Move::DownRight:
+      out += '\n';
+      AppendCsi(out, move.n, 'C');
+      break;
+    case Move::DownLeft:
+      out += '\n';
+      AppendCsi(out, move.n, 'D');
+      break;
+    case Move::DownColumn:
+      out += '\n';
+      AppendCsi(out, move.n, 'G');
+      break;
+  }
   row_ = row;
   col_ = col;
 }
 
 void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
   if (attr_ == attr) return;
+  AppendSgr(attr, out);
+  attr_ = attr;
+}
+
+// The SGR that changes the terminal's colours from attr_ to attr.
+void Renderer::AppendSgr(std::uint8_t attr, std::string& out) const {
   if (options_.colours == 0) {
     out += MonochromeSgr(attr);
-    attr_ = attr;
     return;
   }
   const int fg = attr & 15, bg = (attr >> 4) & 7;
@@ -473,8 +623,9 @@ void Renderer::SetAttr(std::uint8_t attr, std::string& out) {
   }
   if (blink && (full || !oldBlink)) add("5");
   if (!blink && !full && oldBlink) add("25");
-  out += "\x1b[" + params + "m";
-  attr_ = attr;
+  out += "\x1b[";
+  out += params;
+  out += 'm';
 }
 
 void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {

@@ -51,7 +51,7 @@ struct TerminalConsole::Impl {
         decoder(opts.utf8, std::chrono::milliseconds(opts.escapeWaitMs)),
         renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole, opts.colours,
                                opts.eraseChars, opts.cursorShapes, opts.cursorVisibility, opts.lineColumnMoves,
-                               opts.repeat, opts.decGraphics, opts.insertDelete}) {}
+                               opts.repeat, opts.decGraphics, opts.insertDelete, opts.repeatNonAscii}) {}
 
   void EnsureSetUp();
   void OpenWakePipe();
@@ -150,9 +150,12 @@ void TerminalConsole::Impl::EnterOurMode() {
     errno = why;
     SetupFailed("tcsetattr");
   }
-  // Alt sends ESC in xterm, its setting saved (XTSAVE) to be put back as it
-  // was; the kitty protocol makes Esc unambiguous.
-  std::string modes = options.alternateScreen ? "\x1b[?1049h" : "";
+  // The alternate screen, where the program takes it; keypad-transmit mode,
+  // as curses programs run: some terminals (st) send
+  // their editing keys in the standard forms only there. Alt sends ESC in
+  // xterm, its setting saved (XTSAVE) to be put back as it was; the kitty
+  // protocol makes Esc unambiguous.
+  std::string modes = (options.alternateScreen ? "\x1b[?1049h" : "") + options.keypadOn;
   if (options.metaSendsEscape) modes += "\x1b[?1036s\x1b[?1036h";
   if (options.kittyKeyboard) modes += "\x1b[>1u";
   WriteAll(outputFd, modes);
@@ -160,7 +163,7 @@ void TerminalConsole::Impl::EnterOurMode() {
 }
 
 void TerminalConsole::Impl::UpdateRestoreBytes() {
-  std::string bytes = "\x1b[0m";
+  std::string bytes = "\x1b[0m" + options.keypadOff;
   if (options.decGraphics) bytes += "\x1b(B";  // the shell's text in ASCII again
   if (options.kittyKeyboard) bytes += "\x1b[<u";
   if (options.metaSendsEscape) bytes += "\x1b[?1036r";  // XTRESTORE
@@ -169,12 +172,14 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
   // Leave the cursor on the line under the drawn screen so the shell's prompt
   // does not overwrite it, and give the rows below it the default colours
   // back (the first clear painted the whole window in the screen colours).
-  // On the alternate screen, leaving it gives the shell's screen back instead.
+  // On the alternate screen, leaving it gives the shell's screen back; the
+  // move comes first all the same, for a terminal that has none (GNU screen
+  // without altscreen on).
   restoreRows = ScreenShown().rows;
-  if (options.alternateScreen)
-    bytes += "\x1b[?1049l";
-  else if (renderer.Drawn())
-    bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
+  if (renderer.Drawn()) bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
+  if (options.alternateScreen) bytes += "\x1b[?1049l";
+  // Only a keypad string a caller made absurdly long could overrun the buffer.
+  bytes.resize(std::min(bytes.size(), sizeof signalShared.restore));
   std::memcpy(signalShared.restore, bytes.data(), bytes.size());
   signalShared.restoreLength = bytes.size();
   restoreDrawn = renderer.Drawn();

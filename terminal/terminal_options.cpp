@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal_options.hpp"
 #include "terminfo.hpp"
 
 namespace fieldedit {
@@ -39,20 +40,27 @@ struct Abilities {
   bool repeat = true;
   bool decGraphics = true;
   bool insertDelete = true;
+  bool repeatNonAscii = false;
+  std::string keypadOn = "\x1b[?1h\x1b=", keypadOff = "\x1b[?1l\x1b>";
 };
 
-constexpr Abilities kXtermLike{};
-// A name nobody knows may be a terminal without REP (alacritty's entry has
+constexpr const char* kNoKeypadMode = "";
+
+const Abilities kXtermLike{};
+// A name nobody knows may be a terminal without REP (rxvt-unicode has
 // none); the DEC set and ICH/DCH are VT100 and VT102 and every xterm-alike has them.
-constexpr Abilities kUnknown{true, 16, true, true, true, true, true, false};
-constexpr Abilities kNoAddress{false, 0, false, false, false, false, false, false, false, false};
-constexpr Abilities kVt100{true, 0, false, false, false, false, false, false, true, false};
-constexpr Abilities kVt220{true, 0, true, false, false, true, false, false, true, true};
+const Abilities kUnknown{true, 16, true, true, true, true, true, false};
+const Abilities kNoAddress{false, 0, false, false, false, false, false, false, false, false, false, kNoKeypadMode,
+                           kNoKeypadMode};
+const Abilities kVt100{true, 0, false, false, false, false, false, false, true, false};
+const Abilities kVt220{true, 0, true, false, false, true, false, false, true, true};
 // In UTF-8 mode the Linux console draws every byte through its Unicode map
-// and ignores the G0 designation, and it has no REP.
-constexpr Abilities kLinuxConsole{true, 8, true, true, true, true, true, false, false, true};
+// and ignores the G0 designation, and it has no REP. Its entry has no
+// keypad-transmit mode.
+const Abilities kLinuxConsole{true, 8, true, true, true, true, true, false, false, true, false, kNoKeypadMode,
+                              kNoKeypadMode};
 // rxvt, PuTTY: no DECSCUSR in their entries
-constexpr Abilities kNoShapes{true, 16, true, true, false, true, true, false, true, true};
+const Abilities kNoShapes{true, 16, true, true, false, true, true, false, true, true};
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -61,18 +69,62 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 // today is one, and over SSH the remote database often lacks the local
 // terminal's entry (kitty, alacritty, foot) while the terminal itself
 // understands the xterm sequences.
-Abilities FamilyAbilities(std::string_view term) {
+Abilities NameAbilities(std::string_view term) {
   struct Family {
     std::string_view prefix;
-    Abilities abilities;
+    const Abilities& abilities;
   };
-  static constexpr Family kFamilies[] = {
+  static const Family kFamilies[] = {
       {"dumb", kNoAddress}, {"vt100", kVt100}, {"vt102", kVt100},        {"vt2", kVt220},     {"vt3", kVt220},
       {"vt4", kVt220},      {"vt5", kVt220},   {"linux", kLinuxConsole}, {"rxvt", kNoShapes}, {"putty", kNoShapes},
   };
   for (const Family& family : kFamilies)
     if (StartsWith(term, family.prefix)) return family.abilities;
   return kUnknown;  // xterm*, *-256color, kitty, alacritty, foot and the unknown
+}
+
+// What terminfo cannot say: a family's abilities its entry leaves out, or
+// that no capability names. This table decides only where terminfo is
+// silent: an entry's Ss gives cursor shapes whatever the table says, and
+// REP after a glyph outside ASCII, which no capability names, goes only to
+// the families listed with it and only where the entry (or the name's
+// family) has REP at all. A family is known by TERM's start, which the
+// terminal sets itself; failing that, by a variable of its own. A terminal
+// started from another inherits that one's variables, so the first row
+// whose variable is set decides, and xterm's, which the others do not set
+// again, comes last.
+struct KnownFamily {
+  std::string_view termPrefix;  // TERM starts with it ("" for none)
+  const char* variable;         // set by the terminal (nullptr for none)
+  bool cursorShapes;            // takes DECSCUSR
+  bool repeatNonAscii;          // REP repeats a glyph outside ASCII
+};
+
+constexpr KnownFamily kKnownFamilies[] = {
+    {"xterm-kitty", "KITTY_WINDOW_ID", true, true},    // checked in kitty 0.26.5
+    {"alacritty", "ALACRITTY_WINDOW_ID", true, true},  // checked in alacritty 0.11.0
+    {"foot", nullptr, true, true},                     // checked in foot 1.13.1
+    {"st-", nullptr, true, true},                      // checked in st 0.9
+    {"mlterm", "MLTERM", true, true},                  // checked in mlterm 3.9.0
+    {"rxvt-unicode", nullptr, true, false},            // checked in rxvt-unicode 9.30: no REP at all
+    {"vte", "VTE_VERSION", true, true},                // checked in VTE 0.70.6 (sakura, xfce4-terminal)
+    {"konsole", "KONSOLE_VERSION", true, true},        // checked in Konsole 22.12.3
+    {"", "XTERM_VERSION", true, true},                 // checked in xterm 379
+};
+
+const KnownFamily* FamilyOf(std::string_view term) {
+  for (const KnownFamily& family : kKnownFamilies)
+    if (!family.termPrefix.empty() && StartsWith(term, family.termPrefix)) return &family;
+  for (const KnownFamily& family : kKnownFamilies)
+    if (family.variable && !EnvOr(family.variable).empty()) return &family;
+  return nullptr;
+}
+
+void AddWhatTerminfoCannotSay(Abilities& abilities, std::string_view term) {
+  const KnownFamily* family = FamilyOf(term);
+  if (!family) return;
+  abilities.cursorShapes = abilities.cursorShapes || family->cursorShapes;
+  abilities.repeatNonAscii = abilities.repeat && family->repeatNonAscii;
 }
 
 std::string WithoutPadding(std::string text) {
@@ -92,6 +144,15 @@ bool DecGraphicsAbility(const Terminfo& entry) {
   return checkerBoard && designates;
 }
 
+// The keypad-transmit strings go into the restore bytes, which have room
+// for a short sequence only; a longer one is no real terminal's.
+constexpr std::size_t kMaxKeypadString = 24;
+
+std::string KeypadString(const Terminfo& entry, const char* capability) {
+  const std::string text = WithoutPadding(entry.String(capability).value_or(""));
+  return text.size() <= kMaxKeypadString ? text : "";
+}
+
 Abilities EntryAbilities(const Terminfo& entry) {
   Abilities abilities;
   abilities.cursorAddress = entry.String("cup").has_value();
@@ -105,26 +166,51 @@ Abilities EntryAbilities(const Terminfo& entry) {
   abilities.repeat = entry.String("rep").has_value();
   abilities.decGraphics = DecGraphicsAbility(entry);
   abilities.insertDelete = entry.String("ich") && entry.String("dch");
+  abilities.keypadOn = KeypadString(entry, "smkx");
+  abilities.keypadOff = KeypadString(entry, "rmkx");
+  if (abilities.keypadOn.empty() || abilities.keypadOff.empty()) abilities.keypadOn = abilities.keypadOff = "";
   return abilities;
 }
 
 // tmux and GNU screen write their entries for the outer terminals they might
 // run on rather than for what they understand themselves, so they keep the
-// xterm-compatible set. GNU screen differs twice: it erases in the default
-// colours unless told otherwise, and it has no REP; tmux, also when it
-// calls itself screen, has both.
-bool Multiplexer(std::string_view term) { return StartsWith(term, "tmux") || StartsWith(term, "screen"); }
+// xterm-compatible set, whatever TERM says inside them. A multiplexer is
+// known by the variable it sets (TMUX, STY); without one (over SSH from
+// inside it), by TERM. GNU screen differs twice: it erases in the default
+// colours unless told otherwise, and it has no REP. tmux (3.3) repeats
+// ASCII and the DEC set's glyphs but ignores REP after any other glyph.
+// Inside both (one run in the other), STY wins: screen understands less.
+enum class Multiplexer { None, Tmux, GnuScreen };
 
-Abilities TerminalAbilities(const std::string& term) {
+Multiplexer RunningInside(std::string_view term) {
+  if (!EnvOr("STY").empty()) return Multiplexer::GnuScreen;
+  if (!EnvOr("TMUX").empty() || StartsWith(term, "tmux")) return Multiplexer::Tmux;
+  if (StartsWith(term, "screen")) return Multiplexer::GnuScreen;
+  return Multiplexer::None;
+}
+
+Abilities MultiplexerAbilities(Multiplexer multiplexer, const std::optional<Terminfo>& entry) {
+  Abilities abilities = kXtermLike;  // REP only after ASCII and the DEC set's glyphs
+  if (multiplexer == Multiplexer::GnuScreen) abilities.backgroundErase = abilities.repeat = false;
+  // The keys as TERM's entry asks for them, which both multiplexers translate.
+  if (entry) {
+    const Abilities fromEntry = EntryAbilities(*entry);
+    abilities.keypadOn = fromEntry.keypadOn;
+    abilities.keypadOff = fromEntry.keypadOff;
+  }
+  return abilities;
+}
+
+Abilities TerminalAbilities(const std::string& term, const EntryFinder& find) {
   if (term.empty())
     throw UnsupportedTerminal("TERM is not set; set it to your terminal's type, such as TERM=xterm-256color");
-  Abilities abilities = kXtermLike;
-  if (Multiplexer(term)) {
-    abilities.backgroundErase = abilities.repeat = !StartsWith(term, "screen") || !EnvOr("TMUX").empty();
-  } else if (const auto entry = Terminfo::Find(term)) {
-    abilities = EntryAbilities(*entry);
+  const std::optional<Terminfo> entry = find(term);
+  Abilities abilities;
+  if (const Multiplexer multiplexer = RunningInside(term); multiplexer != Multiplexer::None) {
+    abilities = MultiplexerAbilities(multiplexer, entry);
   } else {
-    abilities = FamilyAbilities(term);
+    abilities = entry ? EntryAbilities(*entry) : NameAbilities(term);
+    AddWhatTerminfoCannotSay(abilities, term);
   }
   if (!abilities.cursorAddress)
     throw UnsupportedTerminal("TERM=" + term +
@@ -135,10 +221,12 @@ Abilities TerminalAbilities(const std::string& term) {
 
 }  // namespace
 
-TerminalOptions TerminalOptions::FromEnvironment() {
+TerminalOptions TerminalOptions::FromEnvironment() { return OptionsFromEnvironment(Terminfo::Find); }
+
+TerminalOptions OptionsFromEnvironment(const EntryFinder& find) {
   TerminalOptions options;
   const std::string term = EnvOr("TERM");
-  const Abilities abilities = TerminalAbilities(term);
+  const Abilities abilities = TerminalAbilities(term, find);
   const std::string colorTerm = EnvOr("COLORTERM");
   options.utf8 = LocaleIsUtf8();
   options.colours = abilities.colours;
@@ -150,12 +238,19 @@ TerminalOptions TerminalOptions::FromEnvironment() {
   options.cursorVisibility = abilities.cursorVisibility;
   options.lineColumnMoves = abilities.lineColumnMoves;
   options.repeat = abilities.repeat;
+  options.repeatNonAscii = abilities.repeatNonAscii;
   options.decGraphics = abilities.decGraphics && !options.linuxConsole;
   options.insertDelete = abilities.insertDelete;
-  options.metaSendsEscape = StartsWith(term, "xterm");
+  options.keypadOn = abilities.keypadOn;
+  options.keypadOff = abilities.keypadOff;
+  // Neither multiplexer takes xterm's Alt mode or the kitty protocol, nor
+  // passes them on to the terminal outside.
+  const bool multiplexed = RunningInside(term) != Multiplexer::None;
+  options.metaSendsEscape = StartsWith(term, "xterm") && !multiplexed;
   const std::string program = EnvOr("TERM_PROGRAM");
-  options.kittyKeyboard = term == "xterm-kitty" || !EnvOr("KITTY_WINDOW_ID").empty() || program == "WezTerm" ||
-                          program == "ghostty" || term == "xterm-ghostty" || term == "foot";
+  options.kittyKeyboard = !multiplexed && (term == "xterm-kitty" || !EnvOr("KITTY_WINDOW_ID").empty() ||
+                                           program == "WezTerm" || program == "ghostty" || term == "xterm-ghostty" ||
+                                           term == "foot");
   return options;
 }
 

@@ -22,7 +22,7 @@ int TerminalSession::Run(const std::string& name, const TerminalProgram& program
   } catch (const TerminalSessionEnded& ended) {
     return Stopped(name, ended.what(), ended.Status());
   } catch (const std::exception& unexpected) {
-    return Stopped(name, std::string("stopped by an internal error: ") + unexpected.what(), 1);
+    return Stopped(name, WhyStopped(unexpected), 1);
   }
   terminal_.Restore();
   return status;

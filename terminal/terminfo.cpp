@@ -2,6 +2,7 @@
 #include "terminfo.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,8 +14,9 @@ namespace {
 
 constexpr int kLegacyMagic = 0432;  // numbers in 16 bits
 constexpr int kWideMagic = 01036;   // numbers in 32 bits
-// Far above any real entry (a few kilobytes); a bigger file is not one.
-constexpr std::size_t kMaxFileSize = 1 << 20;
+// The largest entries ncurses reads, by format; real ones stay below 4 KB.
+constexpr std::size_t kMaxLegacySize = 4096;
+constexpr std::size_t kMaxWideSize = 32768;
 constexpr std::size_t kMaxNameLength = 255;
 
 // The standard capabilities in the order the compiled format stores them.
@@ -90,6 +92,7 @@ class Cursor {
   // Sections start on an even offset.
   bool Align() { return pos_ % 2 == 0 || Take(1).has_value(); }
   bool AtEnd() const { return pos_ == bytes_.size(); }
+  std::size_t Size() const { return bytes_.size(); }
 
  private:
   std::string_view bytes_;
@@ -110,17 +113,25 @@ bool UsableName(std::string_view name) {
   return !name.empty() && name.size() <= kMaxNameLength && name.find('/') == std::string_view::npos && name[0] != '.';
 }
 
-// With POSIX calls rather than a stream: no locale machinery for one small file.
+// A regular file of at most kMaxWideSize bytes. Anyone can point $TERMINFO
+// at a FIFO, a terminal or a device: the open never blocks (O_NONBLOCK),
+// what is not a regular file is refused before a byte is read, and no file
+// becomes the controlling terminal. POSIX calls rather than a stream: no
+// locale machinery for one small file.
 std::optional<std::string> ReadFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
+  struct stat info {};
   std::string bytes;
+  bool whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+               static_cast<std::size_t>(info.st_size) <= kMaxWideSize;
   char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 && bytes.size() <= kMaxFileSize)
-    bytes.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; whole && (n = read(fd, buffer, sizeof buffer)) != 0;) {
+    whole = n > 0 && bytes.size() + static_cast<std::size_t>(n) <= kMaxWideSize;  // a file growing meanwhile
+    if (whole) bytes.append(buffer, static_cast<std::size_t>(n));
+  }
   close(fd);
-  if (n < 0 || bytes.size() > kMaxFileSize) return std::nullopt;
+  if (!whole) return std::nullopt;
   return bytes;
 }
 
@@ -134,7 +145,10 @@ std::string EnvOr(const char* name) {
 // Reads the sections of a compiled entry in their order.
 class TerminfoParser {
  public:
-  explicit TerminfoParser(std::string_view bytes) : cursor_(bytes) {}
+  // What it keeps of names and values never exceeds the file's size: a
+  // crafted file whose offsets all point at one long string is refused
+  // rather than copied once for each.
+  explicit TerminfoParser(std::string_view bytes) : cursor_(bytes), budget_(bytes.size()) {}
 
   std::optional<Terminfo> Run() {
     if (!Standard() || !Extended()) return std::nullopt;
@@ -155,6 +169,7 @@ class TerminfoParser {
     }
     const auto [magic, nameSize, flags, numbers, strings, tableSize] = header;
     if (magic != kLegacyMagic && magic != kWideMagic) return false;
+    if (cursor_.Size() > (magic == kWideMagic ? kMaxWideSize : kMaxLegacySize)) return false;
     numberWidth_ = magic == kWideMagic ? 4 : 2;
     if (flags > static_cast<int>(kBooleanNames.size()) || numbers > static_cast<int>(kNumberNames.size()) ||
         strings > static_cast<int>(kStringNames.size()))
@@ -213,20 +228,39 @@ class TerminfoParser {
     if (!table) return false;
     std::vector<std::string_view> names;
     if (extended && !ExtendedNames(*table, counts, offsets, names)) return false;
-    auto nameOf = [&names, extended](const auto& standard, std::size_t index, std::size_t base) {
-      return extended ? names[base + index] : standard[index];
+    // An extended name is kept as a copy; a standard one comes from the tables above.
+    auto nameOf = [&](const auto& standard, std::size_t index, std::size_t base) -> std::optional<std::string_view> {
+      const std::string_view name = extended ? names[base + index] : standard[index];
+      if (extended && !Keep(name)) return std::nullopt;
+      return name;
     };
-    for (std::size_t i = 0; i < flags->size(); ++i)
-      if ((*flags)[i] == 1) entry_.flags_.emplace(nameOf(kBooleanNames, i, 0));
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-      if (numbers[i] >= 0) entry_.numbers_[std::string(nameOf(kNumberNames, i, flags->size()))] = numbers[i];
+    for (std::size_t i = 0; i < flags->size(); ++i) {
+      if ((*flags)[i] != 1) continue;
+      const auto name = nameOf(kBooleanNames, i, 0);
+      if (!name) return false;
+      entry_.flags_.emplace(*name);
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (numbers[i] < 0) continue;
+      const auto name = nameOf(kNumberNames, i, flags->size());
+      if (!name) return false;
+      entry_.numbers_[std::string(*name)] = numbers[i];
+    }
     for (std::size_t i = 0; i < static_cast<std::size_t>(counts.strings); ++i) {
       // Negative offsets are absent or cancelled capabilities.
       if (offsets[i] < 0) continue;
       const auto value = StringAt(*table, offsets[i]);
-      if (!value) return false;
-      entry_.strings_[std::string(nameOf(kStringNames, i, flags->size() + numbers.size()))] = *value;
+      const auto name = nameOf(kStringNames, i, flags->size() + numbers.size());
+      if (!value || !name || !Keep(*value)) return false;
+      entry_.strings_[std::string(*name)] = *value;
     }
+    return true;
+  }
+
+  // Counts a copy the entry will hold against what is left of the file's size.
+  bool Keep(std::string_view kept) {
+    if (kept.size() > budget_) return false;
+    budget_ -= kept.size();
     return true;
   }
 
@@ -250,14 +284,12 @@ class TerminfoParser {
   }
 
   Cursor cursor_;
+  std::size_t budget_;
   std::size_t numberWidth_ = 2;
   Terminfo entry_;
 };
 
-std::optional<Terminfo> Terminfo::Parse(std::string_view bytes) {
-  if (bytes.size() > kMaxFileSize) return std::nullopt;
-  return TerminfoParser(bytes).Run();
-}
+std::optional<Terminfo> Terminfo::Parse(std::string_view bytes) { return TerminfoParser(bytes).Run(); }
 
 std::vector<std::string> TerminfoDirectories() {
   static constexpr std::array<const char*, 3> kSystem = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/error.hpp>
@@ -75,6 +77,39 @@ TEST_F(ConsoleTest, RowTwentyFiveNeverScrolls) {
   EXPECT_EQ(Chars(25, 1, 6), "bottom");
   EXPECT_EQ(Chars(23, 1, 1), "x");  // row 24 moved up to 23
   EXPECT_EQ(Chars(24, 1, 1), " ");
+}
+
+// A backend skips a row whose write count has not moved, so every change
+// of a cell must move its row's count: writes, the tab, a clear, a scroll.
+TEST_F(ConsoleTest, EveryChangeOfACellCountsInItsRow) {
+  struct Change {
+    const char* name;
+    std::function<void(Console&)> apply;
+    std::vector<int> rows;  // the rows whose count moves
+  };
+  std::vector<int> scrolled, all;
+  for (int row = 1; row <= kRows; ++row) {
+    if (row < kRows) scrolled.push_back(row);
+    all.push_back(row);
+  }
+  const Change changes[] = {
+      {"write", [](Console& c) { c.Locate(3, 5), c.Write("ab"); }, {3}},
+      {"write past the row's end", [](Console& c) { c.Locate(3, 80), c.WriteGlyphs("a"), c.WriteGlyphs("b"); }, {3, 4}},
+      {"tab", [](Console& c) { c.Locate(7, 2), c.Write("\t"); }, {7}},
+      {"clear", [](Console& c) { c.ClearScreen(); }, all},
+      {"scroll", [](Console& c) { c.Locate(24, 1), c.WriteLine(""); }, scrolled},
+      {"cursor and colours only", [](Console& c) { c.Locate(9, 9), c.SetColours(1, 2), c.ShowCursor(0, 7); }, {}},
+  };
+  for (const Change& change : changes) {
+    const auto before = con().Screen().rowWrites;
+    change.apply(con());
+    const auto after = con().Screen().rowWrites;
+    for (int row = 1; row <= kRows; ++row) {
+      const bool moved = after[static_cast<std::size_t>(row - 1)] != before[static_cast<std::size_t>(row - 1)];
+      const bool wanted = std::find(change.rows.begin(), change.rows.end(), row) != change.rows.end();
+      EXPECT_EQ(moved, wanted) << change.name << ", row " << row;
+    }
+  }
 }
 
 TEST_F(ConsoleTest, ScrolledInRowTakesTheCurrentColours) {
@@ -158,37 +193,37 @@ TEST_F(ConsoleTest, CursorStartsHiddenAndKeepsVisibilityOnMove) {
 struct RangeCase {
   const char* name;
   std::function<void(Console&)> call;
-  bool refused;
+  const char* refusedBy;  // the operation the refusal names, nullptr when accepted
 };
 
 class ConsoleRanges : public ConsoleTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(ConsoleRanges, RefusedOnlyOutside) {
   const RangeCase& c = GetParam();
-  if (c.refused) {
-    EXPECT_TRUE(Refused([&] { c.call(con()); }, ErrorKind::IllegalFunctionCall, "main program"));
+  if (c.refusedBy) {
+    EXPECT_TRUE(Refused([&] { c.call(con()); }, ErrorKind::IllegalFunctionCall, c.refusedBy));
   } else {
     EXPECT_NO_THROW(c.call(con())) << c.name;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, ConsoleRanges,
-                         ::testing::Values(RangeCase{"locate 1,1", [](Console& k) { k.Locate(1, 1); }, false},
-                                           RangeCase{"locate 25,80", [](Console& k) { k.Locate(25, 80); }, false},
-                                           RangeCase{"locate row 0", [](Console& k) { k.Locate(0, 1); }, true},
-                                           RangeCase{"locate row 26", [](Console& k) { k.Locate(26, 1); }, true},
-                                           RangeCase{"locate col 0", [](Console& k) { k.Locate(1, 0); }, true},
-                                           RangeCase{"locate col 81", [](Console& k) { k.Locate(1, 81); }, true},
-                                           RangeCase{"show 0,31", [](Console& k) { k.ShowCursor(0, 31); }, false},
-                                           RangeCase{"show 32", [](Console& k) { k.ShowCursor(32, 7); }, true},
-                                           RangeCase{"show -1", [](Console& k) { k.ShowCursor(6, -1); }, true},
-                                           RangeCase{"colours 31,15", [](Console& k) { k.SetColours(31, 15); }, false},
-                                           RangeCase{"colours fg 32", [](Console& k) { k.SetColours(32, 0); }, true},
-                                           RangeCase{"colours bg 16", [](Console& k) { k.SetColours(0, 16); }, true},
-                                           RangeCase{"colours fg -1", [](Console& k) { k.SetColours(-1, 0); }, true},
-                                           RangeCase{"read 25,80", [](Console& k) { k.CellChar(25, 80); }, false},
-                                           RangeCase{"read char 26", [](Console& k) { k.CellChar(26, 1); }, true},
-                                           RangeCase{"read attr col 81", [](Console& k) { k.CellAttr(1, 81); }, true}),
+                         ::testing::Values(RangeCase{"locate 1,1", [](Console& k) { k.Locate(1, 1); }, nullptr},
+                                           RangeCase{"locate 25,80", [](Console& k) { k.Locate(25, 80); }, nullptr},
+                                           RangeCase{"locate row 0", [](Console& k) { k.Locate(0, 1); }, "Locate"},
+                                           RangeCase{"locate row 26", [](Console& k) { k.Locate(26, 1); }, "Locate"},
+                                           RangeCase{"locate col 0", [](Console& k) { k.Locate(1, 0); }, "Locate"},
+                                           RangeCase{"locate col 81", [](Console& k) { k.Locate(1, 81); }, "Locate"},
+                                           RangeCase{"show 0,31", [](Console& k) { k.ShowCursor(0, 31); }, nullptr},
+                                           RangeCase{"show 32", [](Console& k) { k.ShowCursor(32, 7); }, "ShowCursor"},
+                                           RangeCase{"show -1", [](Console& k) { k.ShowCursor(6, -1); }, "ShowCursor"},
+                                           RangeCase{"colours 31,15", [](Console& k) { k.SetColours(31, 15); }, nullptr},
+                                           RangeCase{"colours fg 32", [](Console& k) { k.SetColours(32, 0); }, "SetColours"},
+                                           RangeCase{"colours bg 16", [](Console& k) { k.SetColours(0, 16); }, "SetColours"},
+                                           RangeCase{"colours fg -1", [](Console& k) { k.SetColours(-1, 0); }, "SetColours"},
+                                           RangeCase{"read 25,80", [](Console& k) { k.CellChar(25, 80); }, nullptr},
+                                           RangeCase{"read char 26", [](Console& k) { k.CellChar(26, 1); }, "CellChar"},
+                                           RangeCase{"read attr col 81", [](Console& k) { k.CellAttr(1, 81); }, "CellAttr"}),
                          CaseTestName());
 
 TEST_F(ConsoleTest, WaitKeyUsesAnExtendedReportUpWhole) {

@@ -245,6 +245,10 @@ TEST_F(DemoE2E, EditingThenEveryWindowThenExit) {
       for (int i = 0; i < 80; ++i) row += kShade;
       return row;
     }()) << r;
+  // What the shell writes next reads as written: the last cells drawn were
+  // the shade, from the DEC set, and the restore selected ASCII again.
+  pty_.Feed("$ ls -l");
+  EXPECT_EQ(pty_.RowText(25).substr(0, 7), "$ ls -l") << pty_.Dump();
 }
 
 TEST_F(DemoE2E, EscEndHandsBackFullLengthTexts) {

@@ -16,19 +16,14 @@
 #include <fieldedit/editor/form.hpp>
 #include <fieldedit/screen/window.hpp>
 
+#include "form_values.hpp"
+
 namespace fieldedit {
 namespace {
 
 constexpr int kEnter = 13, kEsc = 27, kTab = 9;
 
-Field At(int row, int col, int length, std::string text = {}) {
-  Field field;
-  field.row = row;
-  field.col = col;
-  field.length = length;
-  field.text = std::move(text);
-  return field;
-}
+using testing::At;
 
 Form TwoFields() {
   Form form;
@@ -231,6 +226,88 @@ INSTANTIATE_TEST_SUITE_P(
         BadForm{"FieldColours", [](Form& f) { f.fields[1].editColours = Colours{7, 16}; },
                 "fields[1]: edit colours outside fg 0..31, bg 0..15"},
         BadForm{"MessageRow", [](Form& f) { f.messageRow = 26; }, "form: messageRow outside 0..25"}),
+    [](const ::testing::TestParamInfo<BadForm>& param) { return std::string(param.param.name); });
+
+// Fields among each other and the form's other parts, and fields of other kinds.
+INSTANTIATE_TEST_SUITE_P(
+    Layout, FormRefusal,
+    ::testing::Values(
+        BadForm{"FieldsOverlap", [](Form& f) { f.fields[1] = At(5, 15, 8, "one"); }, "fields[1]: overlaps fields[0]"},
+        BadForm{"FieldInsideAnother", [](Form& f) { f.fields[0] = At(7, 12, 2, "on"); }, "fields[1]: overlaps fields[0]"},
+        BadForm{"FieldOnTheMessageRow", [](Form& f) { f.messageRow = 7; }, "fields[1]: on the message area"},
+        BadForm{"FieldOnTheMessageArea",
+                [](Form& f) {
+                  f.messageRow = 5;
+                  f.messageFirst = 17;
+                  f.messageLast = 30;
+                },
+                "fields[0]: on the message area"},
+        BadForm{"MessageAreaReversed",
+                [](Form& f) {
+                  f.messageRow = 20;
+                  f.messageFirst = 30;
+                  f.messageLast = 29;
+                },
+                "form: message columns outside 1..80 or reversed"},
+        BadForm{"FieldOnTheHelpLine", [](Form& f) { f.helpRow = 5; }, "fields[0]: on the help line"},
+        BadForm{"HelpOnTheMessageArea",
+                [](Form& f) {
+                  f.helpRow = 20;
+                  f.messageRow = 20;
+                },
+                "form: the message area and the help line overlap"},
+        BadForm{"HelpWithoutAHelpLine", [](Form& f) { f.fields[1].help = std::string(1, '?'); }, "fields[1]: help longer than the help line"},
+        BadForm{"HelpTooLong",
+                [](Form& f) {
+                  f.helpRow = 25;
+                  f.helpLast = 3;
+                  f.fields[0].help = std::string(4, 'h');
+                },
+                "fields[0]: help longer than the help line"},
+        BadForm{"LabelOnAField", [](Form& f) { f.labels = {{5, 3, "Name:   ", std::nullopt}}; }, "labels[0]: on fields[0]"},
+        BadForm{"LabelPastTheEdge", [](Form& f) { f.labels = {{1, 79, "abc", std::nullopt}}; },
+                "labels[0]: text runs outside columns 1..80"},
+        BadForm{"LabelRow", [](Form& f) { f.labels = {{0, 1, "a", std::nullopt}}; }, "labels[0]: row outside 1..25"},
+        BadForm{"LabelColours", [](Form& f) { f.labels = {{1, 1, "a", Colours{32, 0}}}; },
+                "labels[0]: colours outside fg 0..31, bg 0..15"},
+        BadForm{"TitleOnAField",
+                [](Form& f) {
+                  f.title = std::string(70, 'T');
+                  f.titleRow = 5;
+                },
+                "title: on fields[0]"},
+        BadForm{"TitleTooWide", [](Form& f) { f.title = std::string(81, 'T'); },
+                "title: text runs outside columns 1..80"},
+        BadForm{"ChoiceTooLong", [](Form& f) { f.fields[0].choices = {"Post", "Registered mail"}; },
+                "fields[0]: a choice longer than the field"},
+        BadForm{"TextNotAChoice",
+                [](Form& f) {
+                  f.fields[0] = At(5, 10, 8, "Fax");
+                  f.fields[0].choices = {"Post"};
+                },
+                "fields[0]: text is not one of the choices"},
+        BadForm{"PatternLength", [](Form& f) { f.fields[0].pattern = "99.99"; },
+                "fields[0]: pattern not as long as the field"},
+        BadForm{"PatternWithoutMarks", [](Form& f) { f.fields[0].pattern = "--------"; },
+                "fields[0]: pattern without a marked position (9, A or X)"},
+        BadForm{"PatternAndChoices",
+                [](Form& f) {
+                  f.fields[0].pattern = "99999999";
+                  f.fields[0].choices = {"a"};
+                },
+                "fields[0]: more than one of choices, pattern and range"},
+        BadForm{"RangeReversed", [](Form& f) { f.fields[1].range = NumberRange{0, 5, 1}; },
+                "fields[1]: range minimum above its maximum"},
+        BadForm{"RangeDecimals", [](Form& f) { f.fields[1].range = NumberRange{7, 0, 1}; },
+                "fields[1]: range decimals outside 0..6"},
+        BadForm{"StartOnAHiddenField", [](Form& f) { f.fields[0].access = Access::Hidden; },
+                "form: startField is a field the cursor passes over"},
+        BadForm{"BothHooks",
+                [](Form& f) {
+                  f.keyHook = [](const Key& k, int) -> std::optional<Key> { return k; };
+                  f.keyAction = [](const Key& k, FormControl&) -> std::optional<Key> { return k; };
+                },
+                "form: both keyHook and keyAction set"}),
     [](const ::testing::TestParamInfo<BadForm>& param) { return std::string(param.param.name); });
 
 TEST(Window, ReturnsTheClosingKeyAndPutsTheScreenBack) {

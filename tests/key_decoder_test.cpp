@@ -91,21 +91,14 @@ TEST(KeyDecoder, UnknownAndMalformedSequencesGiveNoKey) {
   for (const auto& c : cases) EXPECT_EQ(Hex(Decode(c.bytes)), Hex(c.want)) << c.name;
 }
 
-// What terminals send besides keys: strings, reports and replies the program
-// never asked for. Each is consumed whole, also when it arrives byte by byte.
-TEST(KeyDecoder, TerminalStringsAndReportsNeverBecomeKeys) {
+// Reports and replies the program never asked for, which a terminal may
+// still send: each is consumed whole, also when it arrives byte by byte.
+TEST(KeyDecoder, ReportsNeverBecomeKeys) {
   struct Case {
     const char* name;
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {"OSC ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
-      {"OSC ended by ST", "\x1b]0;a title\x1b\\"},
-      {"DCS", "\x1bP1$r0;1m\x1b\\"},
-      {"APC", "\x1b_Gi=31;OK\x1b\\"},
-      {"PM", "\x1b^private message\x1b\\"},
-      {"SOS", "\x1bXstart of string\x1b\\"},
-      {"string cancelled by CAN", "\x1b]0;abc\x18"},
       {"X10 mouse report", "\x1b[M !!"},
       {"X10 mouse report far out", "\x1b[M\xff\xa0\xa0"},
       {"CSI past its 64th byte", "\x1b[" + std::string(100, '1') + ";" + std::string(100, '2') + "~"},
@@ -126,41 +119,80 @@ TEST(KeyDecoder, TerminalStringsAndReportsNeverBecomeKeys) {
   }
 }
 
-TEST(KeyDecoder, AStringSpanningManyReadsIsSkippedAsItComes) {
-  KeyDecoder decoder;
-  const std::string string = "\x1bP" + std::string(100000, 'q') + "\x1b\\";
+// Bytes fed at the given gap, read as the driver reads them: whatever is
+// complete after each byte, and what is held back once its wait is due.
+std::vector<KeyReport> TypedWithGaps(const std::string& bytes, std::chrono::milliseconds gap) {
+  using namespace std::chrono_literals;
+  KeyDecoder decoder(true, 40ms);
+  KeyDecoder::Clock::time_point at{1s};
   std::vector<KeyReport> got;
-  for (std::size_t i = 0; i < string.size(); i += 4096) {
-    decoder.Feed(string.substr(i, 4096));
-    for (const auto& r : DecodeAll(decoder, false)) got.push_back(r);
+  auto take = [&](bool endOfBurst) {
+    while (auto r = decoder.Next(endOfBurst)) got.push_back(*r);
+  };
+  for (const char ch : bytes) {
+    if (decoder.PartialDue(at)) take(true);
+    decoder.Feed(std::string(1, ch), at);
+    take(false);
+    at += gap;
   }
-  decoder.Feed("x\x1b[A");
-  for (const auto& r : DecodeAll(decoder, false)) got.push_back(r);
-  EXPECT_EQ(Hex(got), Hex({CharKey('x'), ExtendedKey(scan::kUp)}));
+  take(true);
+  return got;
 }
 
-TEST(KeyDecoder, AStringEndsAtAnEscThatIsNotItsTerminatorOrAtTheEndOfItsBurst) {
-  EXPECT_EQ(Hex(Decode("\x1b]0;cut short\x1b[Ax")), Hex({ExtendedKey(scan::kUp), CharKey('x')}));
-  KeyDecoder decoder;
-  decoder.Feed("\x1b]0;never terminated");
-  EXPECT_EQ(Hex(DecodeAll(decoder, true)), "");
-  EXPECT_FALSE(decoder.HasPartial());
-  decoder.Feed("x");
-  EXPECT_EQ(Hex(DecodeAll(decoder, false)), Hex({CharKey('x')}));
+// The program asks the terminal nothing that is answered with a string, and
+// keyboards send none: ESC and a string introducer's letter is an Alt key,
+// and the keys after it are keys, however soon they come.
+TEST(KeyDecoder, StringIntroducersAreAltKeysAndTheKeysAfterThemArrive) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    std::string introducer;
+    std::vector<KeyReport> want;  // no PC key is Alt ], Alt ^ or Alt _
+  };
+  const std::vector<Case> cases = {
+      {"Alt Shift P", "\x1bP", {ExtendedKey(scan::kAltP)}},
+      {"Alt Shift X", "\x1bX", {ExtendedKey(scan::kAltX)}},
+      {"Alt ]", "\x1b]", {}},
+      {"Alt ^", "\x1b^", {}},
+      {"Alt _", "\x1b_", {}},
+  };
+  const std::string letters = "abcdefghijklmnopqrst";
+  for (const auto& c : cases)
+    for (const auto gap : {0ms, 1ms, 10ms, 30ms}) {
+      std::vector<KeyReport> want = c.want;
+      for (const char ch : letters) want.push_back(CharKey(ch));
+      EXPECT_EQ(Hex(TypedWithGaps(c.introducer + letters, gap)), Hex(want)) << c.name << " " << gap.count() << " ms";
+    }
 }
 
-TEST(KeyDecoder, AStringIntroducerAloneIsAnAltKey) {
-  EXPECT_EQ(Hex(Decode("\x1bP")), Hex({ExtendedKey(AltLetterScan('p'))}));
-  EXPECT_EQ(Hex(Decode("\x1bX")), Hex({ExtendedKey(AltLetterScan('x'))}));
+// What a string's end would have been is a key too: BEL, CAN and SUB are
+// Ctrl G, Ctrl X and Ctrl Z, ESC \\ an Alt key with no PC code.
+TEST(KeyDecoder, WhatLooksLikeAStringIsKeys) {
+  EXPECT_EQ(Hex(Decode("\x1b]0;a\x07x")), Hex({CharKey('0'), CharKey(';'), CharKey('a'), CharKey(7), CharKey('x')}));
+  EXPECT_EQ(Hex(Decode("\x1bPq\x18\x1a\x1b\\x")),
+            Hex({ExtendedKey(scan::kAltP), CharKey('q'), CharKey(24), CharKey(26), CharKey('x')}));
+  EXPECT_EQ(Hex(Decode("\x1b_\x1b[A")), Hex({ExtendedKey(scan::kUp)}));
 }
 
-TEST(KeyDecoder, EightBitIntroducersReadAsTheirSevenBitForms) {
-  EXPECT_EQ(Hex(Decode("\x9b" "Ax")), Hex({ExtendedKey(scan::kUp), CharKey('x')}));
-  EXPECT_EQ(Hex(Decode("\x8f" "P")), Hex({ExtendedKey(scan::kF1)}));
-  EXPECT_EQ(Hex(Decode("\x9b" "1;5R")), Hex({ExtendedKey(scan::kCtrlF3)}));
+// xterm's eight-bit controls, which only a Latin-1 stream can carry.
+TEST(KeyDecoder, EightBitIntroducersReadAsTheirSevenBitFormsInLatin1) {
+  auto latin1 = [](const std::string& bytes) {
+    KeyDecoder decoder(false);
+    decoder.Feed(bytes);
+    return DecodeAll(decoder);
+  };
+  EXPECT_EQ(Hex(latin1("\x9b"
+                       "Ax")),
+            Hex({ExtendedKey(scan::kUp), CharKey('x')}));
+  EXPECT_EQ(Hex(latin1("\x8f"
+                       "P")),
+            Hex({ExtendedKey(scan::kF1)}));
+  EXPECT_EQ(Hex(latin1("\x9b"
+                       "1;5R")),
+            Hex({ExtendedKey(scan::kCtrlF3)}));
   std::string overlong = "\x9b";
   overlong.append(200, '1').append("~x");
-  EXPECT_EQ(Hex(Decode(overlong)), Hex({CharKey('x')}));
+  EXPECT_EQ(Hex(latin1(overlong)), Hex({CharKey('x')}));
 }
 
 // The escape wait, on a clock stepped by the test.
@@ -190,18 +222,42 @@ TEST(KeyDecoder, EscapeWaitStartsAgainAfterTheCallerWasBusy) {
   EXPECT_TRUE(decoder.PartialDue(t0 + 140ms));
 }
 
-TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
-  EXPECT_EQ(Hex(Decode("\xc3\xa9")), Hex({CharKey(130)}));      // é
-  EXPECT_EQ(Hex(Decode("\xe2\x96\x92")), Hex({CharKey(177)}));  // ▒
-  EXPECT_EQ(Hex(Decode("\xe2\x82\xac"
-                       "a")),
-            Hex({CharKey('a')}));  // € has no code: nothing
-  EXPECT_EQ(Hex(Decode("\x80"
-                       "a")),
-            Hex({CharKey('a')}));  // stray continuation byte
-  EXPECT_EQ(Hex(Decode("\xc3"
-                       "a")),
-            Hex({CharKey('a')}));  // broken sequence
+// In a UTF-8 stream 0x80..0xBF only continue a character: a stray one is
+// dropped, never read as an eight-bit CSI or SS3. A character code page 437
+// lacks is told as such, so a form can beep. Overlong forms, surrogates and
+// code points past U+10FFFF are refused, each byte that cannot start a
+// character dropped, so what follows them is read afresh: every case is
+// followed by a '!', which must arrive.
+TEST(KeyDecoder, Utf8GivesCodePage437OrTellsTheCodePageLacksIt) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyReport> want;
+  };
+  const std::vector<Case> cases = {
+      {"two bytes", "\xc3\xa9", {CharKey(130)}},        // é
+      {"three bytes", "\xe2\x96\x92", {CharKey(177)}},  // ▒
+      {"no code page 437 glyph", "\xe2\x82\xac", {ExtendedKey(scan::kLacksGlyph)}},  // €: a form can beep
+      {"the last three-byte form before the surrogates", "\xed\x9f\xbf", {ExtendedKey(scan::kLacksGlyph)}},
+      {"stray continuation byte", "\x80", {}},
+      {"broken sequence", "\xc3", {}},
+      {"stray 8-bit CSI", "\x9bH", {CharKey('H')}},
+      {"stray 8-bit SS3", "\x8fM", {CharKey('M')}},
+      {"stray 8-bit CSI before a mouse report's length", "\x9bM!!", {CharKey('M'), CharKey('!'), CharKey('!')}},
+      {"stray 8-bit DCS", "\x90q", {CharKey('q')}},
+      {"overlong two bytes", "\xc1\xa9", {}},
+      {"overlong three bytes", "\xe0\x83\xa9", {}},
+      {"overlong four bytes", "\xf0\x80\x83\xa9", {}},
+      {"surrogate", "\xed\xa0\x80", {}},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", {}},
+      {"no lead byte above F4", "\xf5\x80\x80\x80", {}},
+      {"refused lead, then a whole character", "\xe0\x83\xc3\xa9", {CharKey(130)}},
+  };
+  for (const auto& c : cases) {
+    std::vector<KeyReport> want = c.want;
+    want.push_back(CharKey('!'));
+    EXPECT_EQ(Hex(Decode(c.bytes + "!")), Hex(want)) << c.name;
+  }
   KeyDecoder split;
   split.Feed("\xc3");
   EXPECT_FALSE(split.Next(false));
@@ -211,8 +267,8 @@ TEST(KeyDecoder, Utf8GivesCodePage437OrNothing) {
 
 TEST(KeyDecoder, Latin1WhenNotUtf8) {
   KeyDecoder decoder(false);
-  decoder.Feed("\xe9");
-  EXPECT_EQ(Hex(DecodeAll(decoder)), Hex({CharKey(130)}));
+  decoder.Feed("\xe9\xa4");  // é, and ¤, which code page 437 lacks
+  EXPECT_EQ(Hex(DecodeAll(decoder)), Hex({CharKey(130), ExtendedKey(scan::kLacksGlyph)}));
 }
 
 TEST(KeyDecoder, PasteOfThousandsOfBytesKeepsEveryKeyInOrder) {

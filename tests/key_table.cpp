@@ -178,6 +178,25 @@ std::vector<KeySequence> KeySequences() {
   rows.push_back({"any", "Alt F1", "\x1b[1;3P", X(104)});
   rows.push_back({"any", "F12", "\x1b[24~", X(134)});
   rows.push_back({"any", "Ctrl Alt Del", "\x1b[3;7~", X(163)});
+  // In keypad-transmit mode, which the driver sets up: the cursor keys as SS3
+  // (checked in xterm 379, st 0.9, tmux 3.3a and screen 4.9).
+  const char* kx = "keypad mode";
+  rows.push_back({kx, "Up", "\x1bOA", kUp});
+  rows.push_back({kx, "Down", "\x1bOB", kDown});
+  rows.push_back({kx, "Right", "\x1bOC", kRight});
+  rows.push_back({kx, "Left", "\x1bOD", kLeft});
+  rows.push_back({kx, "End", "\x1bOF", kEnd});
+  rows.push_back({kx, "keypad 7", "\x1bOw", C('7')});
+  rows.push_back({kx, "keypad minus", "\x1bOm", C('-')});
+  // st sends the standard forms only in keypad-transmit mode (outside it Ins
+  // is ESC [ 4 h and Del ESC [ P, checked in st 0.9).
+  const char* st = "st (keypad mode)";
+  rows.push_back({st, "Ins", "\x1b[2~", kIns});
+  rows.push_back({st, "Del", "\x1b[3~", kDel});
+  rows.push_back({st, "Home", "\x1b[1~", kHome});
+  rows.push_back({st, "End", "\x1b[4~", kEnd});
+  rows.push_back({st, "Ctrl End", "\x1b[1;5F", kCtrlEnd});
+  rows.push_back({st, "Shift Del", "\x1b[3;2~", X(83)});
   return rows;
 }
 

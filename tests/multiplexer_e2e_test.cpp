@@ -1,106 +1,261 @@
 // SPDX-License-Identifier: MIT
-// The demonstration through the terminal multiplexers people run it in: tmux
-// and GNU screen re-render its output for the outer terminal (libvterm here),
-// which tests the output sequences against two more real parsers.
+// The demonstration and both examples through the terminal multiplexers
+// people run them in, with each TERM users set there: every screen the
+// program waits on, read back whole (glyphs and colours) from a private tmux
+// server with capture-pane, against the same run on the in-memory console.
+// GNU screen runs inside that tmux, whose pane then shows what screen drew.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/memory_console.hpp>
+#include "address_form.hpp"
+#include "demonstration.hpp"
+#include "login.hpp"
 #include "pty_terminal.hpp"
 #include "table_cases.hpp"
 
 namespace fieldedit::testing {
 namespace {
 
-struct Multiplexer {
+// The pane is taller than the screen, so the line the program leaves the
+// cursor on at its end, and what the shell writes there, scroll nothing.
+constexpr int kPaneRows = 30;
+
+struct Key {
+  std::string tmuxKeys;  // as tmux send-keys names it, or the characters to type
+  bool literal;          // typed as characters (send-keys -l)
+  KeyReport report;      // what the program must read
+};
+
+struct Program {
   const char* name;
-  const char* program;
+  const char* path;
+  std::function<void(Console&)> run;
+  std::vector<Key> keys;
+  ConsoleSize size = {};        // the console it makes, in the pane
+  bool alternateScreen = false; // the shell's screen comes back at its end
+};
+
+std::vector<Key> Typed(const std::string& text) {
+  std::vector<Key> keys;
+  for (const char ch : text) keys.push_back({std::string(1, ch), true, CharKey(static_cast<unsigned char>(ch))});
+  return keys;
+}
+
+std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
+  std::vector<Key> keys;
+  for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+  return keys;
+}
+
+const Key kEnter{"Enter", false, CharKey(13)}, kTab{"Tab", false, CharKey(9)}, kSpace{"Space", false, CharKey(' ')};
+const Key kIns{"IC", false, ExtendedKey(scan::kIns)}, kDel{"DC", false, ExtendedKey(scan::kDel)};
+const Key kDown{"Down", false, ExtendedKey(scan::kDown)}, kHome{"Home", false, ExtendedKey(scan::kHome)};
+const Key kCtrlF10{"C-F10", false, ExtendedKey(scan::kCtrlF10)};
+
+// The instruction screen, typing, insert mode and Del (which shift a row's
+// tail), then the four windows over the shade, and the end.
+const Program kDemo{"demo", FIELDEDIT_DEMO_PATH, [](Console&) { RunDemonstration(); },
+                    Join({Typed("42"), {kDown, kIns}, Typed("X"), {kHome, kDel, kDel, kCtrlF10},
+                          {kSpace, kSpace, kSpace, kSpace}})};
+const Program kLogin{"login", FIELDEDIT_LOGIN_PATH, [](Console& console) { login::RunLogin(console); },
+                     Join({Typed("ada"), {kTab}, Typed("s3cret"), {kEnter}, Typed("12"), {kEnter}, Typed("34"),
+                           {kEnter}, Typed("y")}),
+                     [] {
+                       ConsoleSize size = login::LoginConsoleSize();
+                       size.size = {kCols, kPaneRows};
+                       return size;
+                     }(),
+                     true};
+const Program kAddressForm{"address_form", FIELDEDIT_ADDRESS_FORM_PATH,
+                           [](Console& console) { address_form::RunAddressForm(console); },
+                           Join({Typed("Ada Lovelace"), {kEnter}, Typed("12 Analytical Way"), {kEnter},
+                                 Typed("1x2345"), {kEnter, kSpace}}),
+                           {},
+                           true};
+
+// What the program shows each time it waits for a key, and at its end, on
+// the in-memory console given the same keys.
+std::vector<ScreenState> ExpectedScreens(const Program& program) {
+  MemoryConsole memory(program.size);
+  ConsoleBinding binding(memory.GetConsole());
+  for (const Key& key : program.keys) memory.PushKey(key.report);
+  std::vector<ScreenState> screens;
+  memory.SetKeyWaitHook([&] {
+    if (memory.PendingKeys() > 0) screens.push_back(memory.GetConsole().Screen());
+  });
+  program.run(memory.GetConsole());
+  EXPECT_EQ(memory.PendingKeys(), 0u) << program.name << " ended before its last key";
+  screens.push_back(memory.GetConsole().Screen());
+  return screens;
+}
+
+struct Case {
+  const char* multiplexer;  // "tmux" or "screen"
+  const char* term;         // TERM inside it
+  const Program* program;
+  std::string Name() const { return std::string(program->name) + " in " + multiplexer + " as " + term; }
 };
 
 using testing::PrintTo;
 
-class ThroughMultiplexer : public ::testing::TestWithParam<Multiplexer> {
+// One word for sh, whatever it holds.
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char ch : word) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+class ThroughMultiplexer : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    if (access(GetParam().program, X_OK) != 0) GTEST_SKIP() << GetParam().program << " is not installed";
-    dir_ = ::testing::TempDir() + "fieldedit-mux-" + std::to_string(getpid());
-    std::string command = "mkdir -p " + dir_;
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char* program : {"/usr/bin/tmux", "/usr/bin/screen"})
+      if (access(program, X_OK) != 0) GTEST_SKIP() << program << " is not installed (scripts/setup-deps.sh)";
+    std::string folder = ::testing::TempDir() + "fieldedit-mux-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    dir_ = folder;
+    mkdir((dir_ + "/screens").c_str(), 0700);
+    std::ofstream(dir_ + "/tmux.conf") << "set -g status off\nset -g default-terminal tmux-256color\n";
+    std::ofstream(dir_ + "/screenrc") << "startup_message off\nhardstatus off\nvbell off\naltscreen on\n";
   }
-  // The multiplexer's server outlives the client in the pty: it is stopped
-  // whatever happened, also after a failed assertion left the demo running.
   void TearDown() override {
     if (dir_.empty()) return;
-    std::system((ServerEnvironment() + GetParam().program + StopCommand() + " >/dev/null 2>&1").c_str());
-    std::system(("rm -rf " + dir_).c_str());
+    std::system((Tmux() + " kill-server >/dev/null 2>&1").c_str());
+    if (std::string(GetParam().multiplexer) == "screen")
+      std::system((Environment() + "screen -S fieldedit -X quit >/dev/null 2>&1").c_str());
+    std::system(("rm -rf " + Quoted(dir_)).c_str());
   }
-  bool IsTmux() const { return std::string(GetParam().name) == "tmux"; }
-  // Where the client and a later command find the server's socket.
-  std::vector<std::string> Environment() const {
-    if (IsTmux()) return {"HOME=" + dir_, "TMUX_TMPDIR=" + dir_};
-    return {"HOME=" + dir_, "SCREENDIR=" + dir_ + "/sockets"};
+  // A clean environment: nothing of the machine's session reaches the pane.
+  std::string Environment() const {
+    return "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 TERM=xterm-256color HOME=" + Quoted(dir_) +
+           " TMUX_TMPDIR=" + Quoted(dir_) + " SCREENDIR=" + Quoted(dir_ + "/screens") + " ";
   }
-  std::string ServerEnvironment() const {
-    std::string words;
-    for (const std::string& variable : Environment()) words += variable + " ";
-    return words;
+  std::string Tmux() const { return Environment() + "tmux -L fieldedit -f " + Quoted(dir_ + "/tmux.conf"); }
+
+  // The program with TERM set as the user set it, inside the multiplexer;
+  // after it the shell writes its exit status in the same emulator. The
+  // tmux client runs in a pty read through libvterm: tmux draws every cell
+  // of its pane there, blanks in their colours too (capture-pane leaves out
+  // cells that were only erased).
+  void Start(const Case& c) {
+    const std::string program = "env TERM=" + std::string(c.term) + " " + Quoted(c.program->path) +
+                                "; echo \"exit $?\"; exec sleep 600";
+    std::string pane = "sh -c " + Quoted(program);
+    if (std::string(c.multiplexer) == "screen")
+      pane = "env -u TMUX screen -c " + Quoted(dir_ + "/screenrc") + " -S fieldedit " + pane;
+    else
+      pane = "env -u STY " + pane;
+    client_.Start({"/usr/bin/tmux", "-L", "fieldedit", "-f", dir_ + "/tmux.conf", "new-session", "-s", "fe", "-x", "80",
+                   "-y", std::to_string(kPaneRows), "exec " + pane},
+                  {"HOME=" + dir_, "TMUX_TMPDIR=" + dir_, "SCREENDIR=" + dir_ + "/screens"});
   }
-  std::string StopCommand() const {
-    return IsTmux() ? " -S " + dir_ + "/socket kill-server" : " -S fieldedit-test -X quit";
+  void Send(const Key& key) {
+    const std::string command = Tmux() + " send-keys -t fe " + (key.literal ? "-l " : "") + Quoted(key.tmuxKeys);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
-  void Start() {
-    if (IsTmux()) {
-      // Without its status line tmux leaves the program all 25 rows.
-      std::ofstream(dir_ + "/tmux.conf") << "set -g status off\n";
-      pty_.Start({GetParam().program, "-S", dir_ + "/socket", "-f", dir_ + "/tmux.conf", "new-session", "-x", "80",
-                  "-y", "25", FIELDEDIT_DEMO_PATH},
-                 Environment());
-    } else {
-      std::ofstream(dir_ + "/screenrc") << "startup_message off\nhardstatus off\nvbell off\n";
-      pty_.Start({GetParam().program, "-U", "-c", dir_ + "/screenrc", "-S", "fieldedit-test", FIELDEDIT_DEMO_PATH},
-                 Environment());
+  // The glyphs of the pane as tmux holds them, read by an emulator of their
+  // own (tmux gives the DEC set's cells as SO, the set, SI).
+  std::string PaneDifference(const ScreenState& model) const {
+    std::string bytes = "\x1b)0";
+    for (const char ch : Output(Tmux() + " capture-pane -p -e -t fe")) bytes += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    PtyTerminal pane(kPaneRows + 1, kCols);
+    pane.Feed(bytes);
+    for (int r = 1; r <= model.Height(); ++r) {
+      std::string want;
+      for (int c = 1; c <= model.Width(); ++c) want += Cp437Utf8(model.At(r, c).code);
+      if (pane.RowText(r) != want) return "pane row " + std::to_string(r) + ": '" + pane.RowText(r) + "', want '" + want + "'";
     }
+    return "";
   }
-  PtyTerminal pty_;
+  static std::string CursorDifference(const PtyTerminal& pty, const ScreenState& model) {
+    if (!model.cursorVisible) return "";
+    const int col = std::min(model.cursorCol, model.Width());
+    if (pty.CursorVisible() && pty.CursorRow() == model.cursorRow && pty.CursorCol() == col) return "";
+    return "cursor at " + std::to_string(pty.CursorRow()) + "," + std::to_string(pty.CursorCol()) +
+           (pty.CursorVisible() ? "" : " hidden") + ", want " + std::to_string(model.cursorRow) + "," +
+           std::to_string(col);
+  }
+  // Reads the client until it shows the model (with its cursor, when the
+  // model shows one) and the pane holds its glyphs; otherwise what differs.
+  std::string AwaitScreen(const ScreenState& model, bool withCursor) {
+    std::string differences;
+    client_.WaitFor(
+        [&] {
+          differences = ScreenDifference(client_, model);
+          if (differences.empty() && withCursor) differences = CursorDifference(client_, model);
+          if (differences.empty()) differences = PaneDifference(model);
+          return differences.empty();
+        },
+        10000);
+    return differences;
+  }
+  PtyTerminal client_{kPaneRows, kCols};
   std::string dir_;
 };
 
-TEST_P(ThroughMultiplexer, InstructionScreenEditingAndWindows) {
-  Start();
-  ASSERT_TRUE(pty_.WaitForText(23, "Ctrl F6 to centre text", 10000)) << pty_.Dump();
-  pty_.Settle(150);
-  EXPECT_EQ(pty_.TextAt(1, 12, 9), "`Velmorac");
-  EXPECT_EQ(pty_.CellAt(1, 12).bg, 1);
-  EXPECT_EQ(pty_.CellAt(1, 12).fg, 7);
-  EXPECT_EQ(pty_.CellAt(25, 80).bg, 7);  // blank cells in the screen colours, also without bce
-  EXPECT_EQ(pty_.CellAt(3, 44).bg, 1);
-  EXPECT_EQ(pty_.TextAt(19, 1, 80), std::string(80, '*'));
-  pty_.Send("42");
-  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TextAt(3, 44, 2) == "42"; })) << pty_.Dump();
-  EXPECT_TRUE(pty_.WaitFor([&] { return pty_.CursorRow() == 3 && pty_.CursorCol() == 46; })) << pty_.Dump();
-  pty_.Send("\x1b[21;5~");  // Ctrl F10
-  ASSERT_TRUE(pty_.WaitForText(11, "item$(1) = 42")) << pty_.Dump();
-  pty_.Settle(150);
-  EXPECT_EQ(pty_.TextAt(9, 16, 7), "Results");
-  EXPECT_EQ(pty_.CellAt(11, 11).bg, 4);
-  EXPECT_EQ(pty_.TextAt(1, 1, 2), "\xe2\x96\x92\xe2\x96\x92");
-  EXPECT_EQ(pty_.TextAt(8, 10, 1), "\xe2\x95\x94");
-  for (int i = 0; i < 4; ++i) {
-    pty_.Send(" ");
-    pty_.Settle(100);
+TEST_P(ThroughMultiplexer, EveryScreenMatchesTheInMemoryConsole) {
+  const Case& c = GetParam();
+  const std::vector<ScreenState> screens = ExpectedScreens(*c.program);
+  ASSERT_EQ(screens.size(), c.program->keys.size() + 1);
+  Start(c);
+  for (std::size_t i = 0; i < c.program->keys.size(); ++i) {
+    const std::string differences = AwaitScreen(screens[i], true);
+    ASSERT_EQ(differences, "") << "waiting for key " << i + 1 << " (" << c.program->keys[i].tmuxKeys << ")"
+                               << client_.Dump();
+    Send(c.program->keys[i]);
   }
-  EXPECT_NE(pty_.WaitExit(10000), -1) << pty_.Dump();
+  // The end: the screen stays as drawn (or, on the alternate screen, the
+  // shell's comes back), and the shell's text under it reads as written (the
+  // terminal is back in ASCII and the default colours).
+  const int shellRow = c.program->alternateScreen ? 1 : screens.back().Height() + 1;
+  if (!c.program->alternateScreen) {
+    const std::string differences = AwaitScreen(screens.back(), false);
+    EXPECT_EQ(differences, "") << "at the end" << client_.Dump();
+  }
+  auto exitRow = [&] {
+    for (int r = shellRow; r <= kPaneRows; ++r)
+      if (client_.RowText(r).rfind("exit 0 ", 0) == 0) return r;
+    return 0;
+  };
+  EXPECT_TRUE(client_.WaitFor([&] { return exitRow() > 0; }, 10000)) << client_.Dump();
+  for (int r = shellRow; r <= exitRow(); ++r) EXPECT_EQ(client_.CellAt(r, 1).bg, -1) << r << client_.Dump();
+  if (c.program->alternateScreen) {
+    EXPECT_EQ(client_.Dump().find("\xe2\x95\x94"), std::string::npos) << client_.Dump();
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Multiplexers, ThroughMultiplexer,
-                         ::testing::Values(Multiplexer{"tmux", "/usr/bin/tmux"},
-                                           Multiplexer{"screen", "/usr/bin/screen"}),
-                         CaseTestName());
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const char* multiplexer : {"tmux", "screen"})
+    for (const char* term : {"tmux-256color", "screen", "screen-256color", "xterm-256color", "putty"})
+      for (const Program* program : {&kDemo, &kLogin, &kAddressForm}) cases.push_back({multiplexer, term, program});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Multiplexers, ThroughMultiplexer, ::testing::ValuesIn(AllCases()), CaseTestName());
 
 }  // namespace
 }  // namespace fieldedit::testing

@@ -30,7 +30,30 @@ struct PtyCallbacks {
     ++static_cast<PtyTerminal*>(user)->bells_;
     return 1;
   }
+  // libvterm's answers to the program's queries go back as typed input.
+  static void Answer(const char* bytes, size_t length, void* user) {
+    const int master = static_cast<PtyTerminal*>(user)->master_;
+    if (master >= 0 && write(master, bytes, length) < 0) return;
+  }
 };
+
+// The VGA palette, which the program uses in 24-bit colour.
+constexpr unsigned kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+unsigned VgaRgb(int pcColour) { return kVgaRgb[pcColour & 15]; }
+
+int PcColourOfRgb(unsigned rgb) {
+  for (int pc = 0; pc < 16; ++pc)
+    if (kVgaRgb[pc] == rgb) return pc;
+  return -2;
+}
+
+int PcColourOfAnsi(int index) {
+  static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  if (index < 0 || index >= 16) return -2;
+  return kPcOfAnsi[index & 7] + (index >= 8 ? 8 : 0);
+}
 
 namespace {
 
@@ -38,21 +61,10 @@ using Clock = std::chrono::steady_clock;
 
 int PcColour(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-  if (VTERM_COLOR_IS_RGB(&colour)) {
-    // The VGA palette, which the program uses in 24-bit colour.
-    static constexpr unsigned kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-    const unsigned rgb = static_cast<unsigned>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
-    for (int pc = 0; pc < 16; ++pc)
-      if (kVga[pc] == rgb) return pc;
-    return -2;
-  }
+  if (VTERM_COLOR_IS_RGB(&colour))
+    return PcColourOfRgb(static_cast<unsigned>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue));
   if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
-  static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int idx = colour.indexed.idx;
-  if (idx >= 16) return -2;
-  return kPcOfAnsi[idx & 7] + (idx >= 8 ? 8 : 0);
+  return PcColourOfAnsi(colour.indexed.idx);
 }
 
 [[noreturn]] void Exec(int slave, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
@@ -115,6 +127,8 @@ PtyTerminal::~PtyTerminal() {
   if (slave_ >= 0) close(slave_);
   vterm_free(vt_);
 }
+
+void PtyTerminal::AnswerQueries() { vterm_output_set_callback(vt_, &PtyCallbacks::Answer, this); }
 
 void PtyTerminal::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   winsize size{};
@@ -179,6 +193,29 @@ bool PtyTerminal::ReadSome(int timeoutMs) {
   output_.append(buffer, static_cast<std::size_t>(n));
   vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
   return true;
+}
+
+void PtyTerminal::Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+std::string ScreenDifference(const PtyTerminal& pty, const ScreenState& model) {
+  std::string differences;
+  int shown = 0;
+  for (int r = 1; r <= model.Height(); ++r)
+    for (int c = 1; c <= model.Width(); ++c) {
+      const Cell want = model.At(r, c);
+      const ScreenCell got = pty.CellAt(r, c);
+      const std::string glyph(Cp437Utf8(want.code));
+      const std::string text = got.text.empty() ? " " : got.text;
+      // A blank shows its background only: its foreground is not compared.
+      const bool sameFg = got.fg == (want.attr & 15) || (glyph == " " && !got.blink);
+      if (text == glyph && sameFg && got.bg == ((want.attr >> 4) & 7) && got.blink == ((want.attr & 128) != 0))
+        continue;
+      if (++shown > 5) return differences + "...\n";
+      differences += "cell " + std::to_string(r) + "," + std::to_string(c) + ": got '" + text + "' fg " +
+                     std::to_string(got.fg) + " bg " + std::to_string(got.bg) + (got.blink ? " blink" : "") +
+                     ", want '" + glyph + "' attr " + std::to_string(want.attr) + "\n";
+    }
+  return differences;
 }
 
 void PtyTerminal::Settle(int quietMs, int timeoutMs) {
@@ -299,7 +336,10 @@ bool PtyTerminal::TerminalRestored() const {
   const auto lastShape = output_.rfind(" q");
   const bool defaultShape =
       lastShape != std::string::npos && lastShape >= 3 && output_.compare(lastShape - 3, 5, "\x1b[0 q") == 0;
-  return ModesRestored() && cursorVisible_ && defaultShape;
+  // Keypad-transmit mode, where the program set it, reset after.
+  const auto keypadOn = output_.rfind("\x1b[?1h"), keypadOff = output_.rfind("\x1b[?1l");
+  const bool keypadReset = keypadOn == std::string::npos || (keypadOff != std::string::npos && keypadOff > keypadOn);
+  return ModesRestored() && cursorVisible_ && defaultShape && keypadReset;
 }
 
 std::string PtyTerminal::Dump() const {

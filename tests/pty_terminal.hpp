@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <fieldedit/console/console.hpp>
+
 struct VTerm;
 struct VTermScreen;
 
@@ -25,8 +27,20 @@ struct ScreenCell {
   bool reverse = false;
 };
 
+// Colours as terminals name them, turned into the PC's 0..15 (-2 for none of
+// them): an index of the 16 ANSI colours, or a 24-bit colour of the VGA palette.
+int PcColourOfAnsi(int index);
+int PcColourOfRgb(unsigned rgb);
+unsigned VgaRgb(int pcColour);
+
 // Whether a process is stopped by job control now (state T in /proc).
 bool ProcessStopped(pid_t pid);
+
+class PtyTerminal;
+// The first few cells of rows 1..25 whose glyph, colours or blink differ from
+// the model's (a blank's foreground, which does not show, aside), one line
+// each; empty when the screen shows the model.
+std::string ScreenDifference(const PtyTerminal& pty, const ScreenState& model);
 
 class PtyTerminal {
  public:
@@ -39,6 +53,12 @@ class PtyTerminal {
   // variables ("NAME=value", or "NAME" alone to leave NAME unset).
   void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
   void Send(std::string_view bytes);
+  // Bytes straight into the emulator, as if the terminal had received them
+  // (also without a program, to read a capture of another terminal's screen).
+  void Feed(std::string_view bytes);
+  // From now on the terminal answers what the program asks (cursor position
+  // reports, device attributes), as a real one does; off by default.
+  void AnswerQueries();
   // Reads output until the program has been quiet for quietMs.
   void Settle(int quietMs = 80, int timeoutMs = 5000);
   // Reads output until the condition holds; false on timeout.
@@ -71,7 +91,8 @@ class PtyTerminal {
   termios Modes() const;
   const termios& ModesBefore() const { return before_; }
   bool ModesRestored() const;
-  // Modes back, cursor visible, and the last cursor shape sent the default one.
+  // Modes back, cursor visible, the last cursor shape sent the default one,
+  // and keypad-transmit mode (xterm's DECCKM) reset if it was set.
   bool TerminalRestored() const;
   std::string Dump() const;
 

@@ -211,8 +211,11 @@ const std::vector<CapabilitySet>& CapabilitySets() {
     vt220.cursorShapes = vt220.lineColumnMoves = false;
     RenderOptions trueColour;
     trueColour.trueColour = true;
+    RenderOptions xterm;
+    xterm.repeatNonAscii = true;
     return std::vector<CapabilitySet>{
-        {"Xterm", With({}, true, true, true)},
+        {"Xterm", With(xterm, true, true, true)},
+        {"Tmux", With({}, true, true, true)},
         {"GnuScreen", With(noBce, false, true, true)},
         {"NoRepeat", With({}, false, true, true)},
         {"NoDecGraphics", With({}, true, false, true)},

@@ -6,6 +6,7 @@
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/memory_console.hpp>
+#include <fieldedit/screen/window.hpp>
 #include "demonstration.hpp"
 #include "table_cases.hpp"
 
@@ -98,6 +99,9 @@ TEST_F(RendererTest, CursorMovesUseTheShortestForm) {
       {13, 25, "\x1b[13;25H"},
       {14, 25, "\n"},
       {15, 1, "\r\n"},
+      {16, 9, "\n\x1b[8C"},  // a line feed, then along the row
+      {16, 30, "\x1b[21C"},
+      {17, 5, "\n\x1b[5G"},
   };
   for (const Move& m : moves) {
     con().Locate(m.row, m.col);
@@ -146,6 +150,24 @@ TEST_F(RendererTest, CellContentNeverReachesTheTerminalAsAControlByte) {
   }
   EXPECT_NE(out.find("\xe2\x80\xa2"), std::string::npos);  // code 7 as its bullet glyph
   EXPECT_NE(out.find("\xe2\x95\x94"), std::string::npos);  // code 201 as the corner
+}
+
+// Write counts say nothing across consoles: a row of another console's
+// screen with the same count is compared all the same.
+TEST_F(RendererTest, AnotherConsolesScreenIsComparedWhole) {
+  Paint();
+  MemoryConsole other;
+  other.GetConsole().SetColours(0, 7);
+  other.GetConsole().ClearScreen();
+  other.GetConsole().Locate(3, 5);
+  other.GetConsole().Write("This field accepts 0 to 9 & space only");
+  other.GetConsole().SetColours(7, 1);
+  other.GetConsole().Locate(3, 44);
+  other.GetConsole().Write("12345");
+  ASSERT_EQ(other.GetConsole().Screen().rowWrites, con().Screen().rowWrites);
+  std::string out;
+  renderer_.Render(other.GetConsole().Screen(), out);
+  EXPECT_EQ(out, "12345\x1b[?25l");
 }
 
 TEST_F(RendererTest, InvalidateRepaintsEverything) {
@@ -201,7 +223,7 @@ TEST_F(RendererTest, BackspaceErasesOnlyTheCellTheTerminalDoesNotShowBlank) {
 
 RenderOptions XtermOptions() {
   RenderOptions options;
-  options.repeat = options.decGraphics = options.insertDelete = true;
+  options.repeat = options.decGraphics = options.insertDelete = options.repeatNonAscii = true;
   return options;
 }
 
@@ -222,6 +244,59 @@ TEST_F(XtermRendererTest, RunsOfOneGlyphRepeatAndTheShadeComesFromTheDecSet) {
   EXPECT_NE(out.find("*\x1b[79b"), std::string::npos) << out;
   EXPECT_NE(out.find("\x1b(0a\x1b[39b\x1b(Bshade"), std::string::npos) << out;
   EXPECT_EQ(out.find("\xe2"), std::string::npos) << out;  // no UTF-8 shade
+}
+
+// A glyph after the last column goes on at the next row: the line wrap
+// needs no move, but an erase there would act on the row above.
+TEST_F(XtermRendererTest, TheLineWrapCarriesGlyphsButNoErase) {
+  Paint();
+  con().SetColours(0, 7);
+  con().Locate(19, 1);
+  con().Write(std::string(80, '*') + std::string(80, '#'));
+  con().SetColours(7, 1);
+  con().Locate(21, 1);
+  con().Write(std::string(30, ' '));
+  con().Locate(20, 80);
+  con().Write("!");
+  con().Locate(3, 44);
+  // The blanks would otherwise be an ECH, shorter than a REP.
+  EXPECT_EQ(Step(), "\x1b[19H\x1b[30;47m*\x1b[79b#\x1b[77b#\x1b[37;44m! \x1b[29b\x1b[3;44H");
+}
+
+// One window closed and the next opened over the shade in one frame, as
+// the demonstration does: each colour and each character set is chosen
+// once, not on every row the windows cover.
+TEST_F(XtermRendererTest, AWindowClosedAndTheNextOpenedAreDrawnAColourAtATime) {
+  con().SetColours(0, 7);
+  con().ClearScreen();
+  for (int row = 1; row <= kRows; ++row) {
+    con().Locate(row, 1);
+    con().WriteGlyphs(std::string(kCols, '\xb1'));
+  }
+  Step();
+  const Window results{8, 21, 10, 70, {"", "Results"}, Colours{15, 4}, true, std::nullopt};
+  const Window next{10, 22, 10, 40, {"", "Right Justified"}, Colours{15, 3}, false, std::nullopt};
+  std::vector<std::string> frames;
+  ScreenState waiting;  // the screen while the next window waits
+  mem_.SetKeyWaitHook([&] {
+    frames.push_back(Step());
+    waiting = con().Screen();
+  });
+  mem_.PushKeys({" ", " "});
+  ShowWindow(con(), results);
+  ShowWindow(con(), next);
+  ASSERT_EQ(frames.size(), 2u);
+  const std::string& frame = frames[1];
+  auto count = [&frame](const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = frame.find(part); at != std::string::npos; at = frame.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\x1b[30;47m"), 1u) << ::testing::PrintToString(frame);
+  EXPECT_EQ(count("\x1b[97;46m"), 1u) << ::testing::PrintToString(frame);
+  EXPECT_EQ(count("\x1b(0"), 1u) << ::testing::PrintToString(frame);
+  EXPECT_EQ(count("\x1b(B"), 1u) << ::testing::PrintToString(frame);
+  EXPECT_TRUE(std::equal(renderer_.Shown().begin(), renderer_.Shown().end(), waiting.cells.begin()));
 }
 
 // Deleting or inserting in a field that reaches column 80 moves the text
@@ -255,6 +330,69 @@ TEST_F(XtermRendererTest, TextShiftedInAFieldReachingTheRowEndMovesInPlace) {
     EXPECT_NE(out.find(edit.sequence), std::string::npos) << edit.name << ": " << out;
     EXPECT_TRUE(std::equal(renderer_.Shown().begin(), renderer_.Shown().end(), con().Screen().cells.begin()))
         << edit.name;
+  }
+}
+
+// tmux repeats only a one-byte glyph (ASCII, or the shade from the DEC set):
+// a REP after any other glyph goes out only where the terminal repeats it.
+TEST(RepeatRenderer, RepeatsAGlyphOutsideAsciiOnlyWhereTheTerminalDoes) {
+  for (const bool repeatNonAscii : {false, true}) {
+    RenderOptions options = XtermOptions();
+    options.repeatNonAscii = repeatNonAscii;
+    MemoryConsole mem;
+    Console& con = mem.GetConsole();
+    con.SetColours(0, 7);
+    con.ClearScreen();
+    con.Locate(8, 10);
+    con.WriteGlyphs("\xc9" + std::string(30, '\xcd') + "\xbb");
+    con.Locate(9, 10);
+    con.Write(std::string(30, '*'));
+    con.Locate(10, 10);
+    con.WriteGlyphs(std::string(30, '\xb1'));
+    Renderer renderer(options);
+    std::string out;
+    renderer.Render(con.Screen(), out);
+    const bool repeatsFrame = out.find("\xe2\x95\x90\x1b[") != std::string::npos;
+    EXPECT_EQ(repeatsFrame, repeatNonAscii) << ::testing::PrintToString(out);
+    EXPECT_EQ(out.find(std::string(30, '*')), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_NE(out.find("\x1b(0a\x1b["), std::string::npos) << ::testing::PrintToString(out);
+    if (!repeatNonAscii) {
+      std::string frame = "\xe2\x95\x94";
+      for (int i = 0; i < 30; ++i) frame += "\xe2\x95\x90";
+      EXPECT_NE(out.find(frame + "\xe2\x95\x97"), std::string::npos) << ::testing::PrintToString(out);
+    }
+  }
+}
+
+// A terminal that erases in its default colours opens ICH's and DCH's cells
+// in them, not in the field's: without bce a Del or an insert in a field is
+// drawn, never shifted.
+TEST(NoBceRenderer, DelAndInsertInAFieldAreDrawnNotShifted) {
+  RenderOptions options = XtermOptions();
+  options.backgroundErase = false;
+  const std::string text = "the quick brown fox jumps over the lazy";
+  for (const std::string& after : {text.substr(0, 4) + text.substr(5) + "   ", text.substr(0, 4) + "X" + text.substr(4) + " "}) {
+    MemoryConsole mem;
+    Console& con = mem.GetConsole();
+    Renderer renderer(options);
+    std::string out;
+    con.SetColours(0, 7);
+    con.ClearScreen();
+    con.SetColours(7, 1);
+    con.Locate(5, 40);
+    con.Write(text + "  ");
+    con.Locate(5, 44);
+    con.ShowCursor(6, 7);
+    renderer.Render(con.Screen(), out);
+    con.Locate(5, 40);
+    con.Write(after);
+    con.Locate(5, 44);
+    out.clear();
+    renderer.Render(con.Screen(), out);
+    EXPECT_EQ(out.find("\x1b[P"), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[@"), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_NE(out.find("brown"), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_TRUE(std::equal(renderer.Shown().begin(), renderer.Shown().end(), con.Screen().cells.begin()));
   }
 }
 

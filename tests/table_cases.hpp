@@ -95,4 +95,15 @@ inline ::testing::AssertionResult Refused(const std::function<void()>& call, Err
   return ::testing::AssertionFailure() << "accepted, want \"" << want << "\"";
 }
 
+// What a description's refusal says: the DescriptionError's what(), or
+// "accepted" when the call threw none.
+inline std::string DescriptionRefusal(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const DescriptionError& error) {
+    return error.what();
+  }
+  return "accepted";
+}
+
 }  // namespace fieldedit::testing

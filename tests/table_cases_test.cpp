@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, RefusalCheck,
                                                    },
                                                    "Subscript out of range in DoubleFrame"},
                                            Outcome{"another place", [] { Spaces(-1); },
-                                                   "Illegal function call in main program"}),
+                                                   "Illegal function call in Spaces"}),
                          CaseTestName());
 
 TEST(RefusalCheckOfTheNamedRefusal, Passes) {

@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/keys.hpp>
@@ -198,6 +200,24 @@ TEST_F(TerminalDriver, EscapeWaitCountsOnlyTimeSpentWaitingForKeys) {
   });
   EXPECT_EQ(console_->NextKeyReport(), ExtendedKey(scan::kDown));
   late.join();
+}
+
+// A paste of 1,000 bytes with a stray ESC ] after its first three: every
+// key after it arrives, Enter and the control keys a terminal string would
+// have ended at among them.
+TEST_F(TerminalDriver, APasteHoldingAStrayStringIntroducerLosesNoKey) {
+  std::string body;
+  for (int i = 0; body.size() < 992; ++i) body += i % 40 == 39 ? '\r' : static_cast<char>('a' + i % 26);
+  body += "\x18\x1a\x07";  // Ctrl X, Ctrl Z, Ctrl G
+  Type("abc\x1b]" + body);
+  std::vector<KeyReport> want = {CharKey('a'), CharKey('b'), CharKey('c')};
+  for (const char ch : body) want.push_back(CharKey(static_cast<unsigned char>(ch)));
+  std::vector<KeyReport> got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (got.size() < want.size() && std::chrono::steady_clock::now() < deadline)
+    if (const KeyReport key = console_->InKey(); !key.empty()) got.push_back(key);
+  EXPECT_EQ(want.size() - got.size(), 0u) << "keys lost";
+  EXPECT_EQ(got, want);
 }
 
 // A setup step that fails is an exception that says which, and leaves

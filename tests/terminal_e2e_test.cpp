@@ -7,7 +7,6 @@
 
 #include <csignal>
 
-#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/memory_console.hpp>
 #include "probe_scenes.hpp"
 #include "pty_screen_check.hpp"
@@ -28,7 +27,9 @@ struct Scenes {
 
 class TerminalE2E : public ::testing::Test {
  protected:
-  void StartProbe(const char* mode, const std::vector<std::string>& env = {}) {
+  // With the tests' own terminfo entries, whatever the machine has.
+  void StartProbe(const char* mode, std::vector<std::string> env = {}) {
+    env.push_back(std::string("TERMINFO=") + FIELDEDIT_TEST_TERMINFO);
     pty_.Start({FIELDEDIT_PROBE_PATH, mode}, env);
   }
   bool WaitFirstScene() { return pty_.WaitForText(2, "Hello"); }
@@ -149,8 +150,7 @@ TEST_P(TerminalSignals, TerminalRestoredThenTheSignalsUsualEnd) {
   const int status = pty_.WaitExit();
   ASSERT_TRUE(WIFSIGNALED(status)) << c.mode << " status " << status;
   EXPECT_EQ(WTERMSIG(status), c.wantSignal);
-  EXPECT_TRUE(pty_.ModesRestored()) << c.mode;
-  EXPECT_TRUE(pty_.CursorVisible()) << c.mode;
+  EXPECT_TRUE(pty_.TerminalRestored()) << c.mode;
   EXPECT_NE(pty_.Output().find("Hello"), std::string::npos);
 }
 
@@ -170,14 +170,18 @@ TEST_F(TerminalE2E, SuspendRestoresAndContinueSetsUpAndRepaints) {
   StartProbe("flush-then-wait");
   ASSERT_TRUE(WaitFirstScene());
   pty_.Settle();
+  // The probe shows a block cursor in keypad-transmit mode: while stopped the
+  // shell gets the terminal's own cursor and keys back, not only its modes.
+  ASSERT_EQ(pty_.CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+  ASSERT_NE(pty_.Output().find("\x1b[?1h"), std::string::npos);
   kill(pty_.Pid(), SIGTSTP);
-  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.ModesRestored(); })) << "modes not restored while stopped";
-  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.CursorVisible(); }));
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TerminalRestored(); })) << "terminal not restored while stopped";
   // Continue only once it has really stopped, as a shell's fg would.
   ASSERT_TRUE(pty_.WaitFor([&] { return pty_.Stopped(); }));
   kill(pty_.Pid(), SIGCONT);
   ASSERT_TRUE(pty_.WaitFor([&] { return !pty_.ModesRestored(); })) << "raw mode not set up again";
   pty_.Settle();
+  EXPECT_GT(pty_.Output().rfind("\x1b[?1h"), pty_.Output().rfind("\x1b[?1l")) << "keypad mode not set again";
   ExpectSameScreen(pty_, scenes_.first.GetConsole().Screen());
   pty_.Send("k");
   ASSERT_TRUE(pty_.WaitForText(12, "continued"));

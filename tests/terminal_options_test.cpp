@@ -1,28 +1,80 @@
 // SPDX-License-Identifier: MIT
-// What the driver decides to send from TERM: the system's terminfo entries,
-// the families of names it lacks, and the terminals it refuses.
+// What the driver decides to send from TERM: the entries of the tests' own
+// terminfo database, the families of names without one, the multiplexers,
+// and the terminals it refuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include <fieldedit/terminal/terminal.hpp>
 #include "scoped_env.hpp"
 #include "table_cases.hpp"
+#include "terminal_options.hpp"
 #include "terminfo.hpp"
 #include "terminfo_builder.hpp"
 
 namespace fieldedit {
 namespace {
 
+using testing::EntryBuilder;
+using testing::ScopedEnv;
+
+// The tests' own database (terminfo/terminals.ti), so that what a test
+// expects never depends on the entries this machine has.
+std::optional<Terminfo> TestDatabaseEntry(std::string_view name) {
+  std::ifstream file(std::string(FIELDEDIT_TEST_TERMINFO) + "/" + std::string(name.substr(0, 1)) + "/" +
+                         std::string(name),
+                     std::ios::binary);
+  if (!file) return std::nullopt;
+  return Terminfo::Parse(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+std::optional<Terminfo> NoEntry(std::string_view) { return std::nullopt; }
+
+// Every variable by which the options know a terminal or a multiplexer.
+const char* const kKnownBy[] = {"TMUX", "STY", "XTERM_VERSION", "KITTY_WINDOW_ID", "VTE_VERSION", "KONSOLE_VERSION",
+                                "MLTERM", "ALACRITTY_WINDOW_ID", "TERM_PROGRAM", "COLORTERM"};
+
+// TERM and the given variables set, every other variable of kKnownBy unset.
+std::vector<ScopedEnv::Setting> Environment(const char* term, const std::vector<ScopedEnv::Setting>& set) {
+  std::vector<ScopedEnv::Setting> settings = {{"TERM", term}};
+  for (const char* name : kKnownBy) settings.push_back({name, std::nullopt});
+  settings.insert(settings.end(), set.begin(), set.end());
+  return settings;
+}
+
+// What the options give, in words: the colours, then one word for each
+// ability given, in this order.
+std::string Gets(const TerminalOptions& o) {
+  std::string words = std::to_string(o.colours);
+  auto add = [&words](bool given, const char* word) {
+    if (given) words += std::string(" ") + word;
+  };
+  add(o.eraseChars, "ech");
+  add(o.backgroundErase, "bce");
+  add(o.cursorShapes, "shapes");
+  add(o.cursorVisibility, "hide");
+  add(o.metaSendsEscape, "1036");
+  add(o.linuxConsole, "linux");
+  add(o.lineColumnMoves, "cha");
+  add(o.repeat, "rep");
+  add(o.repeatNonAscii, "rep-any");
+  add(o.decGraphics, "dec");
+  add(o.insertDelete, "shift");
+  add(!o.keypadOn.empty(), "keypad");
+  add(o.kittyKeyboard, "kitty-keys");
+  return words;
+}
+
 struct Decision {
+  const char* name;
   const char* term;
-  const char* tmux;  // $TMUX, or nullptr for unset
-  int colours;
-  bool eraseChars, backgroundErase, cursorShapes, cursorVisibility, metaSendsEscape, linuxConsole, lineColumnMoves;
-  bool fromEntry;  // decided from a system entry (skipped when it is missing)
-  std::string Name() const { return term + std::string(tmux ? " in tmux" : ""); }
+  std::vector<ScopedEnv::Setting> variables;
+  bool entry;  // the test database's entry for TERM; otherwise none
+  const char* gets;
 };
 
 using testing::PrintTo;
@@ -31,88 +83,122 @@ class OptionsFromTerm : public ::testing::TestWithParam<Decision> {};
 
 TEST_P(OptionsFromTerm, GivesTheTerminalOnlyWhatItUnderstands) {
   const Decision& d = GetParam();
-  if (d.fromEntry && !Terminfo::Find(d.term)) GTEST_SKIP() << "no terminfo entry for " << d.term;
-  testing::ScopedEnv env({{"TERM", d.term},
-                          {"TMUX", d.tmux ? std::optional<std::string>(d.tmux) : std::nullopt},
-                          {"COLORTERM", "truecolor"}});
-  const TerminalOptions o = TerminalOptions::FromEnvironment();
-  EXPECT_EQ(o.colours, d.colours);
-  EXPECT_EQ(o.trueColour, d.colours > 0);
-  EXPECT_EQ(o.eraseChars, d.eraseChars);
-  EXPECT_EQ(o.backgroundErase, d.backgroundErase);
-  EXPECT_EQ(o.cursorShapes, d.cursorShapes);
-  EXPECT_EQ(o.cursorVisibility, d.cursorVisibility);
-  EXPECT_EQ(o.metaSendsEscape, d.metaSendsEscape);
-  EXPECT_EQ(o.linuxConsole, d.linuxConsole);
-  EXPECT_EQ(o.lineColumnMoves, d.lineColumnMoves);
+  if (d.entry) {
+    ASSERT_TRUE(TestDatabaseEntry(d.term)) << "the test database lacks " << d.term;
+  }
+  ScopedEnv env(Environment(d.term, d.variables));
+  EXPECT_EQ(Gets(OptionsFromEnvironment(d.entry ? EntryFinder(TestDatabaseEntry) : EntryFinder(NoEntry))), d.gets);
 }
 
-// colours, ECH, bce, shapes, hide/show, 1036, Linux console, CHA/VPA, from an entry
+const std::vector<ScopedEnv::Setting> kInTmux = {{"TMUX", "socket,1,0"}};
+const std::vector<ScopedEnv::Setting> kInScreen = {{"STY", "1234.pts-0.host"}};
+const std::vector<ScopedEnv::Setting> kInXterm = {{"XTERM_VERSION", "XTerm(379)"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, OptionsFromTerm,
-    ::testing::Values(Decision{"xterm-256color", nullptr, 16, true, true, true, true, true, false, true, true},
-                      Decision{"xterm", nullptr, 8, true, true, true, true, true, false, true, true},
-                      Decision{"vt100", nullptr, 0, false, false, false, false, false, false, false, true},
-                      Decision{"vt220", nullptr, 0, true, false, false, true, false, false, false, true},
-                      Decision{"linux", nullptr, 8, true, true, true, true, false, true, true, true},
-                      Decision{"rxvt-unicode-256color", nullptr, 16, true, true, false, true, false, false, true, true},
-                      Decision{"putty", nullptr, 8, true, true, false, true, false, false, true, true},
-                      Decision{"vte-256color", nullptr, 16, true, true, true, true, false, false, true, true},
-                      // The multiplexers keep their own rule whatever their entries say.
-                      Decision{"screen", nullptr, 16, true, false, true, true, false, false, true, false},
-                      Decision{"screen-256color", "socket,1,0", 16, true, true, true, true, false, false, true, false},
-                      Decision{"tmux-256color", nullptr, 16, true, true, true, true, false, false, true, false},
-                      // Names the database lacks: their family, or the xterm-compatible set.
-                      Decision{"xterm-kitty", nullptr, 16, true, true, true, true, true, false, true, false},
-                      Decision{"foot", nullptr, 16, true, true, true, true, false, false, true, false},
-                      Decision{"vt220-nosuchvariant", nullptr, 0, true, false, false, true, false, false, false, false},
-                      Decision{"vt100-nosuchvariant", nullptr, 0, false, false, false, false, false, false, false,
-                               false},
-                      Decision{"rxvt-nosuchvariant", nullptr, 16, true, true, false, true, false, false, true, false},
-                      Decision{"nosuchterminal", nullptr, 16, true, true, true, true, false, false, true, false}),
+    ::testing::Values(
+        // What an entry lists, and what the family table adds where it is silent.
+        Decision{"xterm-256color", "xterm-256color", {}, true, "16 ech bce shapes hide 1036 cha rep dec shift keypad"},
+        Decision{"xterm-256color in xterm", "xterm-256color", kInXterm, true,
+                 "16 ech bce shapes hide 1036 cha rep rep-any dec shift keypad"},
+        Decision{"xterm", "xterm", {}, true, "8 ech bce shapes hide 1036 cha rep dec shift keypad"},
+        Decision{"vt100", "vt100", {}, true, "0 dec keypad"},
+        Decision{"vt220", "vt220", {}, true, "0 ech hide dec shift"},
+        Decision{"linux", "linux", {}, true, "8 ech bce shapes hide linux cha shift"},
+        Decision{"rxvt-unicode-256color", "rxvt-unicode-256color", {}, true,
+                 "16 ech bce shapes hide cha dec shift keypad"},
+        Decision{"putty", "putty", {}, true, "8 ech bce hide cha rep dec keypad"},
+        Decision{"vte-256color", "vte-256color", {}, true, "16 ech bce shapes hide cha rep rep-any dec shift keypad"},
+        Decision{"konsole-256color", "konsole-256color", {}, true, "16 ech bce shapes hide cha dec keypad"},
+        Decision{"xterm-256color in Konsole", "xterm-256color", {{"KONSOLE_VERSION", "221203"}}, true,
+                 "16 ech bce shapes hide 1036 cha rep rep-any dec shift keypad"},
+        Decision{"xterm-256color in a terminal nobody knows", "xterm-256color", {{"COLORTERM", "truecolor"}}, true,
+                 "16 ech bce shapes hide 1036 cha rep dec shift keypad"},
+        Decision{"xterm-kitty", "xterm-kitty", {}, true,
+                 "16 ech shapes hide 1036 cha rep rep-any dec shift keypad kitty-keys"},
+        Decision{"mlterm", "mlterm", {}, true, "8 ech bce shapes hide cha rep rep-any dec shift keypad"},
+        Decision{"st-256color", "st-256color", {}, true, "16 ech bce shapes hide cha dec shift keypad"},
+        // A terminal started from xterm inherits XTERM_VERSION: its own TERM wins.
+        Decision{"rxvt-unicode-256color started from xterm", "rxvt-unicode-256color", kInXterm, true,
+                 "16 ech bce shapes hide cha dec shift keypad"},
+        // The multiplexers keep their own rule whatever TERM and its entry say.
+        Decision{"screen", "screen", {}, true, "16 ech shapes hide cha dec shift keypad"},
+        Decision{"screen-256color in tmux", "screen-256color", kInTmux, true,
+                 "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"tmux-256color", "tmux-256color", {}, true, "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"xterm-256color in tmux in xterm",
+                 "xterm-256color",
+                 {{"TMUX", "socket,1,0"}, {"XTERM_VERSION", "XTerm(379)"}},
+                 true,
+                 "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"xterm-kitty in tmux in kitty",
+                 "xterm-kitty",
+                 {{"TMUX", "socket,1,0"}, {"KITTY_WINDOW_ID", "1"}},
+                 true,
+                 "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"putty in tmux", "putty", kInTmux, true, "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"xterm-256color in screen", "xterm-256color", kInScreen, true,
+                 "16 ech shapes hide cha dec shift keypad"},
+        Decision{"tmux-256color in screen", "tmux-256color", kInScreen, true, "16 ech shapes hide cha dec shift keypad"},
+        Decision{"screen in tmux in screen",
+                 "screen",
+                 {{"TMUX", "socket,1,0"}, {"STY", "1234.pts-0.host"}},
+                 true,
+                 "16 ech shapes hide cha dec shift keypad"},
+        Decision{"putty in screen", "putty", kInScreen, false, "16 ech shapes hide cha dec shift keypad"},
+        // Names without an entry: their family, or the xterm-compatible set.
+        Decision{"xterm-kitty without its entry", "xterm-kitty", {}, false,
+                 "16 ech bce shapes hide 1036 cha dec shift keypad kitty-keys"},
+        Decision{"foot without its entry", "foot", {}, false, "16 ech bce shapes hide cha dec shift keypad kitty-keys"},
+        Decision{"rxvt-unicode-256color without its entry", "rxvt-unicode-256color", {}, false,
+                 "16 ech bce shapes hide cha dec shift keypad"},
+        Decision{"mlterm without its entry", "mlterm", {}, false, "16 ech bce shapes hide cha dec shift keypad"},
+        Decision{"xterm-256color in xterm without its entry", "xterm-256color", kInXterm, false,
+                 "16 ech bce shapes hide 1036 cha dec shift keypad"},
+        Decision{"vt220-nosuchvariant", "vt220-nosuchvariant", {}, false, "0 ech hide dec shift keypad"},
+        Decision{"vt100-nosuchvariant", "vt100-nosuchvariant", {}, false, "0 dec keypad"},
+        Decision{"rxvt-nosuchvariant", "rxvt-nosuchvariant", {}, false, "16 ech bce hide cha dec shift keypad"},
+        Decision{"linux-nosuchvariant", "linux-nosuchvariant", {}, false, "8 ech bce shapes hide cha shift"},
+        Decision{"nosuchterminal", "nosuchterminal", {}, false, "16 ech bce shapes hide cha dec shift keypad"}),
     testing::CaseTestName());
 
-struct Drawing {
-  const char* term;
-  const char* tmux;  // $TMUX, or nullptr for unset
-  bool repeat, decGraphics, insertDelete;
-  bool fromEntry;
-  std::string Name() const { return term + std::string(tmux ? " in tmux" : ""); }
-};
-
-class DrawingFromTerm : public ::testing::TestWithParam<Drawing> {};
-
-TEST_P(DrawingFromTerm, RepeatLineDrawingAndShiftsOnlyWhereTheTerminalHasThem) {
-  const Drawing& d = GetParam();
-  if (d.fromEntry && !Terminfo::Find(d.term)) GTEST_SKIP() << "no terminfo entry for " << d.term;
-  testing::ScopedEnv env({{"TERM", d.term}, {"TMUX", d.tmux ? std::optional<std::string>(d.tmux) : std::nullopt}});
-  const TerminalOptions o = TerminalOptions::FromEnvironment();
-  EXPECT_EQ(o.repeat, d.repeat);
-  EXPECT_EQ(o.decGraphics, d.decGraphics);
-  EXPECT_EQ(o.insertDelete, d.insertDelete);
+// Keypad-transmit mode is the entry's own smkx and rmkx, or none when the
+// entry lacks either or gives one no terminal has.
+TEST(OptionsFromTerm, KeypadModeIsTheEntrysOwnOrNone) {
+  constexpr std::size_t kCup = 10, kRmkx = 88, kSmkx = 89;
+  auto entryWith = [](std::string smkx, std::string rmkx) {
+    EntryBuilder builder;
+    builder.strings.assign(kSmkx + 1, "");
+    builder.strings[kCup] = "\x1b[%i%p1%d;%p2%dH";
+    builder.strings[kSmkx] = std::move(smkx);
+    builder.strings[kRmkx] = std::move(rmkx);
+    return builder.Bytes();
+  };
+  struct Case {
+    std::string bytes;
+    const char *on, *off;
+  };
+  const Case cases[] = {
+      {entryWith("\x1b[?1h\x1b=", "\x1b[?1l\x1b>"), "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+      {entryWith("\x1b=", "\x1b>"), "\x1b=", "\x1b>"},
+      {entryWith("\x1b[?1h\x1b=", ""), "", ""},
+      {entryWith("", "\x1b[?1l\x1b>"), "", ""},
+      {entryWith(std::string(200, 'x'), "\x1b>"), "", ""},
+  };
+  ScopedEnv env(Environment("probe", {}));
+  for (const Case& c : cases) {
+    const TerminalOptions o = OptionsFromEnvironment([&c](std::string_view) { return Terminfo::Parse(c.bytes); });
+    EXPECT_EQ(o.keypadOn, c.on) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(o.keypadOff, c.off) << ::testing::PrintToString(c.bytes);
+  }
 }
-
-// REP, the DEC set, ICH/DCH, from an entry
-INSTANTIATE_TEST_SUITE_P(Terminals, DrawingFromTerm,
-                         ::testing::Values(Drawing{"xterm-256color", nullptr, true, true, true, true},
-                                           Drawing{"vt100", nullptr, false, true, false, true},
-                                           Drawing{"vt220", nullptr, false, true, true, true},
-                                           Drawing{"linux", nullptr, false, false, true, true},
-                                           Drawing{"putty", nullptr, true, true, false, true},
-                                           Drawing{"rxvt-unicode-256color", nullptr, false, true, true, true},
-                                           Drawing{"screen", nullptr, false, true, true, false},
-                                           Drawing{"screen-256color", "socket,1,0", true, true, true, false},
-                                           Drawing{"tmux-256color", nullptr, true, true, true, false},
-                                           Drawing{"xterm-kitty", nullptr, false, true, true, false},
-                                           Drawing{"nosuchterminal", nullptr, false, true, true, false}),
-                         testing::CaseTestName());
 
 TEST(OptionsFromTerm, TerminalsThatCannotShowTheScreenAreRefusedWithWhatToDo) {
   // An entry of the user's own that has no cursor addressing.
   const std::string folder = ::testing::TempDir() + "fieldedit-nocup-" + std::to_string(getpid());
   mkdir(folder.c_str(), 0700);
   mkdir((folder + "/n").c_str(), 0700);
-  testing::EntryBuilder noCup;
+  EntryBuilder noCup;
   noCup.names = "nocup|a printer";
   std::ofstream(folder + "/n/nocup", std::ios::binary) << noCup.Bytes();
 
@@ -127,7 +213,7 @@ TEST(OptionsFromTerm, TerminalsThatCannotShowTheScreenAreRefusedWithWhatToDo) {
       {"nocup", "TERM=nocup names a terminal that cannot move its cursor"},
   };
   for (const Case& c : cases) {
-    testing::ScopedEnv env({{"TERM", c.term}, {"TERMINFO", folder}});
+    ScopedEnv env({{"TERM", c.term}, {"TERMINFO", folder}});
     try {
       TerminalOptions::FromEnvironment();
       ADD_FAILURE() << "accepted TERM=" << c.term.value_or("(unset)");

@@ -114,7 +114,8 @@ TEST_P(OnTerminalType, ScreenReadsBackAndNothingTheTerminalLacksIsSent) {
   DrawFirstScene(second.GetConsole());
   DrawSecondScene(second.GetConsole());
   PtyTerminal pty;
-  pty.Start({FIELDEDIT_PROBE_PATH, "draw"}, {std::string("TERM=") + c.term});
+  pty.Start({FIELDEDIT_PROBE_PATH, "draw"},
+            {std::string("TERM=") + c.term, std::string("TERMINFO=") + FIELDEDIT_TEST_TERMINFO});
   ASSERT_TRUE(pty.WaitForText(2, "Hello")) << pty.Dump();
   pty.Settle();
   ExpectShown(pty, first.GetConsole().Screen(), c.colour);

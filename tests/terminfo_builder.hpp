@@ -56,4 +56,26 @@ struct EntryBuilder {
   }
 };
 
+// A crafted entry whose string capabilities all point at one long value:
+// `count` of them in the standard section, or extended ones whose names are
+// the suffixes of one long name. Read naively, each is a copy of the value.
+inline std::string SharedValueEntry(bool wide, bool extended, int count, std::size_t valueLength) {
+  std::string out;
+  const std::string value = std::string(valueLength, 'v') + '\0';
+  for (const int v :
+       {wide ? 01036 : 0432, 2, 0, 0, extended ? 0 : count, extended ? 0 : static_cast<int>(value.size())})
+    EntryBuilder::Put(out, v, 2);
+  out += "x";
+  out += '\0';
+  if (!extended) {
+    for (int i = 0; i < count; ++i) EntryBuilder::Put(out, 0, 2);
+    return out + value;
+  }
+  const std::string names = std::string(static_cast<std::size_t>(count), 'n') + '\0';
+  for (const int v : {0, 0, count, count, static_cast<int>(value.size() + names.size())}) EntryBuilder::Put(out, v, 2);
+  for (int i = 0; i < count; ++i) EntryBuilder::Put(out, 0, 2);
+  for (int i = 0; i < count; ++i) EntryBuilder::Put(out, i, 2);
+  return out + value + names;
+}
+
 }  // namespace fieldedit::testing

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -159,7 +160,9 @@ TEST_P(TerminfoKeyForms, EveryEntryOfTheFamilyDecodesToThePcKey) {
     ASSERT_TRUE(entry) << name << " is in the database but cannot be read";
     for (const KeyForm& form : EditorKeyForms(*entry)) {
       if (Conflict(form)) continue;
-      KeyDecoder decoder;
+      // Eight-bit controls (xterm-8bit) travel only in a Latin-1 stream.
+      const bool eightBit = std::ranges::any_of(form.bytes, [](char ch) { return (ch & 0xe0) == 0x80; });
+      KeyDecoder decoder(!eightBit);
       decoder.Feed(form.bytes);
       const auto got = decoder.Next(true);
       ++forms;

@@ -5,16 +5,22 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "scoped_env.hpp"
 #include "table_cases.hpp"
@@ -203,6 +209,53 @@ TEST(Terminfo, RefusesEveryTruncationAndDamagedOffsets) {
   EXPECT_FALSE(Terminfo::Parse(good + "x")) << "trailing bytes";
 }
 
+// A file anyone can point $TERMINFO at: whatever its offsets say, the entry
+// holds no more names and values than the file has bytes.
+TEST(Terminfo, KeepsNoMoreThanTheFileHolds) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"414 standard strings at one value", testing::SharedValueEntry(false, false, 414, 3000)},
+      {"extended strings at one value, legacy numbers", testing::SharedValueEntry(false, true, 400, 2000)},
+      {"extended strings at one value, wide numbers", testing::SharedValueEntry(true, true, 4000, 12000)},
+  };
+  for (const auto& c : cases) {
+    ASSERT_LE(c.bytes.size(), 32768u) << c.name << " is refused for its size alone";
+    const auto entry = Terminfo::Parse(c.bytes);
+    std::size_t kept = 0;
+    for (const auto& [name, value] : entry ? entry->Strings() : decltype(entry->Strings()){})
+      kept += name.size() + value.size();
+    EXPECT_LE(kept, c.bytes.size()) << c.name;
+  }
+}
+
+// Entries over 4 KB in the legacy format and over 32 KB in the wide one are
+// refused, as ncurses refuses them.
+TEST(Terminfo, RefusesEntriesLargerThanTheirFormatAllows) {
+  struct Case {
+    const char* name;
+    bool wide;
+    std::size_t valueLength;
+    bool extended;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"legacy, 4 KB", false, 3900, false, true},
+      {"legacy, 5 KB", false, 5000, false, false},
+      {"wide, 20 KB", true, 20000, false, true},
+      {"wide, 40 KB", true, 20000, true, false},
+  };
+  for (const auto& c : cases) {
+    testing::EntryBuilder builder;
+    builder.wide = c.wide;
+    builder.strings = {"", "\a", std::string(c.valueLength, 'x')};
+    if (c.extended) builder.extendedStrings = {{"Xy", std::string(c.valueLength, 'y')}};
+    EXPECT_EQ(Terminfo::Parse(builder.Bytes()).has_value(), c.read) << c.name << ", " << builder.Bytes().size();
+  }
+}
+
 class TerminfoFolders : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -239,6 +292,63 @@ TEST_F(TerminfoFolders, SearchesInNcursesOrderInLetterAndHexFolders) {
   EXPECT_EQ(found->String("cr"), "\r");
   // The system folders still answer for the rest.
   EXPECT_TRUE(Terminfo::Find("vt100") || !Infocmp("vt100"));
+}
+
+// What Find gives in a child process, or "hung" when it has not come back
+// within seconds: a FIFO or a terminal read as an entry blocks for ever.
+std::string FindInChild(const std::string& name) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const auto entry = Terminfo::Find(name);
+    _exit(!entry ? 2 : entry->String("cr") == "\r" ? 0 : 1);
+  }
+  for (int i = 0; i < 300; ++i) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child)
+      return !WIFEXITED(status)         ? "ended by a signal"
+             : WEXITSTATUS(status) == 0 ? "the next folder's entry"
+             : WEXITSTATUS(status) == 1 ? "the entry in the way"
+                                        : "nothing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return "hung";
+}
+
+// $TERMINFO may name anything: what is not a regular file of a sane size is
+// passed over at once for the next folder's entry.
+TEST_F(TerminfoFolders, AnEntryThatIsNoRegularFileOrTooLargeIsPassedOver) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string terminal = ttyname(slave);
+  testing::EntryBuilder good, large;
+  good.strings = {"", "\a", "\r"};
+  large.strings = {"", "\a", std::string(5000, 'x')};
+  const std::string own = root_ + "/own", next = root_ + "/next";
+  Write(next, "p", "probe", good.Bytes());
+  mkdir(own.c_str(), 0700);
+  mkdir((own + "/p").c_str(), 0700);
+  const std::string entry = own + "/p/probe";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0); }},
+      {"a link to /dev/null", [&] { ASSERT_EQ(symlink("/dev/null", entry.c_str()), 0); }},
+      {"a link to a terminal", [&] { ASSERT_EQ(symlink(terminal.c_str(), entry.c_str()), 0); }},
+      {"a folder", [&] { ASSERT_EQ(mkdir(entry.c_str(), 0700), 0); }},
+      {"a legacy entry over 4 KB", [&] { Write(own, "p", "probe", large.Bytes()); }},
+  };
+  testing::ScopedEnv env({{"TERMINFO", own}, {"TERMINFO_DIRS", next}});
+  for (const auto& c : cases) {
+    std::system(("rm -rf '" + entry + "'").c_str());
+    c.make();
+    EXPECT_EQ(FindInChild("probe"), "the next folder's entry") << c.name;
+  }
+  close(master);
+  close(slave);
 }
 
 TEST_F(TerminfoFolders, NamesThatWouldLeaveTheFolderAreRefused) {

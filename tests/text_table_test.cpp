@@ -19,16 +19,16 @@ using testing::Refused;
 struct TextCase {
   const char* name;
   std::function<Text()> call;
-  Text want;  // ignored when refused
-  bool refused;
+  Text want;             // ignored when refused
+  const char* refusedBy;  // the operation the refusal names, nullptr when accepted
 };
 
 class TextOperations : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextOperations, ResultOrRefusal) {
   const TextCase& c = GetParam();
-  if (c.refused) {
-    EXPECT_TRUE(Refused(c.call, ErrorKind::IllegalFunctionCall, "main program"));
+  if (c.refusedBy) {
+    EXPECT_TRUE(Refused(c.call, ErrorKind::IllegalFunctionCall, c.refusedBy));
   } else {
     EXPECT_EQ(c.call(), c.want) << c.name;
   }
@@ -44,39 +44,39 @@ Text Overwritten(Text text, int p, int n, const Text& source) {
 INSTANTIATE_TEST_SUITE_P(
     Bounds, TextOperations,
     ::testing::Values(
-        TextCase{"spaces 0", [] { return Spaces(0); }, "", false},
-        TextCase{"spaces 3", [] { return Spaces(3); }, "   ", false},
-        TextCase{"spaces -1", [] { return Spaces(-1); }, "", true},
-        TextCase{"repeat 205", [] { return RepeatChar(2, 205); }, "\xCD\xCD", false},
-        TextCase{"repeat code 256", [] { return RepeatChar(1, 256); }, "", true},
-        TextCase{"left 2", [] { return TextLeft("abc", 2); }, "ab", false},
-        TextCase{"left past length", [] { return TextLeft("abc", 9); }, "abc", false},
-        TextCase{"left -1", [] { return TextLeft("abc", -1); }, "", true},
-        TextCase{"right 2", [] { return TextRight("abc", 2); }, "bc", false},
-        TextCase{"right past length", [] { return TextRight("abc", 4); }, "abc", false},
-        TextCase{"right -1", [] { return TextRight("abc", -1); }, "", true},
-        TextCase{"mid 2,1", [] { return TextMid("abc", 2, 1); }, "b", false},
-        TextCase{"mid past end", [] { return TextMid("abc", 4, 1); }, "", false},
-        TextCase{"mid p 0", [] { return TextMid("abc", 0, 1); }, "", true},
-        TextCase{"mid n -1", [] { return TextMid("abc", 1, -1); }, "", true},
-        TextCase{"overwrite keeps length", [] { return Overwritten("abcde", 4, 9, "XYZ"); }, "abcXY", false},
-        TextCase{"overwrite at n", [] { return Overwritten("abcde", 1, 1, "XYZ"); }, "Xbcde", false},
-        TextCase{"overwrite past end", [] { return Overwritten("abc", 4, 1, "X"); }, "", true},
-        TextCase{"overwrite p 0", [] { return Overwritten("abc", 0, 1, "X"); }, "", true},
-        TextCase{"first code of empty", [] { return Text(1, static_cast<char>(FirstCode(""))); }, "", true},
-        TextCase{"char of 255", [] { return CharOf(255); }, "\xFF", false},
-        TextCase{"char of -1", [] { return CharOf(-1); }, "", true},
-        TextCase{"trim keeps nul and tab", [] { return TrimBoth("  " + kNulTab + "  "); }, kNulTab, false},
-        TextCase{"trim leading only", [] { return TrimLeading("  a  "); }, "a  ", false},
-        TextCase{"trim trailing only", [] { return TrimTrailing("  a  "); }, "  a", false},
-        TextCase{"fit pads", [] { return FitText("ab", 4); }, "ab  ", false},
-        TextCase{"fit cuts", [] { return FitText("abcdef", 4); }, "abcd", false}),
+        TextCase{"spaces 0", [] { return Spaces(0); }, "", nullptr},
+        TextCase{"spaces 3", [] { return Spaces(3); }, "   ", nullptr},
+        TextCase{"spaces -1", [] { return Spaces(-1); }, "", "Spaces"},
+        TextCase{"repeat 205", [] { return RepeatChar(2, 205); }, "\xCD\xCD", nullptr},
+        TextCase{"repeat code 256", [] { return RepeatChar(1, 256); }, "", "RepeatChar"},
+        TextCase{"left 2", [] { return TextLeft("abc", 2); }, "ab", nullptr},
+        TextCase{"left past length", [] { return TextLeft("abc", 9); }, "abc", nullptr},
+        TextCase{"left -1", [] { return TextLeft("abc", -1); }, "", "TextLeft"},
+        TextCase{"right 2", [] { return TextRight("abc", 2); }, "bc", nullptr},
+        TextCase{"right past length", [] { return TextRight("abc", 4); }, "abc", nullptr},
+        TextCase{"right -1", [] { return TextRight("abc", -1); }, "", "TextRight"},
+        TextCase{"mid 2,1", [] { return TextMid("abc", 2, 1); }, "b", nullptr},
+        TextCase{"mid past end", [] { return TextMid("abc", 4, 1); }, "", nullptr},
+        TextCase{"mid p 0", [] { return TextMid("abc", 0, 1); }, "", "TextMid"},
+        TextCase{"mid n -1", [] { return TextMid("abc", 1, -1); }, "", "TextMid"},
+        TextCase{"overwrite keeps length", [] { return Overwritten("abcde", 4, 9, "XYZ"); }, "abcXY", nullptr},
+        TextCase{"overwrite at n", [] { return Overwritten("abcde", 1, 1, "XYZ"); }, "Xbcde", nullptr},
+        TextCase{"overwrite past end", [] { return Overwritten("abc", 4, 1, "X"); }, "", "OverwriteText"},
+        TextCase{"overwrite p 0", [] { return Overwritten("abc", 0, 1, "X"); }, "", "OverwriteText"},
+        TextCase{"first code of empty", [] { return Text(1, static_cast<char>(FirstCode(""))); }, "", "FirstCode"},
+        TextCase{"char of 255", [] { return CharOf(255); }, "\xFF", nullptr},
+        TextCase{"char of -1", [] { return CharOf(-1); }, "", "CharOf"},
+        TextCase{"trim keeps nul and tab", [] { return TrimBoth("  " + kNulTab + "  "); }, kNulTab, nullptr},
+        TextCase{"trim leading only", [] { return TrimLeading("  a  "); }, "a  ", nullptr},
+        TextCase{"trim trailing only", [] { return TrimTrailing("  a  "); }, "  a", nullptr},
+        TextCase{"fit pads", [] { return FitText("ab", 4); }, "ab  ", nullptr},
+        TextCase{"fit cuts", [] { return FitText("abcdef", 4); }, "abcd", nullptr}),
     CaseTestName());
 
 // A table refuses its bounds or an index outside them for whatever routine
-// runs; these run in none.
+// runs; these run in none, so the table is named.
 void ExpectSubscriptOutOfRange(const std::function<void()>& call) {
-  EXPECT_TRUE(Refused(call, ErrorKind::SubscriptOutOfRange, "main program"));
+  EXPECT_TRUE(Refused(call, ErrorKind::SubscriptOutOfRange, "Table"));
 }
 
 TEST(Table, BoundsAreInclusiveAndChecked) {
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HostileTableBounds,
 TEST(RoutineScope, NamesTheInnermostRoutine) {
   const auto spacesMinusOne = [] { Spaces(-1); };
   constexpr ErrorKind kIllegal = ErrorKind::IllegalFunctionCall;
-  EXPECT_TRUE(Refused(spacesMinusOne, kIllegal, "main program"));
+  EXPECT_TRUE(Refused(spacesMinusOne, kIllegal, "Spaces"));
   {
     RoutineScope outer("PopUpWindow");
     {
@@ -181,7 +181,7 @@ TEST(RoutineScope, NamesTheInnermostRoutine) {
     }
     EXPECT_TRUE(Refused(spacesMinusOne, kIllegal, "PopUpWindow"));
   }
-  EXPECT_TRUE(Refused(spacesMinusOne, kIllegal, "main program"));
+  EXPECT_TRUE(Refused(spacesMinusOne, kIllegal, "Spaces"));
 }
 
 }  // namespace

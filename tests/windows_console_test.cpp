@@ -80,6 +80,11 @@ class ConsoleUser {
   }
 
   void DropInput() { FlushConsoleInputBuffer(input_); }
+  DWORD PendingInput() {
+    DWORD count = 0;
+    GetNumberOfConsoleInputEvents(input_, &count);
+    return count;
+  }
 
   // Something else writes into the buffer, as another program on the same
   // console may.
@@ -211,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"alt 5", K::Key('5', 0x06, 0, kLeftAlt), {ExtendedKey(scan::kAlt5)}},
         KeyCase{"ins", K::Key(VK_INSERT, 0x52, 0, kGrey), {ExtendedKey(scan::kIns)}},
         KeyCase{"esc", K::Key(VK_ESCAPE, 0x01, 27, 0), {CharKey(27)}},
+        KeyCase{"esc without a character, as from Wine in a terminal", K::Key(VK_ESCAPE, 0x01, 0, 0), {CharKey(27)}},
         KeyCase{"up", K::Key(VK_UP, 0x48, 0, kGrey), {ExtendedKey(scan::kUp)}},
         KeyCase{"down", K::Key(VK_DOWN, 0x50, 0, kGrey), {ExtendedKey(scan::kDown)}},
         KeyCase{"left", K::Key(VK_LEFT, 0x4B, 0, kGrey), {ExtendedKey(scan::kLeft)}},
@@ -226,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"shift A", K::Key('A', 0x1E, L'A', SHIFT_PRESSED), {CharKey('A')}},
         KeyCase{"altgr Q types @", K::Key('Q', 0x10, L'@', RIGHT_ALT_PRESSED | kLeftCtrl), {CharKey('@')}},
         KeyCase{"e acute in code page 437", K::Key(0, 0, L'\u00e9', 0), {CharKey(130)}},
-        KeyCase{"a character code page 437 lacks", K::Key(0, 0, L'\u20ac', 0), {}},
+        KeyCase{"a character code page 437 lacks", K::Key(0, 0, L'\u20ac', 0), {ExtendedKey(scan::kLacksGlyph)}},
+        KeyCase{"a character past U+FFFF is told once", K::Key(0, 0, L'\xdc00', 0), {}},
         KeyCase{"shift alone", K::Key(VK_SHIFT, 0x2A, 0, SHIFT_PRESSED), {}},
         KeyCase{"a held key repeats", K::Key('X', 0x2D, L'x', 0, 3), {CharKey('x'), CharKey('x'), CharKey('x')}}),
     CaseTestName());
@@ -239,6 +246,18 @@ TEST_F(WindowsConsoleTest, AltAndKeypadDigitsTypeTheirCharacterWhenAltIsReleased
   release.bKeyDown = FALSE;
   user_.Send(release);
   EXPECT_EQ(console.InKey(), CharKey(130));
+}
+
+// Wine's console in a terminal raises a Ctrl C event for the terminal's Ctrl
+// C whatever the input mode: while the program holds the console it is the
+// key, and the program goes on.
+TEST_F(WindowsConsoleTest, ACtrlCEventIsTheKeyCtrlC) {
+  WindowsConsole backend;
+  Console console(backend);
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  ASSERT_TRUE(user_.WaitFor([&] { return user_.PendingInput() > 0; }, "the key in the console's input"));
+  EXPECT_EQ(console.InKey(), CharKey(3));
+  EXPECT_EQ(console.InKey(), KeyReport{}) << "nothing more";
 }
 
 TEST_F(WindowsConsoleTest, TypeAheadIsDiscarded) {

@@ -59,9 +59,30 @@ void GiveBack() {
   SetConsoleOutputCP(saved.outputCodePage);
 }
 
-// Ctrl C, Ctrl Break, closing the window, logging off: the console is given
-// back, then the next handler (in the end the system's) ends the process.
-BOOL WINAPI OnControl(DWORD) {
+// The key Ctrl C, pressed and released, put into the console's input.
+bool TypeCtrlC() {
+  INPUT_RECORD press[2]{};
+  for (INPUT_RECORD& record : press) {
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = 'C';
+    record.Event.KeyEvent.wVirtualScanCode = 0x2E;
+    record.Event.KeyEvent.uChar.UnicodeChar = 3;
+    record.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  }
+  press[0].Event.KeyEvent.bKeyDown = TRUE;
+  DWORD written = 0;
+  return WriteConsoleInputW(saved.input, press, 2, &written) && written == 2;
+}
+
+// Ctrl C while the program holds the console is the key, as the input mode it
+// sets says; a console that raises the event for it all the same (Wine's in
+// a terminal, where the terminal's Ctrl C is a signal) gets the key put into
+// its input instead. Ctrl Break, closing the window, logging off, and Ctrl C
+// once the console is given back: the console is given back, then the next
+// handler (in the end the system's) ends the process.
+BOOL WINAPI OnControl(DWORD event) {
+  if (event == CTRL_C_EVENT && saved.taken && TypeCtrlC()) return TRUE;
   GiveBack();
   return FALSE;
 }
@@ -149,15 +170,17 @@ int CombinationCode(WORD virtualKey) {
   }
 }
 
+// A character past U+FFFF comes as two UTF-16 halves: the first tells it is
+// one the code page lacks, the second is no key of its own.
 std::optional<KeyReport> CharacterOf(wchar_t character) {
-  if (character == 0) return std::nullopt;
+  if (character == 0 || (character >= 0xDC00 && character <= 0xDFFF)) return std::nullopt;
   if (character < 128) return CharKey(character);
   if (const std::uint8_t code = UnicodeToCp437High(static_cast<char32_t>(character))) return CharKey(code);
-  return std::nullopt;
+  return ExtendedKey(scan::kLacksGlyph);
 }
 
-// The report of one key event; none for a key release, a modifier alone or a
-// character code page 437 does not have. A character typed as Alt and keypad
+// The report of one key event; none for a key release or a modifier alone;
+// scan::kLacksGlyph for a character code page 437 does not have. A character typed as Alt and keypad
 // digits comes with the release of Alt.
 std::optional<KeyReport> KeyReportOf(const KEY_EVENT_RECORD& key) {
   const wchar_t character = key.uChar.UnicodeChar;
@@ -169,7 +192,9 @@ std::optional<KeyReport> KeyReportOf(const KEY_EVENT_RECORD& key) {
   }
   const int code = CombinationCode(key.wVirtualKeyCode);
   const bool combination = (modifiers & (modifier::kCtrl | modifier::kAlt)) || (code == 9 && modifiers);
-  if (combination && code != 0) {
+  // Wine's console in a terminal gives Esc no character: such a key goes by its virtual key.
+  const bool withoutCharacter = character == 0 && code < ' ';
+  if ((combination || withoutCharacter) && code != 0) {
     if (const auto report = CharacterKeyReport(code, modifiers)) return report;
   }
   return CharacterOf(character);

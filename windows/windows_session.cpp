@@ -25,7 +25,7 @@ int RunOnWindowsConsole(const std::string& name, const ConsoleProgram& program, 
   } catch (const std::exception& unexpected) {
     // The console is given back first, so the message reads on a normal screen.
     backend->Restore();
-    return TellStopped(name, std::string("stopped by an internal error: ") + unexpected.what(), 1);
+    return TellStopped(name, WhyStopped(unexpected), 1);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/memory_console.hpp>
 #include <fieldedit/console/placement.hpp>
+#include <fieldedit/console/palette.hpp>
 #include <fieldedit/console/settings.hpp>
 #include <fieldedit/console/table.hpp>
 #include <fieldedit/console/text.hpp>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Uses the installed library headlessly: a form on the in-memory console, in
 // the program's colours, and a refusal caught as the library's exception;
-// then a form and a question as values on a second console of its own.
+// then a form (written with designated initialisers) and a question as
+// values on a second console of its own.
 #include <cstdio>
 #include <fieldedit/fieldedit.hpp>
 
@@ -32,13 +33,7 @@ int main() {
     refused = error.Kind() == ErrorKind::IllegalFunctionCall;
   }
   MemoryConsole other;
-  Form form;
-  Field secret;
-  secret.row = 3;
-  secret.col = 4;
-  secret.length = 6;
-  secret.mask = '*';
-  form.fields = {secret};
+  const Form form{.fields = {Field{.row = 3, .col = 4, .length = 6, .mask = '*'}}};
   other.PushText("pw");
   other.PushKeys({CharKey(13), CharKey('y')});
   const FormResult result = RunForm(other.GetConsole(), form);

@@ -12,6 +12,7 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 cmake -S "$source/tests/consumer" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/cmake" >/dev/null
 "$work/cmake/consumer"
-export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
+PKG_CONFIG_PATH=$(dirname "$(find "$work/prefix" -name fieldedit.pc)")
+export PKG_CONFIG_PATH
 c++ -std=c++20 "$source/tests/consumer/main.cpp" $(pkg-config --cflags --libs fieldedit) -o "$work/pkgconfig-consumer"
 "$work/pkgconfig-consumer"

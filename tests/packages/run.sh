@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian packages from a fresh release build laid out as Debian
-# installs it (under /usr), unpacks them into a scratch root, builds and runs
+# Builds the Debian packages from a fresh release build configured as README
+# says (no prefix given), checks that they are laid out as Debian installs
+# them (under /usr, libraries in the multiarch directory), unpacks them into a scratch root, builds and runs
 # the consumer program against that root alone (find_package and pkg-config),
-# runs the demo and its manual page from the root, and checks the packages
+# runs the demo, the probe and their manual pages from the root, and checks the packages
 # with lintian.
 #   run.sh SOURCE_DIR
 set -euo pipefail
 source=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DFIELDEDIT_BUILD_TESTS=OFF -DFIELDEDIT_BUILD_BENCH=OFF -DFIELDEDIT_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$work/build" >/dev/null
 (cd "$work/build" && cpack -G DEB >/dev/null)
@@ -20,6 +21,14 @@ for package in libfieldedit-dev fieldedit-demo; do
   dpkg-deb -x "$deb" "$root"
   echo "$package: $(dpkg-deb -f "$deb" Version), $(dpkg-deb -c "$deb" | wc -l) entries"
 done
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for file in libfieldedit_console.a cmake/fieldedit/fieldeditConfig.cmake pkgconfig/fieldedit.pc; do
+  [[ -f $root/usr/lib/$multiarch/$file ]] || { echo "not in usr/lib/$multiarch: $file" >&2; exit 1; }
+done
+if find "$root/usr/lib" -maxdepth 1 -type f | grep .; then
+  echo "files straight in usr/lib instead of usr/lib/$multiarch" >&2
+  exit 1
+fi
 
 cmake -S "$source/tests/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$root/usr" >/dev/null
 grep -q "^fieldedit_DIR:PATH=$root/usr/" "$work/consumer/CMakeCache.txt" || {
@@ -35,7 +44,10 @@ c++ -std=c++20 "$source/tests/consumer/main.cpp" $(PKG_CONFIG_LIBDIR=$pc pkg-con
 "$work/pkgconfig-consumer"
 
 "$root/usr/bin/fieldedit-demo" --version | grep -q "MIT"
-MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/fieldedit-demo.1.gz" 2>&1 >/dev/null | { ! grep .; }
+"$root/usr/bin/fieldedit-probe" --help | grep -q "REP"
+for page in fieldedit-demo fieldedit-probe; do
+  MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | { ! grep .; }
+done
 if command -v lintian >/dev/null; then
   lintian --fail-on error,warning "$work"/build/*.deb 2>&1 | { grep -v 'root privileges' || true; }
   echo "lintian: clean"

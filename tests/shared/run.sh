@@ -14,7 +14,7 @@ cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_
   -DFIELDEDIT_BUILD_TESTS=OFF -DFIELDEDIT_BUILD_BENCH=OFF -DFIELDEDIT_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$work/build" >/dev/null
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
-lib=$work/prefix/lib
+lib=$(dirname "$(find "$work/prefix" -name libfieldedit_console.so)")
 status=0
 for layer in console terminal editor screen; do
   so=$lib/libfieldedit_$layer.so

@@ -38,6 +38,13 @@ struct ScreenState {
   int cursorLast = 7;
   std::uint8_t attr = 0x07;  // attribute of the current colours
   unsigned clearCount = 0;   // how many times the screen was cleared
+  // How many times each row's cells were written (cleared and scrolled
+  // included): a row whose count has not moved still holds what it held, so
+  // a backend that saw the count need not compare its cells. Counts compare
+  // only within one console, which consoleId names (unique in the process).
+  // One count to a row; a resize counts as a write of every row.
+  std::vector<std::uint32_t> rowWrites = std::vector<std::uint32_t>(static_cast<std::size_t>(kRows));
+  std::uint32_t consoleId = 0;
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -23,7 +23,8 @@ class ConsoleError : public std::runtime_error {
   ConsoleError(ErrorKind kind, std::string where);
   ErrorKind Kind() const { return kind_; }
   // The name of the routine that was running when the operation was refused
-  // (the innermost RoutineScope), or "main program" outside every routine.
+  // (the innermost RoutineScope); outside every routine the operation that
+  // refused ("Locate", "Spaces", "Table"), or "main program" when unnamed.
   const std::string& Where() const { return where_; }
 
  private:
@@ -48,6 +49,8 @@ class DescriptionError : public std::invalid_argument {
 
 // Throws ConsoleError for the routine now running.
 [[noreturn]] void Refuse(ErrorKind kind);
+// The same for a named operation, which is the place when no routine runs.
+[[noreturn]] void Refuse(ErrorKind kind, const char* operation);
 
 // Names the routine that refusals inside its lifetime report as their place.
 // Scopes nest; the innermost wins. One thread, as the whole library assumes.

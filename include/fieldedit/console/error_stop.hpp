@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,11 @@ struct RunOptions {
 // refused operation gives the error report and its status; every other
 // exception goes on to the caller, which owns the backend.
 int RunWithErrorStop(Console& console, const ConsoleProgram& program);
+
+// Why a program that threw stopped, for TellStopped: a DescriptionError is
+// the program's mistake and is named with its rule; anything else is an
+// internal error with its message.
+std::string WhyStopped(const std::exception& thrown);
 
 // Tells on standard error why a program stopped, as "name: why", once its
 // console is given back; returns status, the exit status to end with.

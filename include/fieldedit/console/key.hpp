@@ -15,8 +15,10 @@ class Key {
   enum class Kind { None, Character, Extended };
 
   Key() = default;
-  static Key Char(int code) { return Key(Kind::Character, code & 0xff); }
-  static Key Extended(int scanCode) { return Key(Kind::Extended, scanCode & 0xff); }
+  // A code outside 0..255 throws DescriptionError: it is no key, and wrapping
+  // it would make it another one.
+  static Key Char(int code);
+  static Key Extended(int scanCode);
   // One byte is a character; NUL followed by a byte is an extended key.
   static Key FromReport(const KeyReport& report);
 
@@ -29,6 +31,9 @@ class Key {
   bool IsChar(int code) const { return IsChar() && code_ == code; }
   bool IsExtended(int scanCode) const { return IsExtended() && code_ == scanCode; }
   KeyReport Report() const;
+  // Whether a keyboard can report this key: a character 1..255 (NUL comes as
+  // Ctrl @, an extended key) or an extended key whose scan code one reports.
+  bool IsReportable() const;
 
   friend bool operator==(const Key&, const Key&) = default;
 

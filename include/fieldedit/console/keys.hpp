@@ -42,13 +42,19 @@ inline constexpr int kAlt1 = 120, kAlt2 = 121, kAlt3 = 122, kAlt4 = 123, kAlt5 =
 inline constexpr int kAlt8 = 127, kAlt9 = 128, kAlt0 = 129, kAltMinus = 130, kAltEquals = 131;
 // Not a key: the screen of a console that follows its view changed size. No
 // PC key has this code.
-inline constexpr int kResize = 255;
+inline constexpr int kResize = 254;
+// Not a PC key: a character was typed that code page 437 lacks (say €).
+// Forms refuse it with a beep; FieldEditor ignores it, as any key it lacks.
+inline constexpr int kLacksGlyph = 255;
 }  // namespace scan
 
 inline bool IsResizeReport(const KeyReport& report) { return report == ExtendedKey(scan::kResize); }
 
 // The scan code of Alt with a letter a..z (either case), 0 when not a letter.
 int AltLetterScan(char letter);
+
+// Whether some keyboard source reports an extended key with this scan code.
+bool KeyboardReportsScanCode(int scanCode);
 
 // Modifier bits, as xterm's parameter (less one) and the kitty protocol give
 // them; every keyboard source speaks these.

@@ -27,8 +27,11 @@ class MemoryConsole : public ConsoleBackend {
 
   void PushKey(const KeyReport& report);
   void PushKeys(std::initializer_list<KeyReport> reports);
-  // One report per character of the text.
-  void PushText(const Text& text);
+  // One report per character of the text, as a keyboard types it: the text
+  // is UTF-8 and each character its code page 437 code (é is 130). A
+  // character the code page lacks throws DescriptionError; push
+  // ExtendedKey(scan::kLacksGlyph) to type one.
+  void PushText(const std::string& utf8);
   void SetFallbackKey(const KeyReport& report) { fallback_ = report; }
   // Called each time a routine asks for a key, before it gets one: the place
   // to look at the screen while a form or a window waits.

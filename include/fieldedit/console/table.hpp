@@ -24,9 +24,12 @@ inline constexpr std::size_t kMaxTableBytes = std::size_t{1} << 30;
 
 namespace table_detail {
 
+// The operation a table's refusals name when no routine runs.
+inline constexpr const char* kOperation = "Table";
+
 // How many indices lower..upper span; 64 bits hold it for any pair of ints.
 inline std::uint64_t BoundsSpan(int lower, int upper) {
-  if (upper < lower) Refuse(ErrorKind::SubscriptOutOfRange);
+  if (upper < lower) Refuse(ErrorKind::SubscriptOutOfRange, table_detail::kOperation);
   return static_cast<std::uint64_t>(std::int64_t{upper} - std::int64_t{lower}) + 1;
 }
 
@@ -35,7 +38,7 @@ inline std::uint64_t BoundsSpan(int lower, int upper) {
 template <class T>
 std::size_t CheckedCount(std::uint64_t rows, std::uint64_t columns) {
   constexpr std::uint64_t kMaxElements = kMaxTableBytes / sizeof(T);
-  if (rows > kMaxElements || columns > kMaxElements / rows) Refuse(ErrorKind::SubscriptOutOfRange);
+  if (rows > kMaxElements || columns > kMaxElements / rows) Refuse(ErrorKind::SubscriptOutOfRange, table_detail::kOperation);
   return static_cast<std::size_t>(rows * columns);
 }
 
@@ -46,7 +49,7 @@ std::vector<T> NewElements(std::size_t count) {
   try {
     return std::vector<T>(count, T{});
   } catch (const std::bad_alloc&) {
-    Refuse(ErrorKind::SubscriptOutOfRange);
+    Refuse(ErrorKind::SubscriptOutOfRange, table_detail::kOperation);
   }
 }
 
@@ -112,7 +115,7 @@ class Table : public table_detail::Storage<T> {
 
  private:
   std::size_t Offset(int index) const {
-    if (!Holds(index)) Refuse(ErrorKind::SubscriptOutOfRange);
+    if (!Holds(index)) Refuse(ErrorKind::SubscriptOutOfRange, table_detail::kOperation);
     return static_cast<std::size_t>(index - lower_);
   }
 
@@ -147,7 +150,7 @@ class Table2 : public table_detail::Storage<T> {
  private:
   std::size_t Offset(int row, int col) const {
     if (!exists_ || row < rowLower_ || row > rowUpper_ || col < colLower_ || col > colUpper_)
-      Refuse(ErrorKind::SubscriptOutOfRange);
+      Refuse(ErrorKind::SubscriptOutOfRange, table_detail::kOperation);
     const auto width = static_cast<std::size_t>(colUpper_ - colLower_ + 1);
     return static_cast<std::size_t>(row - rowLower_) * width + static_cast<std::size_t>(col - colLower_);
   }

@@ -19,6 +19,8 @@ FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
+// Every member has a default member initialiser (designated initialisers
+// compile without -Wmissing-field-initializers warnings).
 struct Window {
   int top = 1;
   int bottom = 1;
@@ -26,14 +28,14 @@ struct Window {
   int right = 2;
   // Line k (from 0) shows on row top + k from column left + 1, cut at column
   // right (right - 1 with a frame, whose edges cover the top and bottom rows).
-  std::vector<std::string> lines;
+  std::vector<std::string> lines{};  // UTF-8
   Colours colours{15, 1};
   bool framed = true;
-  std::optional<Colours> frameColours;  // the window's colours when unset
+  std::optional<Colours> frameColours{};  // the window's colours when unset
   // Set: the rectangle keeps its size and goes where the placement says on
   // the console's current size, again after each resize of a console that
   // follows its view.
-  std::optional<Placement> placement;
+  std::optional<Placement> placement{};
 };
 
 // The window with its rectangle where it goes on that screen, and no placement.
@@ -55,8 +57,10 @@ Key ShowWindow(Console& console, const Window& window);
 // returns it.
 Key AskWindow(Console& console, const Window& window, const std::vector<Key>& choices);
 
-// A framed question centred on the console's screen, "(Y/N)" added: Y or y is yes; N, n
-// or Esc is no.
+// A framed question centred on the console's screen, "(Y/N)" added: Y or y
+// is yes; N, n or Esc is no. A line end in the question starts a new line, and
+// a line too wide for the screen is wrapped at spaces; a question of more
+// lines than the screen holds throws DescriptionError.
 bool AskYesNo(Console& console, const std::string& question, Colours colours = {15, 4});
 
 // A double-line frame on the border cells of the rectangle in the given

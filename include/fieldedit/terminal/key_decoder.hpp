@@ -4,8 +4,10 @@
 // the time they came, no I/O. Understands the CSI and SS3 forms of xterm, VTE,
 // the Linux console, rxvt/urxvt, PuTTY, tmux and GNU screen, xterm modifier
 // parameters, the kitty keyboard protocol's CSI u, and ESC-prefixed Alt.
-// Whatever else a terminal may send (OSC, DCS, APC, PM and SOS strings, mouse
-// and status reports, overlong sequences) is consumed whole and gives no key.
+// Reports a terminal may send unasked (mouse and status reports, overlong
+// sequences) are consumed whole and give no key. ESC and the letter of a
+// terminal string (OSC, DCS, APC, PM, SOS) is an Alt key: the program asks
+// nothing that a terminal answers with a string.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -40,18 +42,17 @@ class KeyDecoder {
 
   // The next complete report, or nothing when the buffer is empty or holds
   // only the start of a sequence. With endOfBurst the bytes so far are taken
-  // as all there is: a lone ESC is the Esc key, an unfinished sequence or
-  // string is dropped. Unknown and malformed sequences are consumed and give
+  // as all there is: a lone ESC is the Esc key, an unfinished sequence is
+  // dropped. Unknown and malformed sequences are consumed and give
   // no key.
   std::optional<KeyReport> Next(bool endOfBurst = false);
 
-  // Bytes held back waiting for the rest of a sequence, or a string still
-  // being skipped.
-  bool HasPartial() const { return start_ < buffer_.size() || skipping_ != Skipping::Nothing; }
+  // Bytes held back waiting for the rest of a sequence, or an overlong
+  // sequence still being skipped.
+  bool HasPartial() const { return start_ < buffer_.size() || skippingSequence_; }
   void Clear();
 
  private:
-  enum class Skipping { Nothing, String, ControlSequence };
   struct Step;
 
   Step ParseOne(std::string_view bytes, bool endOfBurst) const;
@@ -62,14 +63,14 @@ class KeyDecoder {
   static Step Unfinished(std::string_view bytes, bool endOfBurst);
   Step ParseEightBitIntroducer(std::string_view bytes, bool endOfBurst) const;
   Step ParseUtf8(std::string_view bytes, bool endOfBurst) const;
-  Step Skip(std::string_view bytes, bool endOfBurst) const;
+  static Step SkipControlSequence(std::string_view bytes);
   void Consume(std::size_t count);
 
   // Bytes before start_ are decoded; the buffer is compacted now and then,
   // so a long paste is decoded in linear time.
   std::string buffer_;
   std::size_t start_ = 0;
-  Skipping skipping_ = Skipping::Nothing;
+  bool skippingSequence_ = false;
   bool utf8_;
   Clock::duration escapeWait_;
   Clock::time_point lastByte_{};

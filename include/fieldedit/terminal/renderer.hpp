@@ -3,6 +3,7 @@
 // Renders the console model to terminal bytes by difference: it keeps what
 // the terminal shows and sends only changed cells, with the cheapest cursor
 // movement and only the attribute changes needed. Pure: produces bytes.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ struct RenderOptions {
   bool repeat = false;           // REP for a run of one glyph
   bool decGraphics = false;      // the shading glyph from the DEC special graphics set (UTF-8 only)
   bool insertDelete = false;     // ICH and DCH shift a row's tail in place (needs bce)
+  bool repeatNonAscii = false;   // with repeat, REP also after a glyph outside ASCII
 };
 
 class Renderer {
@@ -52,8 +54,22 @@ class Renderer {
   void TakeSize(const ScreenState& screen);
   void FullPaint(const ScreenState& screen, std::string& out);
   void DrawRow(const ScreenState& screen, int row, Span span, std::string& out);
-  void MoveTo(int row, int col, const ScreenState& screen, std::string& out);
+  struct Move {
+    enum Kind {
+      Position, Backspaces, Left, Return, Right, Rewrite, Column, Line, Down, Up, LineFeed, NewLine,
+      DownRight, DownLeft, DownColumn,  // a line feed, then along the row
+    };
+    Kind kind;
+    int n;  // the count or the line or column the sequence names
+    std::size_t size;
+  };
+  Move BestMove(int row, int col, const ScreenState& screen) const;
+  bool RewritesShown(const ScreenState& screen, int row, int k) const;
+  // With glyphFollows the next bytes are a glyph, which a cursor waiting
+  // past the end of the row above carries to column 1 by itself.
+  void MoveTo(int row, int col, const ScreenState& screen, std::string& out, bool glyphFollows = false);
   void SetAttr(std::uint8_t attr, std::string& out);
+  void AppendSgr(std::uint8_t attr, std::string& out) const;
   int PutRun(const ScreenState& screen, int row, int col, std::string& out);
   int RunLength(const ScreenState& screen, int row, int col) const;
   std::string_view Glyph(std::uint8_t code) const;
@@ -73,14 +89,27 @@ class Renderer {
   void RenderCursor(const ScreenState& screen, std::string& out);
   bool Ascii(std::uint8_t code) const;
 
+  // Whether the row may differ from what the terminal shows.
+  bool RowMayDiffer(const ScreenState& screen, int row) const;
+  int RowsThatMayDiffer(const ScreenState& screen) const;
+  void MarkRowSeen(const ScreenState& screen, int row);
+
   RenderOptions options_;
+  const std::array<std::string_view, 256>* glyphs_;  // each code's bytes in this renderer's options
   int rows_ = kRows, cols_ = kCols;  // the size of the screen shown
   std::vector<Cell> shown_ = std::vector<Cell>(static_cast<std::size_t>(kRows * kCols));
   std::vector<bool> rowUnknown_ = std::vector<bool>(static_cast<std::size_t>(kRows));
+  // The model's write count of each row when the terminal was last brought
+  // up to date with it; a stale row is compared whatever its count.
+  std::vector<std::uint32_t> seenWrites_ = std::vector<std::uint32_t>(static_cast<std::size_t>(kRows));
+  std::vector<bool> rowStale_ = std::vector<bool>(static_cast<std::size_t>(kRows), true);
+  std::uint32_t seenConsole_ = 0;  // whose write counts seenWrites_ holds
   unsigned clearsSeen_ = 0;
   bool drawn_ = false;     // the screen has been cleared once: we own it
   bool repaint_ = false;   // content unknown: repaint all at the next render
   int row_ = 0, col_ = 0;  // terminal cursor; 0 when unknown
+  int waitingRow_ = 0;     // the row past whose end the cursor waits; 0: none or unknown
+  bool carried_ = false;   // the cursor reached its cell by the line wrap: a glyph must come next
   int attr_ = -1;          // attribute the terminal draws in; -1 unknown
   int visible_ = -1;       // cursor visibility shown; -1 unknown
   int shape_ = -1;         // DECSCUSR shape shown; -1 unknown

@@ -19,6 +19,7 @@
 // up at a time in a process.
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
@@ -62,10 +63,15 @@ struct TerminalOptions {
   bool repeat = true;            // repeats a glyph with REP
   bool decGraphics = true;       // draws the shade from the DEC special graphics set
   bool insertDelete = true;      // shifts a row's tail with ICH and DCH
+  bool repeatNonAscii = false;   // REP also after a glyph outside ASCII (with repeat)
   bool alternateScreen = false;  // draws on the alternate screen, left again on every way out
+  // Keypad-transmit mode (terminfo's smkx and rmkx): sent at every setup and
+  // put back at every restore; empty for none.
+  std::string keypadOn = "\x1b[?1h\x1b=", keypadOff = "\x1b[?1l\x1b>";
 
   // From TERM and its terminfo entry, COLORTERM, the locale variables
-  // (LC_ALL, LC_CTYPE, LANG) and the variables kitty-protocol terminals set.
+  // (LC_ALL, LC_CTYPE, LANG), the variables kitty-protocol terminals set,
+  // and those by which a terminal or a multiplexer (TMUX, STY) is known.
   // Throws UnsupportedTerminal when TERM names a terminal that cannot show
   // the screen.
   static TerminalOptions FromEnvironment();

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: MIT
+#include <fieldedit/screen/list_window.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/key.hpp>
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/text.hpp>
+#include <fieldedit/screen/window.hpp>
+
+#include "window_engine.hpp"
+
+namespace fieldedit {
+namespace {
+
+constexpr int kEnter = 13, kEsc = 27, kSpace = 32;
+constexpr int kArrowUp = 24, kArrowDown = 25;  // code page 437 glyphs
+
+[[noreturn]] void Refuse(const std::string& rule) { throw DescriptionError("list", -1, rule); }
+
+bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15; }
+
+// The list's texts in the code page, and where everything goes on the screen.
+struct Layout {
+  Window window;                 // the rectangle, framed, in the list's colours
+  Text title;
+  std::vector<Text> text;        // the lines above the list
+  std::vector<Text> tags, texts; // the items
+  int tagWidth = 0;
+  int width = 0;     // inner columns: window.left + 1 .. window.right - 1
+  int listTop = 0;   // the first row of the list
+  int listRows = 0;
+};
+
+int TextRows(const ListWindow& list) {
+  const int lines = static_cast<int>(list.text.size());
+  return lines == 0 ? 0 : lines + 1;  // a blank row between the text and the list
+}
+
+int MarkWidth(ListKind kind) { return kind == ListKind::Menu ? 0 : 4; }
+
+int ItemWidth(const ListWindow& list, const Layout& layout) {
+  int texts = 0;
+  for (const Text& text : layout.texts) texts = std::max(texts, TextLength(text));
+  const int gap = layout.tagWidth > 0 && texts > 0 ? 2 : 0;
+  return 1 + MarkWidth(list.kind) + layout.tagWidth + gap + texts + 1;
+}
+
+// Sized to fit its contents and the screen, centred on it, where the window
+// engine puts it again after a resize.
+void FitRectangle(const ListWindow& list, Layout& layout, ScreenSize screen) {
+  int width = std::max(ItemWidth(list, layout), TextLength(layout.title) + 4);
+  for (const Text& line : layout.text) width = std::max(width, TextLength(line) + 2);
+  width = std::min(width, screen.cols - 2);
+  const int fits = screen.rows - 2 - TextRows(list);
+  if (fits < 1) Refuse("the text leaves no row for the items");
+  const int items = static_cast<int>(list.items.size());
+  const int rows = std::min(list.listRows > 0 ? list.listRows : items, fits);
+  const int height = rows + TextRows(list) + 2;
+  layout.window.top = 1;
+  layout.window.bottom = height;
+  layout.window.left = 1;
+  layout.window.right = width + 2;
+  layout.window.placement = Placement::Centred();
+}
+
+bool GivenRectangle(const ListWindow& list) { return list.top != 0 || list.bottom != 0 || list.left != 0 || list.right != 0; }
+
+// Where the list's rows are in its window.
+void PlaceRows(const ListWindow& list, Layout& layout) {
+  layout.width = layout.window.right - layout.window.left - 1;
+  layout.listTop = layout.window.top + 1 + TextRows(list);
+  const int room = layout.window.bottom - layout.listTop;
+  layout.listRows = list.listRows > 0 ? std::min(list.listRows, room) : room;
+}
+
+Layout MakeLayout(const ListWindow& list, ScreenSize screen) {
+  Layout layout;
+  layout.title = ToCp437(list.title, "list", -1, "title");
+  for (std::size_t k = 0; k < list.text.size(); ++k)
+    layout.text.push_back(ToCp437(list.text[k], "list", -1, "text line " + std::to_string(k)));
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    const int index = static_cast<int>(i);
+    const Text tag = ToCp437(list.items[i].tag, "items", index, "tag");
+    layout.tags.push_back(list.showTags ? tag : Text());
+    layout.texts.push_back(ToCp437(list.items[i].text, "items", index, "text"));
+    layout.tagWidth = std::max(layout.tagWidth, TextLength(layout.tags.back()));
+  }
+  layout.window.colours = list.colours;
+  if (GivenRectangle(list)) {
+    layout.window.top = list.top;
+    layout.window.bottom = list.bottom;
+    layout.window.left = list.left;
+    layout.window.right = list.right;
+  } else {
+    FitRectangle(list, layout, screen);
+  }
+  PlaceRows(list, layout);
+  return layout;
+}
+
+void CheckMarks(const ListWindow& list) {
+  const auto marked = std::count_if(list.items.begin(), list.items.end(), [](const ListItem& i) { return i.marked; });
+  if (list.kind == ListKind::Radio && marked > 1) Refuse("more than one item marked in a radio list");
+}
+
+// The layout of a list that can be shown; throws DescriptionError otherwise.
+Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
+  if (list.items.empty()) Refuse("no items");
+  if (list.current < 0 || std::cmp_greater_equal(list.current, list.items.size()))
+    Refuse("current outside 0.." + std::to_string(list.items.size() - 1));
+  if (list.listRows < 0) Refuse("listRows below 0");
+  if (!ColoursInRange(list.colours) || !ColoursInRange(list.highlightColours))
+    Refuse("colours outside fg 0..31, bg 0..15");
+  CheckMarks(list);
+  Layout layout = MakeLayout(list, screen);
+  CheckWindow(layout.window, screen);
+  if (layout.width < 1 || layout.listRows < 1) Refuse("the rectangle leaves no row or column for the items");
+  return layout;
+}
+
+char Folded(char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); }
+
+class ListSession {
+ public:
+  ListSession(Console& console, const ListWindow& list, Layout layout)
+      : console_(console), list_(list), layout_(std::move(layout)), current_(list.current) {
+    for (const ListItem& item : list.items) marked_.push_back(item.marked);
+    Scroll();
+  }
+
+  ListResult Run() {
+    RunWindow(
+        console_, layout_.window, [this](const Key& key) { return Handle(key); },
+        [this](const Window& placed) { Paint(placed); });
+    return Result();
+  }
+
+ private:
+  int Count() const { return static_cast<int>(list_.items.size()); }
+
+  // The window engine painted the window where it is now: the list's rows
+  // follow it.
+  void Paint(const Window& placed) {
+    layout_.window.top = placed.top;
+    layout_.window.bottom = placed.bottom;
+    layout_.window.left = placed.left;
+    layout_.window.right = placed.right;
+    PlaceRows(list_, layout_);
+    const Window& w = layout_.window;
+    console_.SetColours(list_.colours.fg, list_.colours.bg);
+    if (!layout_.title.empty()) {
+      const Text title = TextLeft(" " + layout_.title + " ", layout_.width);
+      console_.Locate(w.top, w.left + 1 + (layout_.width - TextLength(title)) / 2);
+      console_.WriteGlyphs(title);
+    }
+    for (std::size_t k = 0; k < layout_.text.size(); ++k) {
+      console_.Locate(w.top + 1 + static_cast<int>(k), w.left + 1);
+      console_.WriteGlyphs(FitText(" " + layout_.text[k], layout_.width));
+    }
+    PaintItems();
+  }
+
+  Text ItemRow(int i) const {
+    const auto at = static_cast<std::size_t>(i);
+    Text mark;
+    if (list_.kind == ListKind::Radio) mark = marked_[at] ? "(*) " : "( ) ";
+    if (list_.kind == ListKind::Check) mark = marked_[at] ? "[X] " : "[ ] ";
+    const bool gap = layout_.tagWidth > 0 && !layout_.texts[at].empty();
+    return FitText(" " + mark + FitText(layout_.tags[at], layout_.tagWidth) + (gap ? "  " : "") + layout_.texts[at],
+                   layout_.width);
+  }
+
+  void PaintItems() {
+    const Window& w = layout_.window;
+    for (int row = 0; row < layout_.listRows; ++row) {
+      const int i = first_ + row;
+      const Colours colours = i == current_ ? list_.highlightColours : list_.colours;
+      console_.SetColours(colours.fg, colours.bg);
+      console_.Locate(layout_.listTop + row, w.left + 1);
+      console_.WriteGlyphs(i < Count() ? ItemRow(i) : Spaces(layout_.width));
+    }
+    PaintScrollMark(layout_.listTop, first_ > 0 ? kArrowUp : 0);
+    PaintScrollMark(layout_.listTop + layout_.listRows - 1, first_ + layout_.listRows < Count() ? kArrowDown : 0);
+  }
+
+  // An arrow on the right edge of the frame says more items lie that way.
+  void PaintScrollMark(int row, int arrow) {
+    const Window& w = layout_.window;
+    console_.SetColours(list_.colours.fg, list_.colours.bg);
+    console_.Locate(row, w.right);
+    console_.WriteGlyphs(CharOf(arrow != 0 ? arrow : 0xBA));
+  }
+
+  // Keeps the highlighted item among the rows shown.
+  void Scroll() {
+    first_ = std::clamp(first_, std::max(0, current_ - layout_.listRows + 1), current_);
+  }
+
+  void MoveTo(int item) {
+    current_ = std::clamp(item, 0, Count() - 1);
+    Scroll();
+    PaintItems();
+  }
+
+  bool Refused() {
+    console_.Beep();
+    return false;
+  }
+
+  bool Handle(const Key& key) {
+    if (key.IsExtended()) return HandleExtended(key.Code());
+    if (key.IsChar(kEnter)) return true;
+    if (key.IsChar(kEsc)) return list_.escCancels ? Cancel() : Refused();
+    if (key.IsChar(kSpace)) return Mark();
+    if (key.IsChar() && key.Code() > kSpace && key.Code() != 127) return JumpTo(static_cast<char>(key.Code()));
+    return Refused();
+  }
+
+  bool HandleExtended(int scanCode) {
+    switch (scanCode) {
+      case scan::kUp: MoveTo(current_ - 1); return false;
+      case scan::kDown: MoveTo(current_ + 1); return false;
+      case scan::kPgUp: MoveTo(current_ - layout_.listRows); return false;
+      case scan::kPgDn: MoveTo(current_ + layout_.listRows); return false;
+      case scan::kHome: MoveTo(0); return false;
+      case scan::kEnd: MoveTo(Count() - 1); return false;
+      default: return Refused();
+    }
+  }
+
+  bool Mark() {
+    const auto at = static_cast<std::size_t>(current_);
+    if (list_.kind == ListKind::Menu) return Refused();
+    if (list_.kind == ListKind::Radio) std::fill(marked_.begin(), marked_.end(), false);
+    marked_[at] = list_.kind == ListKind::Radio || !marked_[at];
+    PaintItems();
+    return false;
+  }
+
+  // The next item after the highlighted one, round the end, whose tag (or
+  // text, for an item without one) starts with the character.
+  bool JumpTo(char ch) {
+    for (int step = 1; step <= Count(); ++step) {
+      const int i = (current_ + step) % Count();
+      const auto at = static_cast<std::size_t>(i);
+      const Text& key = layout_.tags[at].empty() ? layout_.texts[at] : layout_.tags[at];
+      if (!key.empty() && Folded(key.front()) == Folded(ch)) {
+        MoveTo(i);
+        return false;
+      }
+    }
+    return Refused();
+  }
+
+  bool Cancel() {
+    cancelled_ = true;
+    return true;
+  }
+
+  ListResult Result() const {
+    ListResult result;
+    result.cancelled = cancelled_;
+    result.current = current_;
+    if (cancelled_) return result;
+    for (int i = 0; i < Count(); ++i) {
+      const bool chosen = list_.kind == ListKind::Menu ? i == current_ : marked_[static_cast<std::size_t>(i)];
+      if (!chosen) continue;
+      result.chosen.push_back(i);
+      result.tags.push_back(list_.items[static_cast<std::size_t>(i)].tag);
+    }
+    return result;
+  }
+
+  Console& console_;
+  const ListWindow& list_;
+  Layout layout_;  // moved with the window on a resize
+  int current_;
+  int first_ = 0;  // the item on the list's first row
+  std::vector<bool> marked_;
+  bool cancelled_ = false;
+};
+
+}  // namespace
+
+void CheckListWindow(const ListWindow& list, ScreenSize screen) { CheckedLayout(list, screen); }
+
+ListResult RunList(Console& console, const ListWindow& list) {
+  return ListSession(console, list, CheckedLayout(list, console.Size())).Run();
+}
+
+}  // namespace fieldedit

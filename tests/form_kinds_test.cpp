@@ -1,0 +1,540 @@
+// SPDX-License-Identifier: MIT
+// Forms that describe their whole screen (labels, a title, help and message
+// areas), fields of several kinds, validators that see the form and a key
+// action that drives it, each compared screen by screen with the screen it
+// should show.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/key.hpp>
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/memory_console.hpp>
+#include <fieldedit/editor/form.hpp>
+#include <fieldedit/screen/window.hpp>
+
+#include "form_values.hpp"
+#include "table_cases.hpp"
+
+namespace fieldedit::testing {
+namespace {
+
+using testing::PrintTo;
+
+const KeyReport kEnter = CharKey(13);
+const KeyReport kEsc = CharKey(27);
+const KeyReport kBackspace = CharKey(8);
+KeyReport Ext(int scanCode) { return ExtendedKey(scanCode); }
+
+constexpr Colours kForm{14, 0}, kNormal{0, 7}, kEdit{15, 1};
+
+Form FormOf(std::vector<Field> fields) {
+  Form form;
+  form.colours = kForm;
+  form.fieldColours = kNormal;
+  form.editColours = kEdit;
+  form.fields = std::move(fields);
+  return form;
+}
+
+// A piece of an expected screen: text from (row, col) in the colours.
+struct Paint {
+  int row, col;
+  std::string text;
+  Colours colours;
+};
+
+// The screen a blank console shows after the paints, to compare whole.
+ScreenState Painted(const std::vector<Paint>& paints,
+                    const ScreenState& under = MemoryConsole().GetConsole().Screen()) {
+  ScreenState screen = under;
+  for (const Paint& p : paints)
+    for (std::size_t i = 0; i < p.text.size(); ++i)
+      screen.At(p.row, p.col + static_cast<int>(i)) = {static_cast<std::uint8_t>(p.text[i]),
+                                                       static_cast<std::uint8_t>(p.colours.bg * 16 + p.colours.fg)};
+  return screen;
+}
+
+// The rows that differ, characters and attributes, for a readable failure.
+std::string Differences(const ScreenState& got, const ScreenState& want) {
+  std::string out;
+  const auto attrs = [](const ScreenState& s, int r) {
+    std::string line;
+    for (int c = 1; c <= kCols; ++c) line += "0123456789abcdef"[s.At(r, c).attr % 16];
+    return line;
+  };
+  for (int r = 1; r <= kRows; ++r) {
+    std::string g, w;
+    bool differs = false;
+    for (int c = 1; c <= kCols; ++c) {
+      g += static_cast<char>(got.At(r, c).code);
+      w += static_cast<char>(want.At(r, c).code);
+      differs |= !(got.At(r, c) == want.At(r, c));
+    }
+    if (differs)
+      out += "\nrow " + std::to_string(r) + "\n got  [" + g + "]\n want [" + w + "]\n got fg  [" + attrs(got, r) +
+             "]\n want fg [" + attrs(want, r) + "]";
+  }
+  return out;
+}
+
+bool SameCells(const ScreenState& got, const ScreenState& want) { return got.cells == want.cells; }
+
+#define EXPECT_SCREEN(mem, want) \
+  EXPECT_TRUE(SameCells((mem).GetConsole().Screen(), want)) << Differences((mem).GetConsole().Screen(), want)
+
+// Takes a snapshot of the screen at each key wait.
+struct Snapshots {
+  explicit Snapshots(MemoryConsole& mem) {
+    mem.SetKeyWaitHook([this, &mem] { screens.push_back(mem.GetConsole().Screen()); });
+  }
+  std::vector<ScreenState> screens;
+};
+
+TEST(FormScreen, LabelsTitleAndTheEditedFieldsHelpAreDrawnWithTheFields) {
+  MemoryConsole mem;
+  Form form = FormOf({At(5, 20, 6, "Ada"), At(7, 20, 4)});
+  form.title = "Customer";
+  form.titleColours = Colours{15, 4};
+  form.labels = {{5, 5, "Name", std::nullopt}, {7, 5, "Number", Colours{10, 0}}};
+  form.helpRow = 25;
+  form.fields[0].help = "Who orders";
+  form.fields[1].help = "Four digits";
+  Snapshots seen(mem);
+  mem.PushKeys({Ext(scan::kDown), kEnter});
+  RunForm(mem.GetConsole(), form);
+  const std::vector<Paint> still = {{1, 37, "Customer", {15, 4}}, {5, 5, "Name", kForm}, {7, 5, "Number", {10, 0}}};
+  std::vector<Paint> first = still;
+  first.insert(first.end(), {{5, 20, "Ada   ", kEdit},
+                             {7, 20, "    ", kNormal},
+                             {25, 1, std::string(80, ' '), kForm},
+                             {25, 1, "Who orders", kForm}});
+  std::vector<Paint> second = still;
+  second.insert(second.end(), {{5, 20, "Ada   ", kNormal},
+                               {7, 20, "    ", kEdit},
+                               {25, 1, std::string(80, ' '), kForm},
+                               {25, 1, "Four digits", kForm}});
+  std::vector<Paint> after = still;
+  after.insert(after.end(), {{5, 20, "Ada   ", kNormal}, {7, 20, "    ", kNormal}});
+  ASSERT_EQ(seen.screens.size(), 2u);
+  EXPECT_TRUE(SameCells(seen.screens[0], Painted(first))) << Differences(seen.screens[0], Painted(first));
+  EXPECT_TRUE(SameCells(seen.screens[1], Painted(second))) << Differences(seen.screens[1], Painted(second));
+  EXPECT_SCREEN(mem, Painted(after));  // the help line gave back what it covered
+}
+
+TEST(FormScreen, EscEndGivesBackTheHelpLineAndLeavesTheCursorInTheField) {
+  MemoryConsole mem;
+  Console& console = mem.GetConsole();
+  console.Locate(25, 1);
+  console.Write("status: under the help");
+  const ScreenState under = console.Screen();
+  Form form = FormOf({At(5, 20, 6)});
+  form.helpRow = 25;
+  form.fields[0].help = "Who orders";
+  mem.PushKeys({CharKey('x'), kEsc});
+  RunForm(console, form);
+  EXPECT_SCREEN(mem, Painted({{5, 20, "x     ", kEdit}}, under));
+  EXPECT_TRUE(console.Screen().cursorVisible);
+  EXPECT_EQ(console.Screen().cursorRow, 5);
+  EXPECT_EQ(console.Screen().cursorCol, 21);
+  EXPECT_EQ(console.Screen().attr, 0x1f);  // the edit colours
+}
+
+// A frame round rows 20..22 with the message area inside it: the message
+// leaves the frame alone and, once accepted, the frame's inside comes back.
+TEST(FormScreen, MessageAreaStaysInsideItsColumnsAndGivesBackWhatItCovered) {
+  MemoryConsole mem;
+  Console& console = mem.GetConsole();
+  DrawFrame(console, 20, 22, 1, 40, {11, 1});
+  console.SetColours(11, 1);
+  console.Locate(21, 2);
+  console.Write(std::string(38, '.'));
+  const ScreenState framed = console.Screen();
+  Form form = FormOf({At(5, 20, 4)});
+  form.messageRow = 21;
+  form.messageFirst = 2;
+  form.messageLast = 39;
+  form.fields[0].validate = [](const std::string& text) -> std::optional<std::string> {
+    if (text == "ok") return std::nullopt;
+    return "Type ok.";
+  };
+  Snapshots seen(mem);
+  mem.PushKeys({kEnter});
+  mem.PushText("ok");
+  mem.PushKeys({kEnter});
+  RunForm(console, form);
+  const ScreenState refused =
+      Painted({{5, 20, "    ", kEdit}, {21, 2, "Type ok." + std::string(30, ' '), kForm}}, framed);
+  ASSERT_GE(seen.screens.size(), 2u);
+  EXPECT_TRUE(SameCells(seen.screens[1], refused)) << Differences(seen.screens[1], refused);
+  EXPECT_SCREEN(mem, Painted({{5, 20, "ok  ", kNormal}}, framed));
+}
+
+// The form validator compares two dates (day.month.year, so compared as
+// year, month, day) and sends the cursor to the delivery date.
+TEST(FormValidation, FormValidatorSeesEveryTextAndNamesTheFieldToFix) {
+  MemoryConsole mem;
+  Form form = FormOf({At(3, 10, 10, "01.02.2026"), At(5, 10, 10, "31.01.2026"), At(7, 10, 3)});
+  form.messageRow = 24;
+  std::vector<std::vector<std::string>> seen;
+  form.validate = [&](const std::vector<std::string>& texts) -> std::optional<Refusal> {
+    seen.push_back(texts);
+    const auto key = [](const std::string& d) { return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2); };
+    if (key(texts[1]) >= key(texts[0])) return std::nullopt;
+    return Refusal{1, "Delivery is before the order."};
+  };
+  std::vector<int> cursorRows;
+  std::vector<std::string> messages;
+  mem.SetKeyWaitHook([&] {
+    cursorRows.push_back(mem.GetConsole().Screen().cursorRow);
+    messages.push_back(mem.RowText(24).substr(0, 29));
+  });
+  mem.PushKeys({Ext(scan::kCtrlF10)});  // refused: the cursor goes to the delivery date
+  mem.PushKeys({Ext(scan::kRight), Ext(scan::kRight), Ext(scan::kRight), Ext(scan::kRight)});
+  mem.PushText("2");  // the month
+  mem.PushKeys({Ext(scan::kCtrlF10)});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.ending, Ending::Normal);
+  EXPECT_EQ(result.texts[1], "31.02.2026");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (std::vector<std::string>{"01.02.2026", "31.01.2026", ""}));
+  EXPECT_EQ(cursorRows.at(1), 5);
+  EXPECT_EQ(messages.at(1), "Delivery is before the order.");
+  EXPECT_EQ(mem.RowText(24), std::string(80, ' '));
+  EXPECT_EQ(mem.BeepCount(), 1);
+}
+
+TEST(FormValidation, FieldValidatorFillsAnotherFieldFromTheForm) {
+  MemoryConsole mem;
+  Form form = FormOf({At(3, 10, 4), At(3, 20, 12), At(5, 10, 3)});
+  form.fields[1].access = Access::ReadOnlySkipped;
+  form.fields[0].validateInForm = [](const std::string& number, FormView& view) -> std::optional<std::string> {
+    if (number != "1001") return "No such customer.";
+    view.SetText(1, "Ada Lovelace");
+    return std::nullopt;
+  };
+  Snapshots seen(mem);
+  mem.PushText("1001");
+  mem.PushKeys({kEnter, kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.texts, (std::vector<std::string>{"1001", "Ada Lovelace", ""}));
+  const ScreenState filled =
+      Painted({{3, 10, "1001", kNormal}, {3, 20, "Ada Lovelace", kNormal}, {5, 10, "   ", kEdit}});
+  ASSERT_EQ(seen.screens.size(), 6u);
+  EXPECT_TRUE(SameCells(seen.screens[5], filled)) << Differences(seen.screens[5], filled);
+}
+
+// Field 1 refuses its text; where the cursor may go from it.
+struct TravelCase {
+  const char* name;
+  bool validateGoingBack;
+  KeyReport key;
+  int field;  // where the cursor ends up
+  int beeps;
+};
+
+class TravelValidation : public ::testing::TestWithParam<TravelCase> {};
+
+TEST_P(TravelValidation, GoingBackValidatesOnlyWhenTheFormAsks) {
+  const TravelCase& c = GetParam();
+  MemoryConsole mem;
+  Form form = FormOf({At(3, 10, 4), At(5, 10, 4), At(7, 10, 4)});
+  form.startField = 1;
+  form.validateGoingBack = c.validateGoingBack;
+  form.fields[1].validate = [](const std::string&) -> std::optional<std::string> { return "never"; };
+  mem.PushKeys({c.key, kEsc});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.field, c.field);
+  EXPECT_EQ(mem.BeepCount(), c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TravelValidation,
+                         ::testing::Values(TravelCase{"UpWithoutBackValidation", false, Ext(scan::kUp), 0, 0},
+                                           TravelCase{"PgUpWithoutBackValidation", false, Ext(scan::kPgUp), 0, 0},
+                                           TravelCase{"CtrlEWithoutBackValidation", false, CharKey(5), 0, 0},
+                                           TravelCase{"DownStillValidates", false, Ext(scan::kDown), 1, 1},
+                                           TravelCase{"EnterStillValidates", false, kEnter, 1, 1},
+                                           TravelCase{"UpValidatesWhenAsked", true, Ext(scan::kUp), 1, 1}),
+                         CaseTestName());
+
+TEST(FormValidation, CtrlF10ShowsTheMessageOfTheRefusingFieldItGoesTo) {
+  MemoryConsole mem;
+  Form form = FormOf({At(3, 10, 4), At(5, 10, 4)});
+  form.messageRow = 24;
+  form.startField = 1;
+  form.fields[0].validate = [](const std::string& text) -> std::optional<std::string> {
+    if (!text.empty()) return std::nullopt;
+    return "A number, please.";
+  };
+  form.fields[1].validate = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+  Snapshots seen(mem);
+  mem.PushKeys({Ext(scan::kCtrlF10), kEsc});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.field, 0);
+  const ScreenState refused = Painted(
+      {{3, 10, "    ", kEdit}, {5, 10, "    ", kNormal}, {24, 1, "A number, please." + std::string(63, ' '), kForm}});
+  ASSERT_EQ(seen.screens.size(), 2u);
+  EXPECT_TRUE(SameCells(seen.screens[1], refused)) << Differences(seen.screens[1], refused);
+}
+
+TEST(FormKeyAction, GoesToAFieldAtAPositionReadsTheFormAndEndsWithTheCallersCode) {
+  MemoryConsole mem;
+  Form form = FormOf({At(3, 10, 6, "abc"), At(5, 10, 6, "defg")});
+  std::vector<std::string> seen;
+  form.keyAction = [&](const Key& key, FormControl& control) -> std::optional<Key> {
+    if (key.IsExtended(scan::kF2)) {
+      control.GoToField(1, 3);
+      return std::nullopt;
+    }
+    if (key.IsExtended(scan::kF3)) {
+      seen.push_back(std::to_string(control.CurrentField()) + ":" + std::to_string(control.CursorPosition()) + ":" +
+                     control.FieldText(1));
+      control.EndForm(42);
+      return std::nullopt;
+    }
+    return key;
+  };
+  mem.PushKeys({Ext(scan::kF2), CharKey('X'), Ext(scan::kF3), kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.ending, Ending::Caller);
+  EXPECT_EQ(result.code, 42);
+  EXPECT_EQ(result.field, 1);
+  EXPECT_EQ(result.texts, (std::vector<std::string>{"abc", "deXg"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:4:deXg"}));
+  EXPECT_EQ(mem.PendingKeys(), 1u);  // Enter was never read
+  EXPECT_FALSE(mem.GetConsole().Screen().cursorVisible);
+}
+
+// A hook given the caller's form by reference empties it and replaces
+// itself: the running form is a copy and goes on as described.
+TEST(FormKeyAction, HookThatChangesItsOwnFormDoesNotChangeTheRunningForm) {
+  MemoryConsole mem;
+  Form form = FormOf({At(3, 10, 4), At(5, 10, 4)});
+  int calls = 0;
+  form.keyHook = [&form, &calls](const Key& key, int) -> std::optional<Key> {
+    ++calls;
+    form.fields.clear();
+    form.keyHook = nullptr;
+    return key;
+  };
+  mem.PushText("ab");
+  mem.PushKeys({kEnter});
+  mem.PushText("c");
+  mem.PushKeys({kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.texts, (std::vector<std::string>{"ab", "c"}));
+  EXPECT_EQ(calls, 5);
+}
+
+// The view a key action gets takes only what the form can do.
+TEST(FormKeyAction, ViewRefusesWhatTheFormCannotDo) {
+  const std::vector<std::pair<const char*, std::function<void(FormControl&)>>> misuses = {
+      {"form: no field 5", [](FormControl& c) { c.GoToField(5); }},
+      {"form: no field -1", [](FormControl& c) { c.SetText(-1, "x"); }},
+      {"form: no field 3", [](FormControl& c) { (void)c.FieldText(3); }},
+      {"fields[1]: GoToField: the cursor passes over it", [](FormControl& c) { c.GoToField(1); }},
+      {"fields[0]: GoToField: position outside 1..4", [](FormControl& c) { c.GoToField(0, 5); }},
+      {"fields[2]: SetText: not one of the choices", [](FormControl& c) { c.SetText(2, "Fax"); }},
+  };
+  for (const auto& [message, misuse] : misuses) {
+    MemoryConsole mem;
+    Form form = FormOf({At(3, 10, 4), At(5, 10, 4), At(7, 10, 4)});
+    form.fields[1].access = Access::Disabled;
+    form.fields[2].choices = {"Post"};
+    form.keyAction = [&](const Key&, FormControl& control) -> std::optional<Key> {
+      misuse(control);
+      return std::nullopt;
+    };
+    try {
+      RunForm(mem.GetConsole(), form);
+      ADD_FAILURE() << message << ": accepted";
+    } catch (const DescriptionError& error) {
+      EXPECT_STREQ(error.what(), message);
+    }
+  }
+}
+
+TEST(FieldAccess, ReadOnlyDisabledAndHiddenFieldsAreShownAsChosenAndPassedOver) {
+  MemoryConsole mem;
+  Form form = FormOf(
+      {At(3, 10, 4, "edit"), At(5, 10, 4, "skip"), At(7, 10, 4, "off"), At(9, 10, 4, "gone"), At(11, 10, 4, "stop")});
+  form.fields[1].access = Access::ReadOnlySkipped;
+  form.fields[2].access = Access::Disabled;
+  form.fields[3].access = Access::Hidden;
+  form.fields[4].access = Access::ReadOnly;
+  Snapshots seen(mem);
+  mem.PushKeys({Ext(scan::kDown), CharKey('x'), Ext(scan::kDel), Ext(scan::kCtrlF3), Ext(scan::kUp), kEsc});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.texts, (std::vector<std::string>{"edit", "skip", "off ", "gone", "stop"}));
+  EXPECT_EQ(result.field, 0);
+  EXPECT_EQ(mem.BeepCount(), 3);  // typing, Del and Ctrl F3 in the read-only field
+  const ScreenState onReadOnly = Painted({{3, 10, "edit", kNormal},
+                                          {5, 10, "skip", kNormal},
+                                          {7, 10, "off ", form.disabledColours},
+                                          {11, 10, "stop", kEdit}});
+  ASSERT_EQ(seen.screens.size(), 6u);
+  EXPECT_TRUE(SameCells(seen.screens[1], onReadOnly)) << Differences(seen.screens[1], onReadOnly);
+  EXPECT_EQ(seen.screens[1].cursorRow, 11);
+}
+
+TEST(FieldAccess, EnterOnTheLastFieldTheCursorEntersEndsTheForm) {
+  MemoryConsole mem;
+  Form form = FormOf({At(3, 10, 4), At(5, 10, 4, "x")});
+  form.fields[1].access = Access::ReadOnlySkipped;
+  mem.PushKeys({kEnter});
+  EXPECT_EQ(RunForm(mem.GetConsole(), form).ending, Ending::Normal);
+  EXPECT_EQ(mem.PendingKeys(), 0u);
+}
+
+struct ChoiceCase {
+  const char* name;
+  std::string start;
+  std::string keys;
+  std::string chosen;
+  int beeps;
+};
+
+class ChoiceField : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChoiceField, KeysCycleAndJumpThroughTheChoices) {
+  const ChoiceCase& c = GetParam();
+  MemoryConsole mem;
+  Form form = FormOf({At(4, 10, 8, c.start)});
+  form.fields[0].choices = {"Post", "Courier", "Express", "Pick-up"};
+  mem.PushText(c.keys);
+  mem.PushKeys({kBackspace, Ext(scan::kDel), kEnter});  // a choice is not edited as text
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.texts[0], c.chosen);
+  EXPECT_EQ(mem.BeepCount(), c.beeps + 1);  // Del
+  EXPECT_SCREEN(mem, Painted({{4, 10, (c.chosen + "        ").substr(0, 8), kNormal}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ChoiceField,
+                         ::testing::Values(ChoiceCase{"EmptyTextIsTheFirst", "", "", "Post", 0},
+                                           ChoiceCase{"StartsOnItsText", "Express", "", "Express", 0},
+                                           ChoiceCase{"SpaceTakesTheNext", "", " ", "Courier", 0},
+                                           ChoiceCase{"PlusTakesTheNext", "", "++", "Express", 0},
+                                           ChoiceCase{"MinusWrapsToTheLast", "", "-", "Pick-up", 0},
+                                           ChoiceCase{"SpaceWrapsToTheFirst", "Pick-up", " ", "Post", 0},
+                                           ChoiceCase{"LetterJumps", "", "e", "Express", 0},
+                                           ChoiceCase{"LetterJumpsOnToTheNextWithIt", "", "pp", "Post", 0},
+                                           ChoiceCase{"NoChoiceStartsWithIt", "", "z", "Post", 1}),
+                         CaseTestName());
+
+struct PatternCase {
+  const char* name;
+  std::string pattern;
+  std::string start;
+  bool literalsInText;
+  std::string typed;
+  std::string shown;  // the field's cells at the end
+  std::string text;   // what comes back
+  int beeps;
+};
+
+class PatternField : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternField, LiteralsAreShownAndPassedOverAndOnlyMarkedPositionsTakeInput) {
+  const PatternCase& c = GetParam();
+  MemoryConsole mem;
+  Form form = FormOf({At(4, 10, static_cast<int>(c.pattern.size()), c.start)});
+  form.fields[0].pattern = c.pattern;
+  form.fields[0].literalsInText = c.literalsInText;
+  mem.PushText(c.typed);
+  mem.PushKeys({kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.texts[0], c.text);
+  EXPECT_EQ(mem.BeepCount(), c.beeps);
+  EXPECT_SCREEN(mem, Painted({{4, 10, c.shown, kNormal}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, PatternField,
+    ::testing::Values(
+        PatternCase{"DateWithLiterals", "99.99.9999", "", true, "24122026", "24.12.2026", "24.12.2026", 0},
+        PatternCase{"DateWithoutLiterals", "99.99.9999", "", false, "24122026", "24.12.2026", "24122026", 0},
+        PatternCase{"LettersRefusedInDigits", "99.99.9999", "", true, "2x4", "24.  .    ", "24", 1},
+        PatternCase{"BlankComesBackEmpty", "99.99.9999", "", true, "", "  .  .    ", "", 0},
+        PatternCase{"StartTextWithLiterals", "99.99.9999", "01.02.2026", true, "3", "31.02.2026", "31.02.2026", 0},
+        PatternCase{"StartTextWithout", "99.99.9999", "01022026", false, "", "01.02.2026", "01022026", 0},
+        PatternCase{"Phone", "(999) 999-9999", "", true, "5551234567", "(555) 123-4567", "(555) 123-4567", 0},
+        PatternCase{"Account", "AA-XX", "", false, "d3z!9", "dz-!9", "dz!9", 1}),
+    CaseTestName());
+
+TEST(PatternField, BackspaceAndDelWorkOnTheMarkedPositions) {
+  MemoryConsole mem;
+  Form form = FormOf({At(4, 10, 5, "12:34")});
+  form.fields[0].pattern = "99:99";
+  std::vector<int> columns;
+  mem.SetKeyWaitHook([&] { columns.push_back(mem.GetConsole().Screen().cursorCol); });
+  mem.PushKeys({Ext(scan::kEnd), Ext(scan::kLeft), kBackspace, Ext(scan::kHome), Ext(scan::kDel), kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(columns, (std::vector<int>{10, 14, 13, 11, 10, 10}));
+  EXPECT_EQ(result.texts[0], "34");  // 12:34, Backspace on the 3: 13:4, Del on the 1: 34:
+}
+
+struct RangeCase {
+  const char* name;
+  NumberRange range;
+  std::string typed;
+  std::optional<std::string> message;  // nullopt: accepted
+  int typingBeeps;
+};
+
+class NumberField : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(NumberField, RangeRefusesWithAClearMessage) {
+  const RangeCase& c = GetParam();
+  MemoryConsole mem;
+  Form form = FormOf({At(4, 10, 10)});
+  form.messageRow = 24;
+  form.fields[0].range = c.range;
+  std::string message;
+  mem.SetKeyWaitHook([&] {
+    if (mem.PendingKeys() == 1) message = mem.RowText(24).substr(0, 70);
+  });
+  mem.PushText(c.typed);
+  mem.PushKeys({kEnter, kEsc});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.ending, c.message ? Ending::Escape : Ending::Normal);
+  EXPECT_EQ(mem.BeepCount(), c.typingBeeps + (c.message ? 1 : 0));
+  if (c.message) {
+    EXPECT_EQ(message, (*c.message + std::string(70, ' ')).substr(0, 70));
+  }
+}
+
+const NumberRange kQuantity{0, 1, 999}, kPrice{2, 0.01, 9999.99}, kTemperature{1, -40, 60};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, NumberField,
+    ::testing::Values(RangeCase{"WholeInside", kQuantity, "12", std::nullopt, 0},
+                      RangeCase{"WholeAtTheTop", kQuantity, "999", std::nullopt, 0},
+                      RangeCase{"WholeBelow", kQuantity, "0", "Enter a whole number from 1 to 999.", 0},
+                      RangeCase{"WholeEmpty", kQuantity, "", "Enter a whole number from 1 to 999.", 0},
+                      RangeCase{"WholeTakesNoPointOrMinus", kQuantity, "-1.5", std::nullopt, 2},
+                      RangeCase{"WholeSpaceInside", kQuantity, "1 2", "Enter a whole number from 1 to 999.", 0},
+                      RangeCase{"DecimalInside", kPrice, "12.50", std::nullopt, 0},
+                      RangeCase{"DecimalWithoutPoint", kPrice, "12", std::nullopt, 0},
+                      RangeCase{"DecimalTooManyDigits", kPrice, "1.255",
+                                "Enter a number from 0.01 to 9999.99, at most 2 digits after the point.", 0},
+                      RangeCase{"DecimalAbove", kPrice, "10000",
+                                "Enter a number from 0.01 to 9999.99, at most 2 digits after the point.", 0},
+                      RangeCase{"NegativeInside", kTemperature, "-12.5", std::nullopt, 0},
+                      RangeCase{"TwoPoints", kTemperature, "1..2",
+                                "Enter a number from -40.0 to 60.0, at most 1 digit after the point.", 0}),
+    CaseTestName());
+
+TEST(FieldAccess, HiddenFieldsMayShareCellsWithOthers) {
+  MemoryConsole mem;
+  Form form = FormOf({At(5, 10, 8), At(5, 12, 8, "secret")});
+  form.fields[1].access = Access::Hidden;
+  mem.PushKeys({kEnter});
+  EXPECT_EQ(RunForm(mem.GetConsole(), form).texts[1], "secret");
+  EXPECT_SCREEN(mem, Painted({{5, 10, "        ", kNormal}}));
+}
+
+}  // namespace
+}  // namespace fieldedit::testing

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// fieldedit-probe in a real pty: against libvterm, which answers cursor
+// position reports but not rectangle checksums; against a pty that answers
+// nothing; and inside tmux, which does not repeat a glyph outside ASCII.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "pty_terminal.hpp"
+
+namespace fieldedit::testing {
+namespace {
+
+// The row of the screen that holds the text, or "" when none does.
+std::string RowWith(const PtyTerminal& pty, const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (const std::string line = pty.RowText(row); line.find(text) != std::string::npos) return line;
+  return "";
+}
+
+bool Has(const std::string& row, const std::string& text) { return row.find(text) != std::string::npos; }
+
+void ExpectNormalEnd(PtyTerminal& pty) {
+  const int status = pty.WaitExit(5000);
+  ASSERT_TRUE(WIFEXITED(status)) << pty.Dump();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << pty.Dump();
+}
+
+TEST(TerminalProbe, ReportsWhatLibvtermDoesAndWhatItCannotMeasure) {
+  PtyTerminal pty;
+  pty.AnswerQueries();
+  pty.Start({FIELDEDIT_TERMINAL_PROBE_PATH});
+  ExpectNormalEnd(pty);
+  pty.Settle();
+  EXPECT_TRUE(Has(RowWith(pty, "fieldedit-probe:"), "TERM=xterm-256color")) << pty.Dump();
+  EXPECT_TRUE(Has(RowWith(pty, "REP after ASCII"), "repeats")) << pty.Dump();
+  EXPECT_TRUE(Has(RowWith(pty, "REP after \xe2\x95\x90"), " repeats")) << pty.Dump();
+  // libvterm computes no rectangle checksums: the shifts are drawn for the eye.
+  EXPECT_TRUE(Has(RowWith(pty, "ICH (CSI @)"), "not measurable here")) << pty.Dump();
+  EXPECT_TRUE(Has(RowWith(pty, "  ICH A  BCDEF"), "A  BCDEF   A  BCDEF")) << pty.Dump();
+  EXPECT_TRUE(Has(RowWith(pty, "  DCH ADEF"), "ADEF     ADEF")) << pty.Dump();
+  EXPECT_TRUE(Has(RowWith(pty, "Startup probe"), "1 round trip")) << pty.Dump();
+  EXPECT_TRUE(pty.ModesRestored());
+}
+
+TEST(TerminalProbe, GivesUpOnATerminalThatDoesNotAnswerAndRestoresIt) {
+  PtyTerminal pty;  // answers nothing
+  const auto start = std::chrono::steady_clock::now();
+  pty.Start({FIELDEDIT_TERMINAL_PROBE_PATH});
+  const int status = pty.WaitExit(5000);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(WIFEXITED(status)) << pty.Dump();
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  // Two waits of 500 ms: the startup check and the first report.
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  pty.Settle();
+  EXPECT_TRUE(Has(RowWith(pty, "No answer to a cursor position report"), "nothing measured")) << pty.Dump();
+  EXPECT_TRUE(pty.ModesRestored());
+}
+
+TEST(TerminalProbe, RestoresTheTerminalWhenEndedWhileWaitingForAnAnswer) {
+  PtyTerminal pty;  // answers nothing, so the probe waits in raw mode
+  pty.Start({FIELDEDIT_TERMINAL_PROBE_PATH});
+  ASSERT_TRUE(pty.WaitFor([&] { return !pty.ModesRestored(); }, 2000)) << "never set its modes";
+  kill(pty.Pid(), SIGTERM);
+  const int status = pty.WaitExit(5000);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(pty.ModesRestored());
+}
+
+TEST(TerminalProbe, RefusesToRunWithoutATerminal) {
+  const std::string command = std::string(FIELDEDIT_TERMINAL_PROBE_PATH) + " </dev/null >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// tmux answers the cursor position reports for its pane itself; it may be
+// slow to start on a busy machine, hence the longer wait.
+TEST(TerminalProbe, FindsThatTmuxDoesNotRepeatAFrameGlyph) {
+  ASSERT_EQ(access("/usr/bin/tmux", X_OK), 0) << "tmux is missing; scripts/setup-deps.sh installs it";
+  const std::string dir = ::testing::TempDir() + "fieldedit-probe-tmux-" + std::to_string(getpid());
+  ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+  std::ofstream(dir + "/tmux.conf") << "set -g status off\nset -g remain-on-exit on\n";
+  PtyTerminal pty;
+  pty.Start({"/usr/bin/tmux", "-S", dir + "/socket", "-f", dir + "/tmux.conf", "new-session", "-x", "80", "-y", "25",
+             FIELDEDIT_TERMINAL_PROBE_PATH, "--wait", "2000"},
+            {"HOME=" + dir, "TMUX_TMPDIR=" + dir});
+  const bool shown = pty.WaitFor([&] { return !RowWith(pty, "Startup probe").empty(); }, 10000);
+  const std::string ascii = RowWith(pty, "REP after ASCII"), frame = RowWith(pty, "REP after \xe2\x95\x90");
+  const std::string shade = RowWith(pty, "REP after DEC shade"), title = RowWith(pty, "fieldedit-probe:");
+  const std::string dump = pty.Dump();
+  std::system(("/usr/bin/tmux -S " + dir + "/socket kill-server >/dev/null 2>&1; rm -rf " + dir).c_str());
+  ASSERT_TRUE(shown) << dump;
+  EXPECT_TRUE(Has(title, "(inside tmux)")) << dump;
+  EXPECT_TRUE(Has(ascii, " repeats")) << dump;
+  EXPECT_TRUE(Has(frame, "does not repeat")) << dump;
+  EXPECT_TRUE(Has(shade, " repeats")) << dump;
+}
+
+}  // namespace
+}  // namespace fieldedit::testing

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+// UTF-8 at the value interface: texts go in and come out as UTF-8, the screen
+// holds code page 437, and one conversion joins them, checked against the C
+// library's iconv.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/error.hpp>
+#include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/memory_console.hpp>
+#include <fieldedit/console/table.hpp>
+#include <fieldedit/editor/field_editor.hpp>
+#include <fieldedit/editor/form.hpp>
+#include <fieldedit/screen/window.hpp>
+#include <fieldedit/terminal/key_decoder.hpp>
+#include "table_cases.hpp"
+
+namespace fieldedit::testing {
+namespace {
+
+using testing::PrintTo;
+
+// What iconv makes of one code page 437 byte.
+std::string IconvFromCp437(char code) {
+  const iconv_t cd = iconv_open("UTF-8", "CP437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv has no CP437");
+  char in[1] = {code};
+  char out[8] = {};
+  char* inPtr = in;
+  char* outPtr = out;
+  std::size_t inLeft = 1, outLeft = sizeof out;
+  const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("iconv refused a CP437 byte");
+  return std::string(out, sizeof out - outLeft);
+}
+
+std::string ToCp437(const std::string& utf8) { return fieldedit::ToCp437(utf8, "test", -1, "text"); }
+
+TEST(Cp437Conversion, AgreesWithIconvBothWays) {
+  for (int code = 0; code <= 255; ++code) {
+    const std::string byte(1, static_cast<char>(code));
+    const std::string utf8 = IconvFromCp437(byte[0]);
+    EXPECT_EQ(FromCp437(byte), utf8) << "code " << code;
+    EXPECT_EQ(ToCp437(utf8), byte) << "code " << code;
+  }
+}
+
+struct Unconvertible {
+  const char* name;
+  std::string utf8;
+  const char* rule;
+};
+
+class Cp437Refusals : public ::testing::TestWithParam<Unconvertible> {};
+
+TEST_P(Cp437Refusals, NameTheCharacterOrTheByte) {
+  EXPECT_EQ(DescriptionRefusal([] { ToCp437(GetParam().utf8); }), std::string("test: ") + GetParam().rule);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Cp437Refusals,
+    ::testing::Values(
+        Unconvertible{"euro", "5 \xe2\x82\xac", "text holds \"\xe2\x82\xac\" (U+20AC), which code page 437 lacks"},
+        Unconvertible{"beyond the basic plane", "\xf0\x9f\x99\x82", "text holds \"\xf0\x9f\x99\x82\" (U+1F642), which code page 437 lacks"},
+        Unconvertible{"overlong slash", "a\xc0\xaf", "text is not UTF-8 (byte 0xC0 at offset 1)"},
+        Unconvertible{"overlong e acute", "\xe0\x83\xa9", "text is not UTF-8 (byte 0xE0 at offset 0)"},
+        Unconvertible{"surrogate", "\xed\xa0\x80", "text is not UTF-8 (byte 0xED at offset 0)"},
+        Unconvertible{"cut sequence", "ab\xc3", "text is not UTF-8 (byte 0xC3 at offset 2)"},
+        Unconvertible{"stray continuation byte", "\x80", "text is not UTF-8 (byte 0x80 at offset 0)"},
+        Unconvertible{"past U+10FFFF", "\xf4\x90\x80\x80", "text is not UTF-8 (byte 0xF4 at offset 0)"},
+        Unconvertible{"code page byte", "M\x81ller", "text is not UTF-8 (byte 0x81 at offset 1)"}),
+    CaseTestName());
+
+Form OneField(std::string text = {}) {
+  Form form;
+  form.fields.resize(1);
+  form.fields[0].row = 3;
+  form.fields[0].col = 5;
+  form.fields[0].length = 14;
+  form.fields[0].text = std::move(text);
+  return form;
+}
+
+// 25 blank rows, one of them starting with a text of `columns` characters.
+std::string ScreenWithRow(int row, const std::string& text, int columns) {
+  std::string screen;
+  for (int r = 1; r <= kRows; ++r)
+    screen += (r == row ? text + std::string(static_cast<std::size_t>(kCols - columns), ' ') : std::string(kCols, ' ')) + "\n";
+  return screen;
+}
+
+TEST(Utf8Form, StartingTextShowsAsItsGlyphsAndComesBackAsUtf8) {
+  MemoryConsole mem;
+  std::string shown;
+  mem.SetKeyWaitHook([&] { shown = mem.ScreenText(); });
+  mem.PushKey(CharKey(13));
+  const FormResult result = RunForm(mem.GetConsole(), OneField("Müllerstraße"));
+  EXPECT_EQ(result.texts[0], "Müllerstraße");
+  EXPECT_EQ(shown, ScreenWithRow(3, "    Müllerstraße", 16));
+  EXPECT_EQ(mem.GetConsole().CellChar(3, 6), 0x81);  // ü
+}
+
+// Keys as a terminal sends them in UTF-8, through the terminal's own decoder.
+void TypeUtf8(MemoryConsole& mem, const std::string& bytes) {
+  KeyDecoder decoder(true);
+  decoder.Feed(bytes);
+  while (const auto report = decoder.Next(true)) mem.PushKey(*report);
+}
+
+TEST(Utf8Form, TypedCharactersOfTheCodePageArriveAndOthersBeep) {
+  MemoryConsole mem;
+  TypeUtf8(mem, "Müller€straße\r");
+  const FormResult result = RunForm(mem.GetConsole(), OneField());
+  EXPECT_EQ(result.texts[0], "Müllerstraße");
+  EXPECT_EQ(mem.BeepCount(), 1);  // the euro sign
+}
+
+TEST(Utf8Form, MemoryConsoleTypesUtf8AsTheKeyboardDoes) {
+  MemoryConsole mem;
+  mem.PushText("Jörg\r");
+  EXPECT_EQ(RunForm(mem.GetConsole(), OneField()).texts[0], "Jörg");
+  EXPECT_THROW(mem.PushText("5 €"), DescriptionError);
+}
+
+TEST(Utf8Form, DigitFieldsRefuseLettersOfTheCodePageWithABeep) {
+  MemoryConsole mem;
+  Form form = OneField();
+  form.fields[0].charClass = CharClass::Digits;
+  TypeUtf8(mem, "1ü2\r");
+  EXPECT_EQ(RunForm(mem.GetConsole(), form).texts[0], "12");
+  EXPECT_EQ(mem.BeepCount(), 1);
+}
+
+TEST(Utf8Form, FieldEditorKeepsToPrintableAsciiWithoutABeep) {
+  MemoryConsole mem;
+  ConsoleBinding binding(mem.GetConsole());
+  Table<Int> row(0, 1), col(0, 1), escLock(0, 1), length(0, 1), kind(0, 1);
+  Table<Text> item(0, 1);
+  row(1) = 2, col(1) = 2, length(1) = 6;
+  TypeUtf8(mem, "aü€b\r");
+  FieldEditor(row, col, 1, escLock, item, length, kind);
+  EXPECT_EQ(item(1), "ab");
+  EXPECT_EQ(mem.BeepCount(), 0);
+}
+
+TEST(Utf8Form, ValidatorSeesAndSaysUtf8) {
+  MemoryConsole mem;
+  Form form = OneField("Straße");
+  form.messageRow = 20;
+  std::vector<std::string> seen;
+  form.fields[0].validate = [&](const std::string& text) -> std::optional<std::string> {
+    seen.push_back(text);
+    if (seen.size() == 1) return "„" + text + "“ ist gesperrt";
+    return std::nullopt;
+  };
+  std::string message;
+  mem.SetKeyWaitHook([&] { message = mem.RowText(20); });
+  mem.PushKeys({CharKey(13), CharKey(13)});
+  // The quotation marks are not in the code page: the message is refused by name.
+  try {
+    RunForm(mem.GetConsole(), form);
+    FAIL() << "a message the code page cannot show was shown";
+  } catch (const DescriptionError& error) {
+    EXPECT_STREQ(error.what(), "fields[0]: the validator's message holds \"„\" (U+201E), which code page 437 lacks");
+  }
+  seen.clear();
+  form.fields[0].validate = [&](const std::string& text) -> std::optional<std::string> {
+    seen.push_back(text);
+    if (seen.size() == 1) return "«" + text + "» ist gesperrt";
+    return std::nullopt;
+  };
+  mem.PushKeys({CharKey(13), CharKey(13)});
+  EXPECT_EQ(RunForm(mem.GetConsole(), form).texts[0], "Straße");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Straße", "Straße"}));
+  EXPECT_EQ(message, "«Straße» ist gesperrt" + std::string(kCols - 21, ' '));
+}
+
+struct BadText {
+  const char* name;
+  std::function<void(Console&)> call;
+  const char* message;
+};
+
+class Utf8Refusal : public ::testing::TestWithParam<BadText> {};
+
+TEST_P(Utf8Refusal, NamesTheCharacterBeforeDrawing) {
+  MemoryConsole mem;
+  EXPECT_EQ(DescriptionRefusal([&] { GetParam().call(mem.GetConsole()); }), GetParam().message);
+  EXPECT_EQ(mem.PresentCount(), 0);
+}
+
+Window WindowOf(std::vector<std::string> lines) {
+  Window window;
+  window.top = 2;
+  window.bottom = 6;
+  window.left = 2;
+  window.right = 7;
+  window.lines = std::move(lines);
+  return window;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, Utf8Refusal,
+    ::testing::Values(
+        BadText{"field text", [](Console& c) { RunForm(c, OneField("5 €")); },
+                "fields[0]: text holds \"€\" (U+20AC), which code page 437 lacks"},
+        BadText{"window line", [](Console& c) { ShowWindow(c, WindowOf({"ok", "Grüße ✓"})); },
+                "window: line 1 holds \"✓\" (U+2713), which code page 437 lacks"},
+        BadText{"question", [](Console& c) { AskYesNo(c, "Löschen → ja?"); },
+                "question: text holds \"→\" (U+2192), which code page 437 lacks"}),
+    CaseTestName());
+
+TEST(Utf8Window, LinesShowAsGlyphsCutByCharactersNotBytes) {
+  MemoryConsole mem;
+  std::string row;
+  mem.SetKeyWaitHook([&] { row = mem.RowText(3); });
+  ShowWindow(mem.GetConsole(), WindowOf({"", "äöüßéñ£"}));
+  EXPECT_EQ(row, " ║äöüß║" + std::string(kCols - 7, ' '));
+}
+
+}  // namespace
+}  // namespace fieldedit::testing
