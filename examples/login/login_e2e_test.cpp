@@ -189,18 +189,16 @@ TEST(LoginInPtyEnded, BySigtermGivesTheShellsScreenBack) {
   EXPECT_TRUE(pty.TerminalRestored());
 }
 
-// Inside tmux: tmux re-renders the login for the outer terminal and passes
-// the outer terminal's resizes on as its own. tmux 3.3 repeats only ASCII
-// characters with REP, which the driver also sends after a frame's UTF-8
-// glyphs when it knows it runs in tmux; the login runs with TERM=screen and
-// without TMUX set, so it takes tmux for GNU screen and sends no REP.
+// Inside tmux, as a user runs it there (tmux's own TERM and TMUX set): tmux
+// re-renders the login for the outer terminal and passes the outer
+// terminal's resizes on as its own.
 class LoginInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (access(kTmux, X_OK) != 0) GTEST_SKIP() << kTmux << " is not installed";
     dir_ = ::testing::TempDir() + "fieldedit-login-tmux-" + std::to_string(getpid());
     ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
-    std::ofstream(dir_ + "/tmux.conf") << "set -g status off\nset -g default-terminal screen\n";
+    std::ofstream(dir_ + "/tmux.conf") << "set -g status off\nset -g default-terminal tmux-256color\n";
   }
   void TearDown() override {
     if (dir_.empty()) return;
@@ -209,7 +207,7 @@ class LoginInTmux : public ::testing::Test {
   }
   void Start(ScreenSize size) {
     pty_.Start({kTmux, "-S", dir_ + "/socket", "-f", dir_ + "/tmux.conf", "new-session", "-x", std::to_string(size.cols),
-                "-y", std::to_string(size.rows), "/usr/bin/env", "-u", "TMUX", LOGIN_PATH},
+                "-y", std::to_string(size.rows), LOGIN_PATH},
                {"HOME=" + dir_, "TMUX_TMPDIR=" + dir_});
   }
   static constexpr const char* kTmux = "/usr/bin/tmux";
