@@ -44,7 +44,7 @@ void ScreenState::Resize(ScreenSize size) {
   cursorRow = std::min(cursorRow, height_);
   cursorCol = std::min(cursorCol, width_);
   rowWrites.resize(static_cast<std::size_t>(height_));
-  for (auto& writes : rowWrites) ++writes;
+  EveryRowWritten();
 }
 
 Console::Console(ConsoleBackend& backend, ConsoleSize size) : backend_(backend), sizing_(size) {
@@ -109,7 +109,7 @@ void Console::SetColours(int fg, int bg) {
 
 void Console::ClearScreen() {
   std::fill(screen_.cells.begin(), screen_.cells.end(), Cell{' ', screen_.attr});
-  for (auto& writes : screen_.rowWrites) ++writes;
+  screen_.EveryRowWritten();
   screen_.cursorRow = 1;
   screen_.cursorCol = 1;
   ++screen_.clearCount;
@@ -159,7 +159,7 @@ void Console::PutGlyph(std::uint8_t code) {
   // character makes the line end, so writing the last cell never scrolls.
   if (screen_.cursorCol == Width() + 1) LineEnd();
   screen_.At(screen_.cursorRow, screen_.cursorCol) = Cell{code, screen_.attr};
-  ++screen_.rowWrites[static_cast<std::size_t>(screen_.cursorRow - 1)];
+  screen_.RowWritten(screen_.cursorRow);
   ++screen_.cursorCol;
 }
 
@@ -186,7 +186,7 @@ void Console::LineEnd() {
   auto rowStart = [&](int row) { return screen_.cells.begin() + (row - 1) * Width(); };
   std::copy(rowStart(2), rowStart(rows), rowStart(1));
   std::fill(rowStart(rows - 1), rowStart(rows), Cell{' ', screen_.attr});
-  for (int row = 1; row < rows; ++row) ++screen_.rowWrites[static_cast<std::size_t>(row - 1)];
+  screen_.EveryRowWritten(rows - 1);
   screen_.cursorRow = rows - 1;
 }
 

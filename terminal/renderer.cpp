@@ -171,19 +171,38 @@ void Renderer::TakeSize(const ScreenState& screen) {
   shown_.assign(static_cast<std::size_t>(cols_) * rows, Cell{});
   rowUnknown_.assign(rows, false);
   seenWrites_.assign(rows, 0);
-  rowStale_.assign(rows, true);
+  allStale_ = true;
   if (drawn_) Invalidate();
 }
 
 bool Renderer::RowMayDiffer(const ScreenState& screen, int row) const {
   const auto r = static_cast<std::size_t>(row - 1);
-  return rowStale_[r] || seenWrites_[r] != screen.rowWrites[r];
+  return allStale_ || seenWrites_[r] != screen.rowWrites[r];
 }
 
 void Renderer::MarkRowSeen(const ScreenState& screen, int row) {
   const auto r = static_cast<std::size_t>(row - 1);
   seenWrites_[r] = screen.rowWrites[r];
-  rowStale_[r] = false;
+}
+
+// The rows whose write counts moved, in order: those the model's write log
+// names since the last frame, or every row when the log has moved past it.
+// The last row read before counts too: writes into it that went on after
+// the frame are not logged again.
+void Renderer::FindRowsToCompare(const ScreenState& screen) {
+  toCompare_.clear();
+  const std::uint64_t logged = screen.writesLogged;
+  if (allStale_ || seenLogged_ == 0 || logged - seenLogged_ >= ScreenState::kWriteLogSize) {
+    for (int row = 1; row <= rows_; ++row)
+      if (RowMayDiffer(screen, row)) toCompare_.push_back(row);
+    return;
+  }
+  for (std::uint64_t k = seenLogged_ - 1; k < logged; ++k) {
+    const int row = screen.writeLog[k % ScreenState::kWriteLogSize];
+    if (row >= 1 && row <= rows_ && RowMayDiffer(screen, row)) toCompare_.push_back(row);
+  }
+  std::sort(toCompare_.begin(), toCompare_.end());
+  toCompare_.erase(std::unique(toCompare_.begin(), toCompare_.end()), toCompare_.end());
 }
 
 void Renderer::Invalidate() {
@@ -202,27 +221,25 @@ void Renderer::Render(const ScreenState& screen, std::string& out) {
   // Other bytes may have reached the terminal since the last frame.
   waitingRow_ = 0;
   if (screen.consoleId != seenConsole_) {
-    std::fill(rowStale_.begin(), rowStale_.end(), true);
+    allStale_ = true;
     seenConsole_ = screen.consoleId;
   }
   if (full) FullPaint(screen, out);
   clearsSeen_ = screen.clearCount;
-  if ((full || RowsThatMayDiffer(screen) >= kColourOrderRows) && options_.backgroundErase)
+  FindRowsToCompare(screen);
+  if ((full || static_cast<int>(toCompare_.size()) >= kColourOrderRows) && options_.backgroundErase)
     PaintCheaperOrder(screen, out);
   else
     DrawChangedRows(screen, out);
+  allStale_ = false;
+  seenLogged_ = screen.writesLogged;
   RenderCursor(screen, out);
 }
 
-int Renderer::RowsThatMayDiffer(const ScreenState& screen) const {
-  int rows = 0;
-  for (int row = 1; row <= rows_; ++row) rows += RowMayDiffer(screen, row);
-  return rows;
-}
-
+// By index: a row drawn with a shift replaces this renderer, its list too.
 void Renderer::DrawChangedRows(const ScreenState& screen, std::string& out) {
-  for (int row = 1; row <= rows_; ++row) {
-    if (!RowMayDiffer(screen, row)) continue;
+  for (std::size_t k = 0; k < toCompare_.size(); ++k) {
+    const int row = toCompare_[k];
     const Span span = rowUnknown_[static_cast<std::size_t>(row - 1)] ? Span{0, cols_ - 1} : Differing(screen, row);
     if (span.first < cols_) DrawRow(screen, row, span, out);
     MarkRowSeen(screen, row);
@@ -252,10 +269,7 @@ void Renderer::DrawByColour(const ScreenState& screen, std::string& out) {
   std::array<bool, 256> pending{};
   std::vector<std::uint8_t> order;
   if (attr_ >= 0) order.push_back(static_cast<std::uint8_t>(attr_));
-  std::vector<bool> mayDiffer(static_cast<std::size_t>(rows_));
-  for (int row = 1; row <= rows_; ++row) {
-    mayDiffer[static_cast<std::size_t>(row - 1)] = RowMayDiffer(screen, row);
-    if (!mayDiffer[static_cast<std::size_t>(row - 1)]) continue;
+  for (const int row : toCompare_) {
     for (std::size_t i = RowOffset(row, cols_); i < RowOffset(row + 1, cols_); ++i) {
       const std::uint8_t attr = screen.cells[i].attr;
       if (screen.cells[i] == shown_[i] || pending[attr]) continue;
@@ -265,9 +279,8 @@ void Renderer::DrawByColour(const ScreenState& screen, std::string& out) {
   }
   for (const std::uint8_t attr : order)
     if (pending[attr])
-      for (int row = 1; row <= rows_; ++row)
-        if (mayDiffer[static_cast<std::size_t>(row - 1)]) DrawCells(screen, row, {0, cols_ - 1}, out, attr);
-  for (int row = 1; row <= rows_; ++row) MarkRowSeen(screen, row);
+      for (const int row : toCompare_) DrawCells(screen, row, {0, cols_ - 1}, out, attr);
+  for (const int row : toCompare_) MarkRowSeen(screen, row);
 }
 
 void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
@@ -282,7 +295,7 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
   waitingRow_ = 0;
   std::fill(shown_.begin(), shown_.end(), Cell{' ', common});
   std::fill(rowUnknown_.begin(), rowUnknown_.end(), !options_.backgroundErase);
-  std::fill(rowStale_.begin(), rowStale_.end(), true);
+  allStale_ = true;
   drawn_ = true;
   repaint_ = false;
 }

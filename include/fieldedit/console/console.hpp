@@ -9,6 +9,7 @@
 //
 // A ConsoleBackend shows the model and supplies keys: the terminal driver on a
 // real terminal, MemoryConsole in tests. Nothing above the console knows which.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,6 +46,28 @@ struct ScreenState {
   // One count to a row; a resize counts as a write of every row.
   std::vector<std::uint32_t> rowWrites = std::vector<std::uint32_t>(static_cast<std::size_t>(kRows));
   std::uint32_t consoleId = 0;
+  // The rows written lately, in the order written (a row once for a run of
+  // writes into it, so a reader looks at the last entry it read again), and
+  // how many were ever logged: a backend that read the log up to some count
+  // finds the rows written since without looking at every row, so a key's
+  // work does not grow with the height. A write of every row moves the count
+  // past what the log holds.
+  static constexpr std::size_t kWriteLogSize = 32;
+  std::array<int, kWriteLogSize> writeLog{};
+  std::uint64_t writesLogged = 0;
+  void RowWritten(int row) {
+    ++rowWrites[static_cast<std::size_t>(row - 1)];
+    if (writeLog[(writesLogged + kWriteLogSize - 1) % kWriteLogSize] == row) return;
+    writeLog[writesLogged % kWriteLogSize] = row;
+    ++writesLogged;
+  }
+  // Rows 1..rows (every row unless given), as a clear or a scroll writes them.
+  void EveryRowWritten(int rows = -1) {
+    const auto written = rows < 0 ? rowWrites.size() : static_cast<std::size_t>(rows);
+    for (std::size_t r = 0; r < written; ++r) ++rowWrites[r];
+    writeLog.fill(0);
+    writesLogged += kWriteLogSize + 1;
+  }
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -91,7 +91,7 @@ class Renderer {
 
   // Whether the row may differ from what the terminal shows.
   bool RowMayDiffer(const ScreenState& screen, int row) const;
-  int RowsThatMayDiffer(const ScreenState& screen) const;
+  void FindRowsToCompare(const ScreenState& screen);
   void MarkRowSeen(const ScreenState& screen, int row);
 
   RenderOptions options_;
@@ -100,9 +100,11 @@ class Renderer {
   std::vector<Cell> shown_ = std::vector<Cell>(static_cast<std::size_t>(kRows * kCols));
   std::vector<bool> rowUnknown_ = std::vector<bool>(static_cast<std::size_t>(kRows));
   // The model's write count of each row when the terminal was last brought
-  // up to date with it; a stale row is compared whatever its count.
+  // up to date with it.
   std::vector<std::uint32_t> seenWrites_ = std::vector<std::uint32_t>(static_cast<std::size_t>(kRows));
-  std::vector<bool> rowStale_ = std::vector<bool>(static_cast<std::size_t>(kRows), true);
+  bool allStale_ = true;             // every row is compared whatever its count
+  std::uint64_t seenLogged_ = 0;     // the model's write log read up to here
+  std::vector<int> toCompare_;       // this frame's rows that may differ, in order
   std::uint32_t seenConsole_ = 0;  // whose write counts seenWrites_ holds
   unsigned clearsSeen_ = 0;
   bool drawn_ = false;     // the screen has been cleared once: we own it
