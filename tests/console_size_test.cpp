@@ -3,6 +3,7 @@
 // bounds, resizes as key reports, and forms and windows kept across resizes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <fieldedit/console/memory_console.hpp>
 #include <fieldedit/console/placement.hpp>
 #include <fieldedit/editor/form.hpp>
+#include <fieldedit/screen/list_window.hpp>
 #include <fieldedit/screen/window.hpp>
 #include <fieldedit/terminal/renderer.hpp>
 #include "table_cases.hpp"
@@ -175,6 +177,26 @@ Form CentredForm() {
   return form;
 }
 
+// The same form with what else a form may draw: a title, labels and help on
+// a help line, all laid out in its area.
+Form LabelledForm() {
+  Form form = CentredForm();
+  form.title = "Order";
+  form.titleRow = 1;
+  form.labels = {{2, 1, "Name", {}}, {4, 1, "Code", {}}};
+  form.helpRow = 3;
+  form.fields[0].help = "Your name";
+  form.fields[1].help = "Four characters";
+  return form;
+}
+
+ListWindow CentredList() {
+  ListWindow list;
+  list.title = "Pick";
+  list.items = {{"a", "Apples", false}, {"b", "Bananas", false}, {"c", "Cherries", false}};
+  return list;
+}
+
 Window CentredHelp() {
   Window help;
   help.bottom = 4;
@@ -191,30 +213,33 @@ struct Run {
 };
 
 // The form on a following console with the program's background, F1 opening
-// the help window over it; resizes come where the keys hold kResize. The
-// screen is taken at the help window's first wait and at the end.
+// a window over it (the help window unless given); resizes come where the
+// keys hold kResize. The screen is taken at the window's last wait and at
+// the end.
 struct StormRun {
   Run atHelp, atEnd;
 };
 
 const KeyReport kResize = ExtendedKey(scan::kResize);
 
-StormRun RunFormWithHelp(ScreenSize view, const std::vector<KeyReport>& keys, const std::vector<ScreenSize>& sizes) {
+StormRun RunFormWithHelp(ScreenSize view, const std::vector<KeyReport>& keys, const std::vector<ScreenSize>& sizes,
+                         Form form = CentredForm(),
+                         std::function<void(Console&)> open = [](Console& c) { ShowWindow(c, CentredHelp()); },
+                         std::size_t pendingAtShot = 1) {
   MemoryConsole mem(FollowingFrom(view));
   Console& console = mem.GetConsole();
   mem.PushKeysAndResizes(keys, sizes);
   console.SetResizeHandler([&](ScreenSize) { PaintBackground(console); });
   PaintBackground(console);
   StormRun run;
-  Form form = CentredForm();
   form.keyHook = [&](const Key& key, int) -> std::optional<Key> {
     if (!key.IsExtended(scan::kF1)) return key;
     mem.SetKeyWaitHook([&] {
-      if (mem.PendingKeys() != 1) return;  // the key that closes the help
+      if (mem.PendingKeys() != pendingAtShot) return;
       run.atHelp = {console.Screen().cells, mem.ScreenText(), {}};
       mem.SetKeyWaitHook(nullptr);
     });
-    ShowWindow(console, CentredHelp());
+    open(console);
     return std::nullopt;
   };
   run.atEnd.result = RunForm(console, form);
@@ -244,6 +269,32 @@ TEST(ResizeStorm, FormAndWindowAreLaidOutAgainAndGiveBackTheScreen) {
   EXPECT_TRUE(resized.atEnd.cells == fresh.atEnd.cells) << resized.atEnd.text << "\nwanted\n" << fresh.atEnd.text;
   EXPECT_EQ(resized.atEnd.result.texts, (std::vector<std::string>{"ada", "1234"}));
   EXPECT_EQ(resized.atEnd.result.ending, Ending::Normal);
+}
+
+// The same with a list window open over a form with a title, labels and a
+// help line: the list is centred again at each size, its highlight kept.
+TEST(ResizeStorm, FormAndListWindowAreLaidOutAgainAndGiveBackTheScreen) {
+  std::vector<ScreenSize> storm;
+  for (int i = 0; i < 30; ++i) storm.push_back({20 + (i * 53) % 200, 5 + (i * 29) % 70});
+  storm.push_back({132, 43});
+  ListResult picked;
+  auto list = [&picked](Console& c) { picked = RunList(c, CentredList()); };
+  std::vector<KeyReport> keys = Keys("ada\r12\r?");
+  keys.push_back(ExtendedKey(scan::kDown));
+  for (std::size_t i = 0; i < storm.size(); ++i) keys.push_back(kResize);
+  for (const KeyReport& key : Keys("\r34\r")) keys.push_back(key);
+  // The shot: the list's wait for the Enter that closes it.
+  const StormRun resized = RunFormWithHelp({80, 25}, keys, storm, LabelledForm(), list, 4);
+  EXPECT_EQ(picked.chosen, std::vector<int>{1});
+  std::vector<KeyReport> calm = Keys("ada\r12\r?");
+  calm.push_back(ExtendedKey(scan::kDown));
+  for (const KeyReport& key : Keys("\r34\r")) calm.push_back(key);
+  const StormRun fresh = RunFormWithHelp({132, 43}, calm, {}, LabelledForm(), list, 4);
+  EXPECT_NE(fresh.atHelp.text.find("Pick"), std::string::npos) << fresh.atHelp.text;
+  EXPECT_NE(fresh.atHelp.text.find("Four ch"), std::string::npos) << fresh.atHelp.text;  // the help line
+  EXPECT_TRUE(resized.atHelp.cells == fresh.atHelp.cells) << resized.atHelp.text << "\nwanted\n" << fresh.atHelp.text;
+  EXPECT_TRUE(resized.atEnd.cells == fresh.atEnd.cells) << resized.atEnd.text << "\nwanted\n" << fresh.atEnd.text;
+  EXPECT_EQ(resized.atEnd.result.texts, (std::vector<std::string>{"ada", "1234"}));
 }
 
 // With no resize handler to draw the program's screen again, what the window
