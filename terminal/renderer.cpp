@@ -313,14 +313,36 @@ void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::strin
     DrawCells(screen, row, span, out);
     return;
   }
-  Renderer shifted = *this;
+  // Both ways are tried from the same state; only the row and the cursor's
+  // state change, so only they are kept (a copy of the whole screen would
+  // cost more than the row).
+  const RowTrial before = SaveTrial(row);
   std::string viaShift, plain;
-  shifted.ShiftTail(screen, row, span.first, shift, viaShift);
-  shifted.DrawCells(screen, row, {span.first, cols_ - 1}, viaShift);
+  ShiftTail(screen, row, span.first, shift, viaShift);
+  DrawCells(screen, row, {span.first, cols_ - 1}, viaShift);
+  const std::size_t shiftCost = viaShift.size() + CursorReturn(screen);
+  const RowTrial shifted = SaveTrial(row);
+  RestoreTrial(row, before);
   DrawCells(screen, row, span, plain);
-  const bool better = viaShift.size() + shifted.CursorReturn(screen) < plain.size() + CursorReturn(screen);
-  if (better) *this = std::move(shifted);
+  const bool better = shiftCost < plain.size() + CursorReturn(screen);
+  if (better) RestoreTrial(row, shifted);
   out += better ? viaShift : plain;
+}
+
+Renderer::RowTrial Renderer::SaveTrial(int row) const {
+  const auto offset = static_cast<std::ptrdiff_t>(RowOffset(row, cols_));
+  return {std::vector<Cell>(shown_.begin() + offset, shown_.begin() + offset + cols_),
+          row_, col_, waitingRow_, attr_, graphics_, carried_};
+}
+
+void Renderer::RestoreTrial(int row, const RowTrial& trial) {
+  std::copy(trial.cells.begin(), trial.cells.end(), shown_.begin() + static_cast<std::ptrdiff_t>(RowOffset(row, cols_)));
+  row_ = trial.row;
+  col_ = trial.col;
+  waitingRow_ = trial.waitingRow;
+  attr_ = trial.attr;
+  graphics_ = trial.graphics;
+  carried_ = trial.carried;
 }
 
 void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::string& out, int onlyAttr) {

@@ -54,6 +54,14 @@ class Renderer {
   void TakeSize(const ScreenState& screen);
   void FullPaint(const ScreenState& screen, std::string& out);
   void DrawRow(const ScreenState& screen, int row, Span span, std::string& out);
+  // What drawing one row changes: its cells as shown and the cursor's state.
+  struct RowTrial {
+    std::vector<Cell> cells;
+    int row, col, waitingRow, attr, graphics;
+    bool carried;
+  };
+  RowTrial SaveTrial(int row) const;
+  void RestoreTrial(int row, const RowTrial& trial);
   struct Move {
     enum Kind {
       Position, Backspaces, Left, Return, Right, Rewrite, Column, Line, Down, Up, LineFeed, NewLine,
