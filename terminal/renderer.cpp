@@ -347,10 +347,13 @@ void Renderer::RestoreTrial(int row, const RowTrial& trial) {
 
 void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::string& out, int onlyAttr) {
   const auto offset = RowOffset(row, cols_);
+  // The drawing below changes cells of shown_, never where they are.
+  const Cell* want = &screen.cells[offset];
+  const Cell* shown = &shown_[offset];
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
   for (int col = span.first + 1; col <= span.last + 1; ++col) {
-    const Cell& cell = screen.cells[offset + static_cast<std::size_t>(col - 1)];
-    if (!unknown && cell == shown_[offset + static_cast<std::size_t>(col - 1)]) continue;
+    const Cell& cell = want[col - 1];
+    if (!unknown && cell == shown[col - 1]) continue;
     if (onlyAttr >= 0 && cell.attr != onlyAttr) continue;
     MoveTo(row, col, screen, out, true);
     SetAttr(cell.attr, out);
@@ -373,12 +376,15 @@ std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
 // The cells from col on that repeat the first one, up to the last of them
 // the terminal does not already show.
 int Renderer::RunLength(const ScreenState& screen, int row, int col) const {
-  const Cell& first = screen.At(row, col);
-  const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
   const auto offset = RowOffset(row, cols_);
+  const Cell* want = &screen.cells[offset];
+  const Cell* shown = &shown_[offset];
+  const Cell first = want[col - 1];
+  const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
+  const int cols = cols_;
   int run = 1;
-  for (int next = col + 1; next <= cols_ && screen.At(row, next) == first; ++next)
-    if (unknown || shown_[offset + static_cast<std::size_t>(next - 1)] != first) run = next - col + 1;
+  for (int next = col + 1; next <= cols && want[next - 1] == first; ++next)
+    if (unknown || shown[next - 1] != first) run = next - col + 1;
   return run;
 }
 
