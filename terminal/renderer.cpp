@@ -170,6 +170,7 @@ void Renderer::TakeSize(const ScreenState& screen) {
   const auto rows = static_cast<std::size_t>(rows_);
   shown_.assign(static_cast<std::size_t>(cols_) * rows, Cell{});
   rowUnknown_.assign(rows, false);
+  rowScratch_.assign(static_cast<std::size_t>(cols_), Cell{});
   seenWrites_.assign(rows, 0);
   allStale_ = true;
   if (drawn_) Invalidate();
@@ -313,36 +314,36 @@ void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::strin
     DrawCells(screen, row, span, out);
     return;
   }
-  // Both ways are tried from the same state; only the row and the cursor's
-  // state change, so only they are kept (a copy of the whole screen would
-  // cost more than the row).
-  const RowTrial before = SaveTrial(row);
+  // Both ways are tried from the same state, which only the row's cells from
+  // span.first on and the cursor's state hold (a copy of the whole renderer
+  // would cost more than the row). Either way ends with those cells as the
+  // model has them, so only the cursor's state of the shift is kept.
+  const auto tail = shown_.begin() + static_cast<std::ptrdiff_t>(RowOffset(row, cols_)) + span.first;
+  std::vector<Cell>& tailBefore = rowScratch_;  // as wide as a row: assign only copies
+  tailBefore.assign(tail, tail + (cols_ - span.first));
+  const CursorState before = SavedCursor();
   std::string viaShift, plain;
   ShiftTail(screen, row, span.first, shift, viaShift);
   DrawCells(screen, row, {span.first, cols_ - 1}, viaShift);
   const std::size_t shiftCost = viaShift.size() + CursorReturn(screen);
-  const RowTrial shifted = SaveTrial(row);
-  RestoreTrial(row, before);
+  const CursorState shifted = SavedCursor();
+  std::copy(tailBefore.begin(), tailBefore.end(), tail);
+  RestoreCursor(before);
   DrawCells(screen, row, span, plain);
   const bool better = shiftCost < plain.size() + CursorReturn(screen);
-  if (better) RestoreTrial(row, shifted);
+  if (better) RestoreCursor(shifted);
   out += better ? viaShift : plain;
 }
 
-Renderer::RowTrial Renderer::SaveTrial(int row) const {
-  const auto offset = static_cast<std::ptrdiff_t>(RowOffset(row, cols_));
-  return {std::vector<Cell>(shown_.begin() + offset, shown_.begin() + offset + cols_),
-          row_, col_, waitingRow_, attr_, graphics_, carried_};
-}
+Renderer::CursorState Renderer::SavedCursor() const { return {row_, col_, waitingRow_, attr_, graphics_, carried_}; }
 
-void Renderer::RestoreTrial(int row, const RowTrial& trial) {
-  std::copy(trial.cells.begin(), trial.cells.end(), shown_.begin() + static_cast<std::ptrdiff_t>(RowOffset(row, cols_)));
-  row_ = trial.row;
-  col_ = trial.col;
-  waitingRow_ = trial.waitingRow;
-  attr_ = trial.attr;
-  graphics_ = trial.graphics;
-  carried_ = trial.carried;
+void Renderer::RestoreCursor(const CursorState& state) {
+  row_ = state.row;
+  col_ = state.col;
+  waitingRow_ = state.waitingRow;
+  attr_ = state.attr;
+  graphics_ = state.graphics;
+  carried_ = state.carried;
 }
 
 void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::string& out, int onlyAttr) {

@@ -54,14 +54,14 @@ class Renderer {
   void TakeSize(const ScreenState& screen);
   void FullPaint(const ScreenState& screen, std::string& out);
   void DrawRow(const ScreenState& screen, int row, Span span, std::string& out);
-  // What drawing one row changes: its cells as shown and the cursor's state.
-  struct RowTrial {
-    std::vector<Cell> cells;
+  // What drawing changes besides the cells: the terminal's cursor, colours
+  // and character set.
+  struct CursorState {
     int row, col, waitingRow, attr, graphics;
     bool carried;
   };
-  RowTrial SaveTrial(int row) const;
-  void RestoreTrial(int row, const RowTrial& trial);
+  CursorState SavedCursor() const;
+  void RestoreCursor(const CursorState& state);
   struct Move {
     enum Kind {
       Position, Backspaces, Left, Return, Right, Rewrite, Column, Line, Down, Up, LineFeed, NewLine,
@@ -113,6 +113,7 @@ class Renderer {
   bool allStale_ = true;             // every row is compared whatever its count
   std::uint64_t seenLogged_ = 0;     // the model's write log read up to here
   std::vector<int> toCompare_;       // this frame's rows that may differ, in order
+  std::vector<Cell> rowScratch_ = std::vector<Cell>(static_cast<std::size_t>(kCols));  // a row's cells while a shift is tried
   std::uint32_t seenConsole_ = 0;  // whose write counts seenWrites_ holds
   unsigned clearsSeen_ = 0;
   bool drawn_ = false;     // the screen has been cleared once: we own it
