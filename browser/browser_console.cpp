@@ -20,6 +20,7 @@ EM_JS(void, WriteToPage, (const char* bytes, int length), {
 
 EM_JS(void, BellOnPage, (), { Module.fieldeditBell(); });
 
+EM_JS(void, ResizePage, (int cols, int rows), { Module.fieldeditResize(cols, rows); });
 // The page's terminal takes its sixteen colours from here, in the PC's order.
 EM_JS(void, PaletteToPage, (const std::uint32_t* colours, int count), {
   Module.fieldeditPalette(Array.from(HEAPU32.subarray(colours >> 2, (colours >> 2) + count)));
@@ -53,7 +54,12 @@ BrowserConsole::BrowserConsole() : renderer_(XtermJsRenderOptions()) {
   PaletteToPage(kVgaPalette, static_cast<int>(std::size(kVgaPalette)));
 }
 
+// The page's terminal takes the screen's size before the screen is drawn.
 void BrowserConsole::Present(const ScreenState& screen) {
+  if (screen.Size() != pageSize_) {
+    pageSize_ = screen.Size();
+    ResizePage(pageSize_.cols, pageSize_.rows);
+  }
   out_.clear();
   renderer_.Render(screen, out_);
   if (!out_.empty()) WriteToPage(out_.data(), static_cast<int>(out_.size()));

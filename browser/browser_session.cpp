@@ -7,9 +7,9 @@
 
 namespace fieldedit {
 
-int RunInBrowser(const std::string& name, const ConsoleProgram& program) {
+int RunInBrowser(const std::string& name, const ConsoleProgram& program, ConsoleSize size) {
   BrowserConsole backend;
-  Console console(backend);
+  Console console(backend, size);
   const ConsoleBinding binding(console);
   try {
     return RunWithErrorStop(console, program);

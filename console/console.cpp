@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 #include <fieldedit/console/error.hpp>
+#include <fieldedit/console/keys.hpp>
 
 namespace fieldedit {
 namespace {
@@ -15,18 +17,78 @@ void RefuseUnless(bool ok, const char* operation) {
   if (!ok) Refuse(ErrorKind::IllegalFunctionCall, operation);
 }
 
-constexpr int kPastRowEnd = kCols + 1;
-
 bool IsControlCode(std::uint8_t code) { return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31); }
+
+bool Within(ScreenSize size, ScreenSize smallest, ScreenSize largest) {
+  return size.cols >= smallest.cols && size.rows >= smallest.rows && size.cols <= largest.cols &&
+         size.rows <= largest.rows;
+}
+
+ScreenSize Clamped(ScreenSize size, ScreenSize smallest, ScreenSize largest) {
+  return {std::clamp(size.cols, smallest.cols, largest.cols), std::clamp(size.rows, smallest.rows, largest.rows)};
+}
+
+ScreenSize Larger(ScreenSize a, ScreenSize b) { return {std::max(a.cols, b.cols), std::max(a.rows, b.rows)}; }
 
 std::atomic<std::uint32_t> consolesMade{0};
 
 }  // namespace
 
-Console::Console(ConsoleBackend& backend) : backend_(backend) { screen_.consoleId = ++consolesMade; }
+void ScreenState::Resize(ScreenSize size) {
+  std::vector<Cell> resized(static_cast<std::size_t>(size.cols * size.rows), Cell{' ', attr});
+  for (int row = 1; row <= std::min(height_, size.rows); ++row)
+    std::copy_n(&At(row, 1), std::min(width_, size.cols), &resized[static_cast<std::size_t>((row - 1) * size.cols)]);
+  cells = std::move(resized);
+  width_ = size.cols;
+  height_ = size.rows;
+  cursorRow = std::min(cursorRow, height_);
+  cursorCol = std::min(cursorCol, width_);
+  rowWrites.resize(static_cast<std::size_t>(height_));
+  EveryRowWritten();
+}
+
+Console::Console(ConsoleBackend& backend, ConsoleSize size) : backend_(backend), sizing_(size) {
+  screen_.consoleId = ++consolesMade;
+  const ScreenSize checked = size.followsView ? size.minimum : size.size;
+  if (!Within(checked, kSmallestScreen, kLargestScreen))
+    throw std::invalid_argument("fieldedit: a console's size must be within 20 x 5 .. 1000 x 500");
+  screen_.Resize(sizing_.followsView ? Clamped(sizing_.size, kSmallestScreen, kLargestScreen) : sizing_.size);
+  if (sizing_.followsView) screen_.Resize(FollowedSize());
+}
+
+void Console::RemoveLayer(ScreenLayer& layer) {
+  layers_.erase(std::remove(layers_.begin(), layers_.end(), &layer), layers_.end());
+}
+
+// The view's size, or the size so far when it is unknown, kept within the
+// limits and never below what the program and its open layers need.
+ScreenSize Console::FollowedSize() {
+  ScreenSize needed = sizing_.minimum;
+  for (const ScreenLayer* layer : layers_) needed = Larger(needed, layer->Needs());
+  const ScreenSize view = backend_.ViewSize().value_or(Size());
+  return Clamped(Larger(view, needed), kSmallestScreen, kLargestScreen);
+}
+
+// Open layers come off top first, the program draws its screen on the new
+// size, and the layers go back on bottom first.
+void Console::FollowView() {
+  for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) (*layer)->Lift();
+  screen_.Resize(FollowedSize());
+  if (resizeHandler_) resizeHandler_(Size());
+  for (ScreenLayer* layer : layers_) layer->Place();
+}
+
+// A resize report from the backend: a console that follows its view takes
+// the new size and hands the report on; a fixed one drops it.
+bool Console::TakeResize(const KeyReport& report) {
+  if (!IsResizeReport(report)) return false;
+  if (!sizing_.followsView) return true;
+  FollowView();
+  return false;
+}
 
 void Console::Locate(int row, int col) {
-  RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols, "Locate");
+  RefuseUnless(row >= 1 && row <= Height() && col >= 1 && col <= Width(), "Locate");
   screen_.cursorRow = row;
   screen_.cursorCol = col;
 }
@@ -46,8 +108,8 @@ void Console::SetColours(int fg, int bg) {
 }
 
 void Console::ClearScreen() {
-  screen_.cells.fill(Cell{' ', screen_.attr});
-  for (auto& writes : screen_.rowWrites) ++writes;
+  std::fill(screen_.cells.begin(), screen_.cells.end(), Cell{' ', screen_.attr});
+  screen_.EveryRowWritten();
   screen_.cursorRow = 1;
   screen_.cursorCol = 1;
   ++screen_.clearCount;
@@ -65,7 +127,7 @@ void Console::WriteGlyphs(const Text& text) { WriteText(text, Controls::Show); }
 void Console::WriteText(const Text& text, Controls controls) {
   // A text that does not fit in the rest of the row starts on the next one.
   const int col = screen_.cursorCol;
-  if (col > 1 && static_cast<int>(text.size()) > kPastRowEnd - col) LineEnd();
+  if (col > 1 && static_cast<int>(text.size()) > Width() + 1 - col) LineEnd();
   for (const char ch : text) PutChar(static_cast<std::uint8_t>(ch), controls);
 }
 
@@ -93,59 +155,64 @@ void Console::PutChar(std::uint8_t code, Controls controls) {
 }
 
 void Console::PutGlyph(std::uint8_t code) {
-  // After column 80 the cursor waits past the row's end: only the next
-  // character makes the line end, so writing row 25, column 80 never scrolls.
-  if (screen_.cursorCol == kPastRowEnd) LineEnd();
+  // After the last column the cursor waits past the row's end: only the next
+  // character makes the line end, so writing the last cell never scrolls.
+  if (screen_.cursorCol == Width() + 1) LineEnd();
   screen_.At(screen_.cursorRow, screen_.cursorCol) = Cell{code, screen_.attr};
-  ++screen_.rowWrites[static_cast<std::size_t>(screen_.cursorRow - 1)];
+  screen_.RowWritten(screen_.cursorRow);
   ++screen_.cursorCol;
 }
 
 void Console::Tab() {
   do {
     PutGlyph(' ');
-  } while (screen_.cursorCol <= kCols && (screen_.cursorCol - 1) % 8 != 0);
+  } while (screen_.cursorCol <= Width() && (screen_.cursorCol - 1) % 8 != 0);
 }
 
 void Console::MoveBy(int rows, int cols) {
-  screen_.cursorRow = std::clamp(screen_.cursorRow + rows, 1, kRows);
-  screen_.cursorCol = std::clamp(std::min(screen_.cursorCol, kCols) + cols, 1, kCols);
+  screen_.cursorRow = std::clamp(screen_.cursorRow + rows, 1, Height());
+  screen_.cursorCol = std::clamp(std::min(screen_.cursorCol, Width()) + cols, 1, Width());
 }
 
 void Console::LineEnd() {
-  // Row 25 never scrolls: a line end from row 24 or 25 scrolls rows 1..24 and
-  // leaves the cursor on row 24.
+  // The last row never scrolls: a line end from either of the last two rows
+  // scrolls the rows above the last and leaves the cursor on the one before it.
+  const int rows = Height();
   screen_.cursorCol = 1;
-  if (screen_.cursorRow < kRows - 1) {
+  if (screen_.cursorRow < rows - 1) {
     ++screen_.cursorRow;
     return;
   }
-  auto rowStart = [&](int row) { return screen_.cells.begin() + (row - 1) * kCols; };
-  std::copy(rowStart(2), rowStart(kRows), rowStart(1));
-  std::fill(rowStart(kRows - 1), rowStart(kRows), Cell{' ', screen_.attr});
-  for (int row = 1; row < kRows; ++row) ++screen_.rowWrites[static_cast<std::size_t>(row - 1)];
-  screen_.cursorRow = kRows - 1;
+  auto rowStart = [&](int row) { return screen_.cells.begin() + (row - 1) * Width(); };
+  std::copy(rowStart(2), rowStart(rows), rowStart(1));
+  std::fill(rowStart(rows - 1), rowStart(rows), Cell{' ', screen_.attr});
+  screen_.EveryRowWritten(rows - 1);
+  screen_.cursorRow = rows - 1;
 }
 
 int Console::CellChar(int row, int col) const {
-  RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols, "CellChar");
+  RefuseUnless(row >= 1 && row <= Height() && col >= 1 && col <= Width(), "CellChar");
   const int code = screen_.At(row, col).code;
   return code == 0 ? ' ' : code;
 }
 
 int Console::CellAttr(int row, int col) const {
-  RefuseUnless(row >= 1 && row <= kRows && col >= 1 && col <= kCols, "CellAttr");
+  RefuseUnless(row >= 1 && row <= Height() && col >= 1 && col <= Width(), "CellAttr");
   return screen_.At(row, col).attr;
 }
 
 KeyReport Console::InKey() {
   backend_.PresentBeforeKeyWait(screen_);
-  return backend_.ReadKey(false);
+  KeyReport report = backend_.ReadKey(false);
+  return TakeResize(report) ? KeyReport() : report;
 }
 
 KeyReport Console::NextKeyReport() {
-  backend_.PresentBeforeKeyWait(screen_);
-  return backend_.ReadKey(true);
+  for (;;) {
+    backend_.PresentBeforeKeyWait(screen_);
+    KeyReport report = backend_.ReadKey(true);
+    if (!TakeResize(report)) return report;
+  }
 }
 
 Text Console::WaitKey() { return NextKeyReport().substr(0, 1); }

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include <fieldedit/console/keys.hpp>
+
 namespace fieldedit {
 
 int ReportErrorStop(Console& console, const ConsoleError& error) {
@@ -11,7 +13,9 @@ int ReportErrorStop(Console& console, const ConsoleError& error) {
   console.WriteLine("");
   console.Write("Press any key to return to system");
   console.DiscardTypeAhead();
-  console.WaitKey();
+  // A change of the screen's size is no key: the report waits on.
+  while (IsResizeReport(console.NextKeyReport())) {
+  }
   return kErrorStopStatus;
 }
 

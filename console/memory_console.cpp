@@ -11,7 +11,28 @@ namespace {
 constexpr int kFallbackLimit = 10000;
 }
 
-MemoryConsole::MemoryConsole() : console_(*this), fallback_(ExtendedKey(scan::kCtrlF10)) {}
+MemoryConsole::MemoryConsole(ConsoleSize size)
+    : view_(size.size), console_(*this, size), fallback_(ExtendedKey(scan::kCtrlF10)) {}
+
+void MemoryConsole::PushResize(ScreenSize size) {
+  resizes_.push_back(size);
+  PushKey(ExtendedKey(scan::kResize));
+}
+
+void MemoryConsole::PushKeysAndResizes(const std::vector<KeyReport>& keys, const std::vector<ScreenSize>& sizes) {
+  auto size = sizes.begin();
+  for (const KeyReport& key : keys) {
+    if (IsResizeReport(key) && size != sizes.end())
+      PushResize(*size++);
+    else
+      PushKey(key);
+  }
+}
+
+// A resize queued among the keys stays: the view changed whatever was typed.
+void MemoryConsole::DiscardTypeAhead() {
+  std::erase_if(keys_, [](const KeyReport& report) { return !IsResizeReport(report); });
+}
 
 void MemoryConsole::PushKey(const KeyReport& report) { keys_.push_back(report); }
 
@@ -25,13 +46,13 @@ void MemoryConsole::PushText(const std::string& utf8) {
 
 std::string MemoryConsole::RowText(int row) const {
   std::string line;
-  for (int col = 1; col <= kCols; ++col) line += Cp437Utf8(console_.Screen().At(row, col).code);
+  for (int col = 1; col <= console_.Width(); ++col) line += Cp437Utf8(console_.Screen().At(row, col).code);
   return line;
 }
 
 std::string MemoryConsole::ScreenText() const {
   std::string text;
-  for (int row = 1; row <= kRows; ++row) text += RowText(row) + "\n";
+  for (int row = 1; row <= console_.Height(); ++row) text += RowText(row) + "\n";
   return text;
 }
 
@@ -42,6 +63,10 @@ KeyReport MemoryConsole::ReadKey(bool wait) {
   if (!keys_.empty()) {
     KeyReport report = keys_.front();
     keys_.pop_front();
+    if (IsResizeReport(report) && !resizes_.empty()) {
+      view_ = resizes_.front();
+      resizes_.pop_front();
+    }
     return report;
   }
   if (!wait) return KeyReport();

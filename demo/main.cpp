@@ -66,8 +66,16 @@ int CheckArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (const int status = CheckArguments(argc, argv); status >= 0) return status;
-  return fieldedit::RunOnConsole("fieldedit-demo", [](fieldedit::Console&) {
-    fieldedit::RunDemonstration();
-    return 0;
-  });
+  // The demonstration's screen stays when it ends, on the main screen, and it
+  // runs only with a terminal as its standard input and output.
+  fieldedit::RunOptions options;
+  options.alternateScreen = false;
+  options.useProcessTerminal = false;
+  return fieldedit::RunOnConsole(
+      "fieldedit-demo",
+      [](fieldedit::Console&) {
+        fieldedit::RunDemonstration();
+        return 0;
+      },
+      options);
 }

@@ -50,7 +50,8 @@ bool AcceptedByClass(CharClass charClass, int ch) {
 }
 
 // The cells of a row span the form draws on for a while: saved when it first
-// covers them, put back (as the glyphs they showed) when it is done.
+// covers them, put back (as the glyphs they showed) when it is done or laid
+// out again on a new screen size.
 class CoveredSpan {
  public:
   explicit CoveredSpan(Span span) : span_(span) {}
@@ -84,21 +85,28 @@ class CoveredSpan {
 // Every text of the form is in the code page the screen holds; what the
 // caller's validators and key action see and give back through the view is
 // UTF-8, converted here.
-class EditSession final : private FormControl {
+// On a console that follows its view the session is a layer: a resize takes
+// what it drew off and lays it out again.
+class EditSession final : private FormControl, public ScreenLayer {
  public:
   EditSession(Console& console, const Form& form, std::vector<Text*> texts, Typing typing)
       : console_(console),
-        form_(form),
-        fields_(form.fields),
+        description_(form),
+        form_(PlacedOnCodePage(form, console.Size())),
+        fields_(form_.fields),
         texts_(std::move(texts)),
         fieldCount_(static_cast<int>(fields_.size())),
-        messageArea_(MessageSpan(form)),
-        helpLine_(HelpSpan(form)),
+        messageArea_(MessageSpan(form_, console.Size())),
+        helpLine_(HelpSpan(form_, console.Size())),
         lastTyped_(typing == Typing::CodePage ? 255 : 126) {
     for (const Field& field : fields_) marked_.push_back(MarkedPositions(field.pattern));
   }
 
   FormResult Run();
+
+  void Lift() override;
+  void Place() override;
+  ScreenSize Needs() const override { return AreaOnCodePage(description_); }
 
  private:
   // The running form as hooks and validators see it.
@@ -111,6 +119,8 @@ class EditSession final : private FormControl {
   void EndForm(int code) override { callerCode_ = code; }
 
   void StartCall();
+  void CoverDrawn();
+  void DrawLabels();
   void DrawLabel(const Label& label);
   bool ReadCommandKey();  // false: the Esc end
   bool PassHook();        // false: the hook swallowed the key
@@ -189,13 +199,18 @@ class EditSession final : private FormControl {
   Text& CurrentText() const { return TextOf(current_); }
 
   Console& console_;
-  const Form& form_;
+  const Form& description_;
+  Form form_;  // the description placed on the current screen
   const std::vector<Field>& fields_;
   const std::vector<Text*> texts_;
   const int fieldCount_;
   std::vector<std::vector<int>> marked_;  // per field: a pattern's marked cells
   CoveredSpan messageArea_;
   CoveredSpan helpLine_;
+  // What the fields, labels and title covered, given back on a resize; kept
+  // only on a console that follows its view.
+  std::vector<CoveredSpan> drawnOver_;
+  Text message_;  // the message shown, shown again after a resize
   const int lastTyped_;  // the highest character code typed into a field
 
   // Editing state, for this call only. Fields count from 0.
@@ -212,6 +227,11 @@ class EditSession final : private FormControl {
 };
 
 FormResult EditSession::Run() {
+  std::optional<LayerScope> layer;
+  if (console_.FollowsView()) {
+    layer.emplace(console_, *this);
+    CoverDrawn();
+  }
   StartCall();
   for (;;) {
     PlaceCursor();
@@ -237,8 +257,7 @@ void EditSession::StartCall() {
     choice_.push_back(field.choices.empty() ? 0 : ChoiceOf(field.choices, field.text).value_or(0));
     TextOf(i) = EntryOf(i, field.text);
   }
-  if (!form_.title.empty()) DrawLabel({form_.titleRow, TitleSpan(form_).first, form_.title, form_.titleColours});
-  for (const Label& label : form_.labels) DrawLabel(label);
+  DrawLabels();
   current_ = form_.startField;
   for (int i = 0; i < fieldCount_; ++i) {
     const Field& field = fields_[Index(i)];
@@ -253,6 +272,49 @@ void EditSession::StartCall() {
   }
   ShowHelp();
   pos_ = 1;
+}
+
+void EditSession::DrawLabels() {
+  if (!form_.title.empty()) {
+    const Span title = TitleSpan(description_, console_.Size());
+    DrawLabel({title.row, title.first, form_.title, form_.titleColours});
+  }
+  for (const Label& label : form_.labels) DrawLabel(label);
+}
+
+// Saves what the fields, the labels and the title are drawn over.
+void EditSession::CoverDrawn() {
+  drawnOver_.clear();
+  auto cover = [this](Span span) {
+    drawnOver_.emplace_back(span);
+    drawnOver_.back().Cover(console_);
+  };
+  for (const Field& field : fields_)
+    if (field.access != Access::Hidden) cover({field.row, field.col, field.col + field.length - 1});
+  for (const Label& label : form_.labels)
+    cover({label.row, label.col, label.col + static_cast<int>(label.text.size()) - 1});
+  if (!form_.title.empty()) cover(TitleSpan(description_, console_.Size()));
+}
+
+// Everything the form drew comes off, the areas first, so the screen under
+// it is as the program left it.
+void EditSession::Lift() {
+  UncoverAreas();
+  for (auto span = drawnOver_.rbegin(); span != drawnOver_.rend(); ++span) span->Uncover(console_);
+  drawnOver_.clear();
+}
+
+// The form where the placement puts it now, with its texts, its message and
+// the cursor at the same place in the same field.
+void EditSession::Place() {
+  form_ = PlacedOnCodePage(description_, console_.Size());
+  messageArea_ = CoveredSpan(MessageSpan(form_, console_.Size()));
+  helpLine_ = CoveredSpan(HelpSpan(form_, console_.Size()));
+  CoverDrawn();
+  DrawLabels();
+  for (int i = 0; i < fieldCount_; ++i) DrawField(i, i == current_ ? EditColours(i) : NormalColours(i));
+  ShowHelp();
+  if (!message_.empty()) ShowMessage(message_);
 }
 
 void EditSession::DrawLabel(const Label& label) {
@@ -451,7 +513,9 @@ std::optional<std::string> EditSession::ValidatorsRefusal(int field, const std::
 // The message area shows the last refusal until a validator accepts, then
 // gives back what it covered.
 void EditSession::ShowMessage(const Text& message) {
-  if (form_.messageRow == 0 || (message.empty() && !messageArea_.Covering())) return;
+  if (form_.messageRow == 0) return;
+  message_ = message;
+  if (message.empty() && !messageArea_.Covering()) return;
   if (message.empty()) {
     messageArea_.Uncover(console_);
     return;
@@ -776,7 +840,7 @@ void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fie
     field.charClass = ClassOfKind(fieldKind(i));
     field.text = item(i);
     field.escLocked = escLock(i) == 1;
-    if (!FieldRuleBroken(field).empty()) Refuse(ErrorKind::IllegalFunctionCall);
+    if (!FieldRuleBroken(field, ActiveConsole().Size()).empty()) Refuse(ErrorKind::IllegalFunctionCall);
     form.fields.push_back(std::move(field));
   }
   std::vector<Text*> texts;
@@ -792,7 +856,7 @@ std::vector<std::string> FormView::Texts() const {
 
 // The session runs on its own copy, so a hook may change the caller's form.
 FormResult RunForm(Console& console, const Form& form) {
-  const Form onCodePage = CheckedOnCodePage(form);
+  const Form onCodePage = CheckedOnCodePage(form, console.Size());
   std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);

@@ -5,6 +5,8 @@
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/editor/form.hpp>
 
+#include <algorithm>
+
 #include "field_rules.hpp"
 
 namespace fieldedit {
@@ -18,8 +20,9 @@ void CheckColours(int index, const std::optional<Colours>& colours, const char* 
     throw DescriptionError("fields", index, std::string(which) + " outside fg 0..31, bg 0..15");
 }
 
-void CheckField(int index, const Field& field) {
-  if (const std::string rule = FieldRuleBroken(field); !rule.empty()) throw DescriptionError("fields", index, rule);
+void CheckField(int index, const Field& field, ScreenSize screen) {
+  if (const std::string rule = FieldRuleBroken(field, screen); !rule.empty())
+    throw DescriptionError("fields", index, rule);
   if (field.mask && (*field.mask <= ' ' || *field.mask > '~'))
     throw DescriptionError("fields", index, "mask is not a printable character other than space");
   CheckColours(index, field.colours, "colours");
@@ -47,29 +50,105 @@ Form OnCodePage(const Form& form) {
 
 }  // namespace
 
-std::string FieldRuleBroken(const Field& field) {
-  if (field.row < 1 || field.row > kRows) return "row outside 1..25";
-  if (field.col < 1 || field.col > kCols) return "column outside 1..80";
+std::string FieldRuleBroken(const Field& field, ScreenSize screen) {
+  const std::string rows = std::to_string(screen.rows), cols = std::to_string(screen.cols);
+  if (field.row < 1 || field.row > screen.rows) return "row outside 1.." + rows;
+  if (field.col < 1 || field.col > screen.cols) return "column outside 1.." + cols;
   if (field.length < 1) return "length below 1";
   // In 64 bits: a length near INT_MAX must not wrap round into the screen.
-  if (std::int64_t{field.col} + field.length - 1 > kCols) return "field runs past column 80";
+  if (std::int64_t{field.col} + field.length - 1 > screen.cols) return "field runs past column " + cols;
   return {};
 }
 
-Form CheckedOnCodePage(const Form& form) {
+namespace {
+
+// The cells a form reaches, its texts on the code page (a byte a cell).
+ScreenSize AreaOf(const Form& form) {
+  if (form.area) return *form.area;
+  ScreenSize extent{1, 1};
+  // In 64 bits, and no wider than a screen can be: the check names a field
+  // too long for the screen, the extent only has to stay a number.
+  auto reach = [&extent](int row, int col, std::int64_t width) {
+    extent.rows = std::max(extent.rows, row);
+    extent.cols = std::max(extent.cols, static_cast<int>(std::min<std::int64_t>(col + width - 1, kLargestScreen.cols + 1)));
+  };
+  for (const Field& field : form.fields) reach(field.row, field.col, field.length);
+  for (const Label& label : form.labels) reach(label.row, label.col, static_cast<std::int64_t>(label.text.size()));
+  if (!form.title.empty()) reach(form.titleRow, 1, static_cast<std::int64_t>(form.title.size()));
+  if (form.messageRow > 0) reach(form.messageRow, form.messageFirst, std::max(form.messageLast - form.messageFirst + 1, 1));
+  if (form.helpRow > 0) reach(form.helpRow, form.helpFirst, std::max(form.helpLast - form.helpFirst + 1, 1));
+  return extent;
+}
+
+Position OriginOf(const Form& form, ScreenSize area, ScreenSize screen) {
+  return form.placement ? Place(*form.placement, area, screen) : Position{};
+}
+
+// The form moved to its origin, without a placement: every row and column
+// as on the screen.
+Form Shifted(const Form& form, Position origin, ScreenSize area) {
+  Form placed = form;
+  placed.placement.reset();
+  if (!form.placement) return placed;
+  const int down = origin.row - 1, right = origin.col - 1;
+  for (Field& field : placed.fields) {
+    field.row += down;
+    field.col += right;
+  }
+  for (Label& label : placed.labels) {
+    label.row += down;
+    label.col += right;
+  }
+  placed.titleRow += down;
+  // An area's last column 0 is the form's area's last.
+  auto shiftArea = [&](int& row, int& first, int& last) {
+    if (row <= 0) return;
+    row += down;
+    first += right;
+    last = (last == 0 ? area.cols : last) + right;
+  };
+  shiftArea(placed.messageRow, placed.messageFirst, placed.messageLast);
+  shiftArea(placed.helpRow, placed.helpFirst, placed.helpLast);
+  return placed;
+}
+
+}  // namespace
+
+ScreenSize AreaOnCodePage(const Form& form) { return AreaOf(form); }
+
+Position OriginOnCodePage(const Form& form, ScreenSize screen) { return OriginOf(form, AreaOf(form), screen); }
+
+Form PlacedOnCodePage(const Form& form, ScreenSize screen) {
+  const ScreenSize area = AreaOf(form);
+  return Shifted(form, OriginOf(form, area, screen), area);
+}
+
+// A caller's form holds UTF-8: its widths are counted on the code page.
+ScreenSize FormArea(const Form& form) { return AreaOf(OnCodePage(form)); }
+
+Position FormOrigin(const Form& form, ScreenSize screen) { return OriginOnCodePage(OnCodePage(form), screen); }
+
+Form Placed(const Form& form, ScreenSize screen) {
+  const ScreenSize area = FormArea(form);
+  return Shifted(form, OriginOf(form, area, screen), area);
+}
+
+Form CheckedOnCodePage(const Form& form, ScreenSize screen) {
   if (form.fields.empty()) throw DescriptionError("form", -1, "no fields");
   const int count = static_cast<int>(form.fields.size());
   if (form.startField < 0 || form.startField >= count)
     throw DescriptionError("form", -1, "startField outside 0.." + std::to_string(count - 1));
-  if (form.messageRow < 0 || form.messageRow > kRows) throw DescriptionError("form", -1, "messageRow outside 0..25");
   for (const Colours colours : {form.colours, form.fieldColours, form.editColours})
     if (!ColoursInRange(colours)) throw DescriptionError("form", -1, "colours outside fg 0..31, bg 0..15");
-  for (int i = 0; i < count; ++i) CheckField(i, form.fields[static_cast<std::size_t>(i)]);
   Form converted = OnCodePage(form);
-  CheckLayout(converted);
+  const Form placed = PlacedOnCodePage(converted, screen);
+  if (placed.messageRow < 0 || placed.messageRow > screen.rows)
+    throw DescriptionError("form", -1, "messageRow outside 0.." + std::to_string(screen.rows));
+  for (int i = 0; i < count; ++i) CheckField(i, placed.fields[static_cast<std::size_t>(i)], screen);
+  CheckLayout(placed, screen, TitleSpan(converted, screen));
   return converted;
 }
 
-void CheckForm(const Form& form) { CheckedOnCodePage(form); }
+void CheckForm(const Form& form, ScreenSize screen) { CheckedOnCodePage(form, screen); }
 
 }  // namespace fieldedit

@@ -18,11 +18,11 @@ bool Overlap(const Span& a, const Span& b) {
 }
 
 // A row span given by the caller: on the screen, the right way round.
-void CheckSpan(const Span& span, const char* what) {
+void CheckSpan(const Span& span, const char* what, ScreenSize screen) {
   if (span.row == 0) return;
   const std::string name(what);
-  if (span.first < 1 || span.first > kCols || span.last < span.first || span.last > kCols)
-    throw DescriptionError("form", -1, name + " columns outside 1.." + std::to_string(kCols) + " or reversed");
+  if (span.first < 1 || span.first > screen.cols || span.last < span.first || span.last > screen.cols)
+    throw DescriptionError("form", -1, name + " columns outside 1.." + std::to_string(screen.cols) + " or reversed");
 }
 
 // The first visible field the span lies on, or -1.
@@ -35,32 +35,32 @@ int FieldUnder(const Form& form, const Span& span) {
 }
 
 void CheckText(const std::string& subject, int index, const Span& span, const std::optional<Colours>& colours,
-               const Form& form) {
-  if (span.row < 1 || span.row > kRows)
-    throw DescriptionError(subject, index, "row outside 1.." + std::to_string(kRows));
-  if (span.first < 1 || span.last > kCols)
-    throw DescriptionError(subject, index, "text runs outside columns 1.." + std::to_string(kCols));
+               const Form& form, ScreenSize screen) {
+  if (span.row < 1 || span.row > screen.rows)
+    throw DescriptionError(subject, index, "row outside 1.." + std::to_string(screen.rows));
+  if (span.first < 1 || span.last > screen.cols)
+    throw DescriptionError(subject, index, "text runs outside columns 1.." + std::to_string(screen.cols));
   if (colours && !ColoursInRange(*colours))
     throw DescriptionError(subject, index, "colours outside fg 0..31, bg 0..15");
   if (const int field = FieldUnder(form, span); field >= 0)
     throw DescriptionError(subject, index, "on fields[" + std::to_string(field) + "]");
 }
 
-void CheckLabels(const Form& form) {
+void CheckLabels(const Form& form, ScreenSize screen, const Span& title) {
   for (int i = 0; i < Count(form.labels.size()); ++i) {
     const Label& label = form.labels[At(i)];
     const int width = Count(label.text.size());
-    CheckText("labels", i, {label.row, label.col, label.col + width - 1}, label.colours, form);
+    CheckText("labels", i, {label.row, label.col, label.col + width - 1}, label.colours, form, screen);
   }
-  if (!form.title.empty()) CheckText("title", -1, TitleSpan(form), form.titleColours, form);
+  if (!form.title.empty()) CheckText("title", -1, title, form.titleColours, form, screen);
 }
 
-void CheckAreas(const Form& form) {
-  const Span message = MessageSpan(form), help = HelpSpan(form);
-  CheckSpan(message, "message");
-  if (help.row < 0 || help.row > kRows)
-    throw DescriptionError("form", -1, "helpRow outside 0.." + std::to_string(kRows));
-  CheckSpan(help, "help");
+void CheckAreas(const Form& form, ScreenSize screen) {
+  const Span message = MessageSpan(form, screen), help = HelpSpan(form, screen);
+  CheckSpan(message, "message", screen);
+  if (help.row < 0 || help.row > screen.rows)
+    throw DescriptionError("form", -1, "helpRow outside 0.." + std::to_string(screen.rows));
+  CheckSpan(help, "help", screen);
   if (Overlap(message, help)) throw DescriptionError("form", -1, "the message area and the help line overlap");
   for (int i = 0; i < Count(form.fields.size()); ++i) {
     const Field& field = form.fields[At(i)];
@@ -123,23 +123,27 @@ void CheckKinds(const Form& form) {
 
 }  // namespace
 
-Span MessageSpan(const Form& form) {
-  return {form.messageRow, form.messageFirst, form.messageLast == 0 ? kCols : form.messageLast};
+Span MessageSpan(const Form& form, ScreenSize screen) {
+  return {form.messageRow, form.messageFirst, form.messageLast == 0 ? screen.cols : form.messageLast};
 }
 
-Span HelpSpan(const Form& form) { return {form.helpRow, form.helpFirst, form.helpLast == 0 ? kCols : form.helpLast}; }
+Span HelpSpan(const Form& form, ScreenSize screen) {
+  return {form.helpRow, form.helpFirst, form.helpLast == 0 ? screen.cols : form.helpLast};
+}
 
-Span TitleSpan(const Form& form) {
+Span TitleSpan(const Form& form, ScreenSize screen) {
   const int width = Count(form.title.size());
-  const int first = (kCols - width) / 2 + 1;
-  return {form.titleRow, first, first + width - 1};
+  const Position origin = OriginOnCodePage(form, screen);
+  const int cols = form.placement ? AreaOnCodePage(form).cols : screen.cols;
+  const int first = origin.col + (cols - width) / 2;
+  return {form.titleRow + origin.row - 1, first, first + width - 1};
 }
 
-void CheckLayout(const Form& form) {
+void CheckLayout(const Form& form, ScreenSize screen, const Span& title) {
   CheckKinds(form);
-  CheckAreas(form);
+  CheckAreas(form, screen);
   CheckOverlaps(form);
-  CheckLabels(form);
+  CheckLabels(form, screen, title);
 }
 
 }  // namespace fieldedit

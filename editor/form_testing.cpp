@@ -18,19 +18,21 @@ std::string CellsAsUtf8(const Console& console, int row, int first, int last) {
 
 }  // namespace
 
+// A placed form is read where it is on the console's screen now.
 std::string FieldTextOnScreen(const Console& console, const Form& form, int field) {
-  const Field& place = form.fields.at(static_cast<std::size_t>(field));
+  const Form placed = Placed(form, console.Size());
+  const Field& place = placed.fields.at(static_cast<std::size_t>(field));
   return CellsAsUtf8(console, place.row, place.col, place.col + place.length - 1);
 }
 
 std::string MessageOnScreen(const Console& console, const Form& form) {
   if (form.messageRow == 0) return {};
-  return CellsAsUtf8(console, form.messageRow, 1, kCols);
+  return CellsAsUtf8(console, Placed(form, console.Size()).messageRow, 1, console.Width());
 }
 
 bool ScreenShows(const Console& console, const std::string& text) {
-  for (int row = 1; row <= kRows; ++row)
-    if (CellsAsUtf8(console, row, 1, kCols).find(text) != std::string::npos) return true;
+  for (int row = 1; row <= console.Height(); ++row)
+    if (CellsAsUtf8(console, row, 1, console.Width()).find(text) != std::string::npos) return true;
   return false;
 }
 
@@ -58,10 +60,11 @@ ScriptedKeys& ScriptedKeys::WhenShown(const std::string& text, std::function<voi
 }
 
 ScriptedKeys& ScriptedKeys::WhenInField(const Form& form, int field, std::function<void()> check) {
-  const Field place = form.fields.at(static_cast<std::size_t>(field));
+  form.fields.at(static_cast<std::size_t>(field));  // a field the form lacks is refused at once
   steps_.push_back({{},
                     "in field " + std::to_string(field),
-                    [place](const Console& c) {
+                    [form, field](const Console& c) {
+                      const Field place = Placed(form, c.Size()).fields.at(static_cast<std::size_t>(field));
                       const ScreenState& s = c.Screen();
                       return s.cursorVisible && s.cursorRow == place.row && s.cursorCol >= place.col &&
                              s.cursorCol < place.col + place.length;

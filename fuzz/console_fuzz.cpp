@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Random operation sequences on the console model: no crash, the cursor stays
-// on the screen, and an operation is refused exactly when an argument is out
-// of range.
+// Random operation sequences on the console model, which follows a view that
+// changes size: no crash, the cursor stays on the screen, and an operation is
+// refused exactly when an argument is out of range.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,15 +39,16 @@ void Expect(bool inRange, Call call) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  MemoryConsole mem;
+  MemoryConsole mem(ConsoleSize::FollowView());
   mem.SetFallbackKey(CharKey('k'));
   Console& con = mem.GetConsole();
   Reader in{data, size};
   while (!in.Done()) {
-    switch (in.Next() % 9) {
+    const int rows = con.Height(), cols = con.Width();
+    switch (in.Next() % 10) {
       case 0: {
         const int row = in.Signed(), col = in.Signed();
-        Expect(row >= 1 && row <= 25 && col >= 1 && col <= 80, [&] { con.Locate(row, col); });
+        Expect(row >= 1 && row <= rows && col >= 1 && col <= cols, [&] { con.Locate(row, col); });
         break;
       }
       case 1: {
@@ -73,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 5: {
         const int row = in.Signed(), col = in.Signed();
-        Expect(row >= 1 && row <= 25 && col >= 1 && col <= 80, [&] {
+        Expect(row >= 1 && row <= rows && col >= 1 && col <= cols, [&] {
           const int code = con.CellChar(row, col), attr = con.CellAttr(row, col);
           if (code < 1 || code > 255 || attr < 0 || attr > 255) std::abort();
         });
@@ -85,9 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mem.PushKey(CharKey(in.Next()));
         con.WaitKey();
         break;
+      case 9: {
+        // Sizes from below the smallest to past the fuzzed coordinates.
+        const ScreenSize size{in.Next() % 170, in.Next() % 140};
+        mem.PushResize(size);
+        if (con.InKey() != ExtendedKey(scan::kResize)) std::abort();
+        const ScreenSize want{std::clamp(size.cols, kSmallestScreen.cols, kLargestScreen.cols),
+                              std::clamp(size.rows, kSmallestScreen.rows, kLargestScreen.rows)};
+        if (con.Size() != want || con.Screen().cells.size() != static_cast<std::size_t>(want.cols * want.rows))
+          std::abort();
+        break;
+      }
     }
     const ScreenState& s = con.Screen();
-    if (s.cursorRow < 1 || s.cursorRow > 25 || s.cursorCol < 1 || s.cursorCol > 81) std::abort();
+    if (s.cursorRow < 1 || s.cursorRow > s.Height() || s.cursorCol < 1 || s.cursorCol > s.Width() + 1) std::abort();
   }
   return 0;
 }

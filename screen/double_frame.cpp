@@ -51,7 +51,7 @@ void DrawFrame(Console& console, int top, int bottom, int left, int right, Colou
   window.left = left;
   window.right = right;
   window.colours = colours;
-  CheckWindow(window);
+  CheckWindow(window, console.Size());
   DrawFrameOn(console, top, bottom, left, right, colours);
 }
 

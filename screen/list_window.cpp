@@ -53,39 +53,51 @@ int ItemWidth(const ListWindow& list, const Layout& layout) {
 bool NearACell(const ListWindow& list) { return list.nearRow != 0 || list.nearCol != 0; }
 
 // A drop-down's rows: under the cell, else over it, else centred.
-void PlaceNear(const ListWindow& list, int width, int height, Layout& layout) {
-  if (list.nearRow + height <= kRows)
+void PlaceNear(const ListWindow& list, int width, int height, ScreenSize screen, Layout& layout) {
+  if (list.nearRow + height <= screen.rows)
     layout.window.top = list.nearRow + 1;
   else if (list.nearRow > height)
     layout.window.top = list.nearRow - height;
   else
-    layout.window.top = (kRows - height) / 2 + 1;
-  layout.window.left = std::clamp(list.nearCol - 2 - MarkWidth(list.kind), 1, kCols - width - 1);
+    layout.window.top = (screen.rows - height) / 2 + 1;
+  layout.window.left = std::clamp(list.nearCol - 2 - MarkWidth(list.kind), 1, screen.cols - width - 1);
 }
 
-// Sized to fit its contents and the screen, centred or near a cell.
-void FitRectangle(const ListWindow& list, Layout& layout) {
+// Sized to fit its contents and the screen, near a cell or centred on the
+// screen, where the window engine puts it again after a resize.
+void FitRectangle(const ListWindow& list, Layout& layout, ScreenSize screen) {
   int width = std::max(ItemWidth(list, layout), TextLength(layout.title) + 4);
   for (const Text& line : layout.text) width = std::max(width, TextLength(line) + 2);
-  width = std::min(width, kCols - 2);
-  const int fits = kRows - 2 - TextRows(list);
+  width = std::min(width, screen.cols - 2);
+  const int fits = screen.rows - 2 - TextRows(list);
   if (fits < 1) Refuse("the text leaves no row for the items");
   const int items = static_cast<int>(list.items.size());
   const int rows = std::min(list.listRows > 0 ? list.listRows : items, fits);
   const int height = rows + TextRows(list) + 2;
   if (NearACell(list)) {
-    PlaceNear(list, width, height, layout);
-  } else {
-    layout.window.top = (kRows - height) / 2 + 1;
-    layout.window.left = (kCols - width - 2) / 2 + 1;
+    PlaceNear(list, width, height, screen, layout);
+    layout.window.bottom = layout.window.top + height - 1;
+    layout.window.right = layout.window.left + width + 1;
+    return;
   }
-  layout.window.bottom = layout.window.top + height - 1;
-  layout.window.right = layout.window.left + width + 1;
+  layout.window.top = 1;
+  layout.window.bottom = height;
+  layout.window.left = 1;
+  layout.window.right = width + 2;
+  layout.window.placement = Placement::Centred();
 }
 
 bool GivenRectangle(const ListWindow& list) { return list.top != 0 || list.bottom != 0 || list.left != 0 || list.right != 0; }
 
-Layout MakeLayout(const ListWindow& list) {
+// Where the list's rows are in its window.
+void PlaceRows(const ListWindow& list, Layout& layout) {
+  layout.width = layout.window.right - layout.window.left - 1;
+  layout.listTop = layout.window.top + 1 + TextRows(list);
+  const int room = layout.window.bottom - layout.listTop;
+  layout.listRows = list.listRows > 0 ? std::min(list.listRows, room) : room;
+}
+
+Layout MakeLayout(const ListWindow& list, ScreenSize screen) {
   Layout layout;
   layout.title = ToCp437(list.title, "list", -1, "title");
   for (std::size_t k = 0; k < list.text.size(); ++k)
@@ -104,12 +116,9 @@ Layout MakeLayout(const ListWindow& list) {
     layout.window.left = list.left;
     layout.window.right = list.right;
   } else {
-    FitRectangle(list, layout);
+    FitRectangle(list, layout, screen);
   }
-  layout.width = layout.window.right - layout.window.left - 1;
-  layout.listTop = layout.window.top + 1 + TextRows(list);
-  const int room = layout.window.bottom - layout.listTop;
-  layout.listRows = list.listRows > 0 ? std::min(list.listRows, room) : room;
+  PlaceRows(list, layout);
   return layout;
 }
 
@@ -119,18 +128,18 @@ void CheckMarks(const ListWindow& list) {
 }
 
 // The layout of a list that can be shown; throws DescriptionError otherwise.
-Layout CheckedLayout(const ListWindow& list) {
+Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
   if (list.items.empty()) Refuse("no items");
   if (list.current < 0 || std::cmp_greater_equal(list.current, list.items.size()))
     Refuse("current outside 0.." + std::to_string(list.items.size() - 1));
   if (list.listRows < 0) Refuse("listRows below 0");
-  if (NearACell(list) && (list.nearRow < 1 || list.nearRow > kRows || list.nearCol < 1 || list.nearCol > kCols))
+  if (NearACell(list) && (list.nearRow < 1 || list.nearRow > screen.rows || list.nearCol < 1 || list.nearCol > screen.cols))
     Refuse("nearRow, nearCol not a cell of the screen");
   if (!ColoursInRange(list.colours) || !ColoursInRange(list.highlightColours))
     Refuse("colours outside fg 0..31, bg 0..15");
   CheckMarks(list);
-  Layout layout = MakeLayout(list);
-  CheckWindow(layout.window);
+  Layout layout = MakeLayout(list, screen);
+  CheckWindow(layout.window, screen);
   if (layout.width < 1 || layout.listRows < 1) Refuse("the rectangle leaves no row or column for the items");
   return layout;
 }
@@ -146,14 +155,23 @@ class ListSession {
   }
 
   ListResult Run() {
-    RunWindow(console_, layout_.window, [this](const Key& key) { return Handle(key); }, [this] { Paint(); });
+    RunWindow(
+        console_, layout_.window, [this](const Key& key) { return Handle(key); },
+        [this](const Window& placed) { Paint(placed); });
     return Result();
   }
 
  private:
   int Count() const { return static_cast<int>(list_.items.size()); }
 
-  void Paint() {
+  // The window engine painted the window where it is now: the list's rows
+  // follow it.
+  void Paint(const Window& placed) {
+    layout_.window.top = placed.top;
+    layout_.window.bottom = placed.bottom;
+    layout_.window.left = placed.left;
+    layout_.window.right = placed.right;
+    PlaceRows(list_, layout_);
     const Window& w = layout_.window;
     console_.SetColours(list_.colours.fg, list_.colours.bg);
     if (!layout_.title.empty()) {
@@ -281,7 +299,7 @@ class ListSession {
 
   Console& console_;
   const ListWindow& list_;
-  const Layout layout_;
+  Layout layout_;  // moved with the window on a resize
   int current_;
   int first_ = 0;  // the item on the list's first row
   std::vector<bool> marked_;
@@ -290,10 +308,10 @@ class ListSession {
 
 }  // namespace
 
-void CheckListWindow(const ListWindow& list) { CheckedLayout(list); }
+void CheckListWindow(const ListWindow& list, ScreenSize screen) { CheckedLayout(list, screen); }
 
 ListResult RunList(Console& console, const ListWindow& list) {
-  return ListSession(console, list, CheckedLayout(list)).Run();
+  return ListSession(console, list, CheckedLayout(list, console.Size())).Run();
 }
 
 }  // namespace fieldedit

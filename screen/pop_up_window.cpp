@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <fieldedit/console/console.hpp>
+
+#include <optional>
+
 #include <fieldedit/console/error.hpp>
+#include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/settings.hpp>
 #include <fieldedit/console/text.hpp>
 #include <fieldedit/screen/screen.hpp>
@@ -27,48 +31,95 @@ void CheckRectangle(const Console& console, int top, int bottom, int left, int r
   console.CellChar(bottom, right);
 }
 
+// An open window: the cells under its rectangle saved in two tables of the
+// rectangle's own bounds, its lines painted over them, and the cells put back
+// when it closes. On a console that follows its view it is a layer, laid out
+// again (and saving what is under it then) after each resize.
+class OpenWindow : public ScreenLayer {
+ public:
+  OpenWindow(Console& console, const Window& window, const WindowPainter& paint)
+      : console_(console), description_(window), window_(Placed(window, console.Size())), paint_(paint) {}
+
+  void Show() {
+    Save();
+    Paint();
+    if (paint_) paint_(window_);
+  }
+  void Lift() override { Restore(); }
+  void Place() override {
+    window_ = Placed(description_, console_.Size());
+    Show();
+  }
+  ScreenSize Needs() const override {
+    const Window& w = description_;
+    return w.placement ? ScreenSize{w.right - w.left + 1, w.bottom - w.top + 1} : ScreenSize{w.right, w.bottom};
+  }
+  void Restore();
+
+ private:
+  void Save();
+  void Paint();
+
+  Console& console_;
+  const Window& description_;
+  Window window_;
+  const WindowPainter& paint_;
+  Table2<Int> cellChar_, cellAttr_;
+};
+
+void OpenWindow::Save() {
+  const int top = window_.top, bottom = window_.bottom, left = window_.left, right = window_.right;
+  cellChar_.Create(top, bottom, left, right);
+  cellAttr_.Create(top, bottom, left, right);
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      cellChar_(r, c) = static_cast<Int>(console_.CellChar(r, c));
+      cellAttr_(r, c) = static_cast<Int>(console_.CellAttr(r, c));
+    }
+  }
+}
+
+// Column left is not painted: without a frame it keeps what it showed.
+void OpenWindow::Paint() {
+  const int top = window_.top, bottom = window_.bottom, left = window_.left, right = window_.right;
+  const Colours colours = window_.colours;
+  for (int r = top; r <= bottom; ++r) {
+    console_.Locate(r, left + 1);
+    console_.SetColours(colours.fg, colours.bg);
+    console_.Write(Spaces(right - left));
+    console_.Locate(r, left + 1);
+    console_.Write(LineOf(window_, r - top));
+  }
+  if (window_.framed) {
+    RoutineScope scope("DoubleFrame");
+    DrawFrameOn(console_, top, bottom, left, right, window_.frameColours.value_or(colours));
+  }
+}
+
+// Each saved character goes back as the glyph it showed, so a cell holding a
+// control code neither beeps nor moves the cursor on the way back.
+void OpenWindow::Restore() {
+  for (int r = window_.top; r <= window_.bottom; ++r) {
+    for (int c = window_.left; c <= window_.right; ++c) {
+      console_.Locate(r, c);
+      console_.SetColours(cellAttr_(r, c) % 16, (cellAttr_(r, c) / 16) % 8);
+      console_.WriteGlyphs(CharOf(cellChar_(r, c)));
+    }
+  }
+}
+
+bool IsResize(const Key& key) { return key.IsExtended(scan::kResize); }
+
 }  // namespace
 
-Key RunWindow(Console& console, const Window& window, const WindowKeyHandler& handle,
-              const std::function<void()>& paint) {
-  const int top = window.top, bottom = window.bottom, left = window.left, right = window.right;
-  const Colours colours = window.colours;
-  Table2<Int> cellChar(top, bottom, left, right);
-  Table2<Int> cellAttr(top, bottom, left, right);
-  for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      cellChar(r, c) = static_cast<Int>(console.CellChar(r, c));
-      cellAttr(r, c) = static_cast<Int>(console.CellAttr(r, c));
-    }
-  }
-
-  // Column left is not painted: without a frame it keeps what it showed.
-  for (int r = top; r <= bottom; ++r) {
-    console.Locate(r, left + 1);
-    console.SetColours(colours.fg, colours.bg);
-    console.Write(Spaces(right - left));
-    console.Locate(r, left + 1);
-    console.Write(LineOf(window, r - top));
-  }
-  if (window.framed) {
-    RoutineScope scope("DoubleFrame");
-    DrawFrameOn(console, top, bottom, left, right, window.frameColours.value_or(colours));
-  }
-
-  if (paint) paint();
-
+Key RunWindow(Console& console, const Window& window, const WindowKeyHandler& handle, const WindowPainter& paint) {
+  OpenWindow open(console, window, paint);
+  open.Show();
+  std::optional<LayerScope> layer;
+  if (console.FollowsView()) layer.emplace(console, open);
   Key key = WaitForKey(console);
-  while (!handle(key)) key = WaitForKey(console);
-
-  // Each saved character goes back as the glyph it showed, so a cell holding a
-  // control code neither beeps nor moves the cursor on the way back.
-  for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      console.Locate(r, c);
-      console.SetColours(cellAttr(r, c) % 16, (cellAttr(r, c) / 16) % 8);
-      console.WriteGlyphs(CharOf(cellChar(r, c)));
-    }
-  }
+  while (IsResize(key) || !handle(key)) key = WaitForKey(console);
+  open.Restore();
   return key;
 }
 

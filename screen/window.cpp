@@ -20,7 +20,7 @@ constexpr int kEsc = 27;
 
 bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15; }
 
-[[noreturn]] void Refuse(const char* rule) { throw DescriptionError("window", -1, rule); }
+[[noreturn]] void Refuse(const std::string& rule) { throw DescriptionError("window", -1, rule); }
 
 std::string LineOnCodePage(const Window& window, std::size_t k) {
   return ToCp437(window.lines[k], "window", -1, "line " + std::to_string(k));
@@ -75,11 +75,27 @@ std::vector<std::string> QuestionLines(const std::string& question, int width) {
 
 }  // namespace
 
-void CheckWindow(const Window& window) {
-  if (window.bottom < window.top || window.right < window.left) Refuse("upside down: bottom < top or right < left");
-  if (window.top < 1 || window.bottom > kRows || window.left < 1 || window.right > kCols)
-    Refuse("a cell off the screen (rows 1..25, columns 1..80)");
-  if (window.left == kCols) Refuse("left = 80 leaves no column for the lines");
+Window Placed(const Window& window, ScreenSize screen) {
+  Window placed = window;
+  placed.placement.reset();
+  if (!window.placement) return placed;
+  const int rows = window.bottom - window.top, cols = window.right - window.left;
+  const Position origin = Place(*window.placement, {cols + 1, rows + 1}, screen);
+  placed.top = origin.row;
+  placed.bottom = origin.row + rows;
+  placed.left = origin.col;
+  placed.right = origin.col + cols;
+  return placed;
+}
+
+void CheckWindow(const Window& description, ScreenSize screen) {
+  if (description.bottom < description.top || description.right < description.left)
+    Refuse("upside down: bottom < top or right < left");
+  const Window window = Placed(description, screen);
+  const std::string rows = std::to_string(screen.rows), cols = std::to_string(screen.cols);
+  if (window.top < 1 || window.bottom > screen.rows || window.left < 1 || window.right > screen.cols)
+    Refuse("a cell off the screen (rows 1.." + rows + ", columns 1.." + cols + ")");
+  if (window.left == screen.cols) Refuse("left = " + cols + " leaves no column for the lines");
   if (window.framed && window.right == window.left) Refuse("a frame needs right > left");
   if (std::cmp_greater(window.lines.size(), window.bottom - window.top + 1)) Refuse("more lines than rows");
   if (!ColoursInRange(window.colours) || !ColoursInRange(window.frameColours.value_or(window.colours)))
@@ -88,12 +104,12 @@ void CheckWindow(const Window& window) {
 }
 
 Key ShowWindow(Console& console, const Window& window) {
-  CheckWindow(window);
+  CheckWindow(window, console.Size());
   return RunWindow(console, Clipped(window), [](const Key&) { return true; });
 }
 
 Key AskWindow(Console& console, const Window& window, const std::vector<Key>& choices) {
-  CheckWindow(window);
+  CheckWindow(window, console.Size());
   if (choices.empty()) Refuse("no key closes it: the choices are empty");
   for (std::size_t i = 0; i < choices.size(); ++i)
     if (!choices[i].IsReportable())
@@ -108,20 +124,18 @@ Key AskWindow(Console& console, const Window& window, const std::vector<Key>& ch
 bool AskYesNo(Console& console, const std::string& question, Colours colours) {
   // Wrapped in the code page, where a character is a column.
   const std::vector<std::string> lines =
-      QuestionLines(ToCp437(question, "question", -1, "text") + " (Y/N)", kCols - kQuestionMargin);
-  if (std::cmp_greater(lines.size(), kRows - 2)) throw DescriptionError("question", -1, "more lines than the screen holds");
+      QuestionLines(ToCp437(question, "question", -1, "text") + " (Y/N)", console.Width() - kQuestionMargin);
+  if (std::cmp_greater(lines.size(), console.Height() - 2))
+    throw DescriptionError("question", -1, "more lines than the screen holds");
   std::size_t widest = 0;
   for (const std::string& line : lines) widest = std::max(widest, line.size());
-  const int width = static_cast<int>(widest) + kQuestionMargin;
-  const int height = static_cast<int>(lines.size()) + 2;
   Window window;
-  window.top = std::max(1, (kRows - height) / 2);
-  window.bottom = window.top + height - 1;
-  window.left = (kCols - width) / 2 + 1;
-  window.right = window.left + width - 1;
+  window.bottom = static_cast<int>(lines.size()) + 2;
+  window.right = static_cast<int>(widest) + kQuestionMargin;
   window.lines = {""};
   for (const std::string& line : lines) window.lines.push_back(std::string(1, ' ').append(FromCp437(line)));
   window.colours = colours;
+  window.placement = Placement::Centred();
   const Key answer = AskWindow(console, window, {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)});
   return answer.IsChar('y') || answer.IsChar('Y');
 }

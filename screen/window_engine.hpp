@@ -19,9 +19,12 @@ void DrawFrameOn(Console& console, int top, int bottom, int left, int right, Col
 using WindowKeyHandler = std::function<bool(const Key&)>;
 
 // Saves the rectangle, paints the lines as they are (unclipped), frames it,
-// lets paint draw its contents, hands each key to handle until one closes it,
-// restores every cell and returns that key.
+// lets paint draw its contents (given the window where it is now), hands each
+// key to handle until one closes it, restores every cell and returns that key.
+// A resize of a console that follows its view lays it out again (painted
+// again) and is no key: handle never sees it.
+using WindowPainter = std::function<void(const Window& placed)>;
 Key RunWindow(Console& console, const Window& window, const WindowKeyHandler& handle,
-              const std::function<void()>& paint = {});
+              const WindowPainter& paint = {});
 
 }  // namespace fieldedit

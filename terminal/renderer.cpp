@@ -2,6 +2,7 @@
 #include <fieldedit/terminal/renderer.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -101,7 +102,7 @@ int Repeats(int run, bool endsBeforeLastColumn) { return endsBeforeLastColumn ? 
 
 bool Blank(const Cell& cell) { return cell.code == ' ' || cell.code == 0; }
 
-std::size_t RowOffset(int row) { return static_cast<std::size_t>((row - 1) * kCols); }
+std::size_t RowOffset(int row, int cols) { return static_cast<std::size_t>((row - 1) * cols); }
 
 unsigned Lightness(int pc) {
   const unsigned rgb = kVga[pc];
@@ -124,10 +125,10 @@ std::string MonochromeSgr(std::uint8_t attr) {
 // What the terminal shows at col (from 0) after ICH (shift > 0) or DCH at
 // first: the cells that the shift opens are blanks in the colours of the
 // cell at the shifted-in end.
-Cell Shifted(const Cell* want, const Cell* shown, int first, int shift, int col) {
+Cell Shifted(const Cell* want, const Cell* shown, int cols, int first, int shift, int col) {
   const int from = col - shift;
   if (shift > 0 && col < first + shift) return Cell{' ', want[first].attr};
-  if (shift < 0 && from >= kCols) return Cell{' ', want[kCols - 1].attr};
+  if (shift < 0 && from >= cols) return Cell{' ', want[cols - 1].attr};
   return shown[from];
 }
 
@@ -142,35 +143,67 @@ bool SameChunk(const Cell* want, const Cell* shown, int col) {
 }  // namespace
 
 // The columns (from 0) of the first and last cell the terminal does not show
-// yet; first is kCols when the row is shown as it is.
+// yet; first is the width when the row is shown as it is.
 Renderer::Span Renderer::Differing(const ScreenState& screen, int row) const {
-  const auto offset = RowOffset(row);
+  const auto offset = RowOffset(row, cols_);
   const Cell* want = &screen.cells[offset];
   const Cell* shown = &shown_[offset];
   int first = 0;
-  while (first + kChunk <= kCols && SameChunk(want, shown, first)) first += kChunk;
-  while (first < kCols && want[first] == shown[first]) ++first;
-  if (first == kCols) return {kCols, kCols - 1};
-  int end = kCols;
+  while (first + kChunk <= cols_ && SameChunk(want, shown, first)) first += kChunk;
+  while (first < cols_ && want[first] == shown[first]) ++first;
+  if (first == cols_) return {cols_, cols_ - 1};
+  int end = cols_;
   while (end - kChunk > first && SameChunk(want, shown, end - kChunk)) end -= kChunk;
   while (want[end - 1] == shown[end - 1]) --end;
   return {first, end - 1};
 }
 
 Renderer::Renderer(RenderOptions options) : options_(options), glyphs_(&Glyphs(options)) {
-  shown_.fill(Cell{});
-  rowStale_.fill(true);
+}
+
+// A screen of a new size: what the terminal shows is unknown, once the
+// program owns it, and the next render repaints it whole.
+void Renderer::TakeSize(const ScreenState& screen) {
+  if (screen.Width() == cols_ && screen.Height() == rows_) return;
+  cols_ = screen.Width();
+  rows_ = screen.Height();
+  const auto rows = static_cast<std::size_t>(rows_);
+  shown_.assign(static_cast<std::size_t>(cols_) * rows, Cell{});
+  rowUnknown_.assign(rows, false);
+  rowScratch_.assign(static_cast<std::size_t>(cols_), Cell{});
+  seenWrites_.assign(rows, 0);
+  allStale_ = true;
+  if (drawn_) Invalidate();
 }
 
 bool Renderer::RowMayDiffer(const ScreenState& screen, int row) const {
   const auto r = static_cast<std::size_t>(row - 1);
-  return rowStale_[r] || seenWrites_[r] != screen.rowWrites[r];
+  return allStale_ || seenWrites_[r] != screen.rowWrites[r];
 }
 
 void Renderer::MarkRowSeen(const ScreenState& screen, int row) {
   const auto r = static_cast<std::size_t>(row - 1);
   seenWrites_[r] = screen.rowWrites[r];
-  rowStale_[r] = false;
+}
+
+// The rows whose write counts moved, in order: those the model's write log
+// names since the last frame, or every row when the log has moved past it.
+// The last row read before counts too: writes into it that went on after
+// the frame are not logged again.
+void Renderer::FindRowsToCompare(const ScreenState& screen) {
+  toCompare_.clear();
+  const std::uint64_t logged = screen.writesLogged;
+  if (allStale_ || seenLogged_ == 0 || logged - seenLogged_ >= ScreenState::kWriteLogSize) {
+    for (int row = 1; row <= rows_; ++row)
+      if (RowMayDiffer(screen, row)) toCompare_.push_back(row);
+    return;
+  }
+  for (std::uint64_t k = seenLogged_ - 1; k < logged; ++k) {
+    const int row = screen.writeLog[k % ScreenState::kWriteLogSize];
+    if (row >= 1 && row <= rows_ && RowMayDiffer(screen, row)) toCompare_.push_back(row);
+  }
+  std::sort(toCompare_.begin(), toCompare_.end());
+  toCompare_.erase(std::unique(toCompare_.begin(), toCompare_.end()), toCompare_.end());
 }
 
 void Renderer::Invalidate() {
@@ -182,35 +215,34 @@ void Renderer::Invalidate() {
 bool Renderer::Ascii(std::uint8_t code) const { return code >= 32 && code < 127; }
 
 void Renderer::Render(const ScreenState& screen, std::string& out) {
+  TakeSize(screen);
   // Until the program first clears the screen the terminal keeps what it
   // showed; only cells the program wrote are drawn.
   const bool full = (!drawn_ && screen.clearCount > clearsSeen_) || (drawn_ && repaint_);
   // Other bytes may have reached the terminal since the last frame.
   waitingRow_ = 0;
   if (screen.consoleId != seenConsole_) {
-    rowStale_.fill(true);
+    allStale_ = true;
     seenConsole_ = screen.consoleId;
   }
   if (full) FullPaint(screen, out);
   clearsSeen_ = screen.clearCount;
-  if ((full || RowsThatMayDiffer(screen) >= kColourOrderRows) && options_.backgroundErase)
+  FindRowsToCompare(screen);
+  if ((full || static_cast<int>(toCompare_.size()) >= kColourOrderRows) && options_.backgroundErase)
     PaintCheaperOrder(screen, out);
   else
     DrawChangedRows(screen, out);
+  allStale_ = false;
+  seenLogged_ = screen.writesLogged;
   RenderCursor(screen, out);
 }
 
-int Renderer::RowsThatMayDiffer(const ScreenState& screen) const {
-  int rows = 0;
-  for (int row = 1; row <= kRows; ++row) rows += RowMayDiffer(screen, row);
-  return rows;
-}
-
+// By index: a row drawn with a shift replaces this renderer, its list too.
 void Renderer::DrawChangedRows(const ScreenState& screen, std::string& out) {
-  for (int row = 1; row <= kRows; ++row) {
-    if (!RowMayDiffer(screen, row)) continue;
-    const Span span = rowUnknown_[static_cast<std::size_t>(row - 1)] ? Span{0, kCols - 1} : Differing(screen, row);
-    if (span.first < kCols) DrawRow(screen, row, span, out);
+  for (std::size_t k = 0; k < toCompare_.size(); ++k) {
+    const int row = toCompare_[k];
+    const Span span = rowUnknown_[static_cast<std::size_t>(row - 1)] ? Span{0, cols_ - 1} : Differing(screen, row);
+    if (span.first < cols_) DrawRow(screen, row, span, out);
     MarkRowSeen(screen, row);
   }
 }
@@ -238,11 +270,8 @@ void Renderer::DrawByColour(const ScreenState& screen, std::string& out) {
   std::array<bool, 256> pending{};
   std::vector<std::uint8_t> order;
   if (attr_ >= 0) order.push_back(static_cast<std::uint8_t>(attr_));
-  std::array<bool, kRows> mayDiffer{};
-  for (int row = 1; row <= kRows; ++row) {
-    mayDiffer[static_cast<std::size_t>(row - 1)] = RowMayDiffer(screen, row);
-    if (!mayDiffer[static_cast<std::size_t>(row - 1)]) continue;
-    for (std::size_t i = RowOffset(row); i < RowOffset(row + 1); ++i) {
+  for (const int row : toCompare_) {
+    for (std::size_t i = RowOffset(row, cols_); i < RowOffset(row + 1, cols_); ++i) {
       const std::uint8_t attr = screen.cells[i].attr;
       if (screen.cells[i] == shown_[i] || pending[attr]) continue;
       pending[attr] = true;
@@ -251,9 +280,8 @@ void Renderer::DrawByColour(const ScreenState& screen, std::string& out) {
   }
   for (const std::uint8_t attr : order)
     if (pending[attr])
-      for (int row = 1; row <= kRows; ++row)
-        if (mayDiffer[static_cast<std::size_t>(row - 1)]) DrawCells(screen, row, {0, kCols - 1}, out, attr);
-  for (int row = 1; row <= kRows; ++row) MarkRowSeen(screen, row);
+      for (const int row : toCompare_) DrawCells(screen, row, {0, cols_ - 1}, out, attr);
+  for (const int row : toCompare_) MarkRowSeen(screen, row);
 }
 
 void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
@@ -266,9 +294,9 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
   out += "\x1b[H\x1b[2J";
   row_ = col_ = 1;
   waitingRow_ = 0;
-  shown_.fill(Cell{' ', common});
-  rowUnknown_.fill(!options_.backgroundErase);
-  rowStale_.fill(true);
+  std::fill(shown_.begin(), shown_.end(), Cell{' ', common});
+  std::fill(rowUnknown_.begin(), rowUnknown_.end(), !options_.backgroundErase);
+  allStale_ = true;
   drawn_ = true;
   repaint_ = false;
 }
@@ -286,22 +314,47 @@ void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::strin
     DrawCells(screen, row, span, out);
     return;
   }
-  Renderer shifted = *this;
+  // Both ways are tried from the same state, which only the row's cells from
+  // span.first on and the cursor's state hold (a copy of the whole renderer
+  // would cost more than the row). Either way ends with those cells as the
+  // model has them, so only the cursor's state of the shift is kept.
+  const auto tail = shown_.begin() + static_cast<std::ptrdiff_t>(RowOffset(row, cols_)) + span.first;
+  std::vector<Cell>& tailBefore = rowScratch_;  // as wide as a row: assign only copies
+  tailBefore.assign(tail, tail + (cols_ - span.first));
+  const CursorState before = SavedCursor();
   std::string viaShift, plain;
-  shifted.ShiftTail(screen, row, span.first, shift, viaShift);
-  shifted.DrawCells(screen, row, {span.first, kCols - 1}, viaShift);
+  ShiftTail(screen, row, span.first, shift, viaShift);
+  DrawCells(screen, row, {span.first, cols_ - 1}, viaShift);
+  const std::size_t shiftCost = viaShift.size() + CursorReturn(screen);
+  const CursorState shifted = SavedCursor();
+  std::copy(tailBefore.begin(), tailBefore.end(), tail);
+  RestoreCursor(before);
   DrawCells(screen, row, span, plain);
-  const bool better = viaShift.size() + shifted.CursorReturn(screen) < plain.size() + CursorReturn(screen);
-  if (better) *this = std::move(shifted);
+  const bool better = shiftCost < plain.size() + CursorReturn(screen);
+  if (better) RestoreCursor(shifted);
   out += better ? viaShift : plain;
 }
 
+Renderer::CursorState Renderer::SavedCursor() const { return {row_, col_, waitingRow_, attr_, graphics_, carried_}; }
+
+void Renderer::RestoreCursor(const CursorState& state) {
+  row_ = state.row;
+  col_ = state.col;
+  waitingRow_ = state.waitingRow;
+  attr_ = state.attr;
+  graphics_ = state.graphics;
+  carried_ = state.carried;
+}
+
 void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::string& out, int onlyAttr) {
-  const auto offset = RowOffset(row);
+  const auto offset = RowOffset(row, cols_);
+  // The drawing below changes cells of shown_, never where they are.
+  const Cell* want = &screen.cells[offset];
+  const Cell* shown = &shown_[offset];
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
   for (int col = span.first + 1; col <= span.last + 1; ++col) {
-    const Cell& cell = screen.cells[offset + static_cast<std::size_t>(col - 1)];
-    if (!unknown && cell == shown_[offset + static_cast<std::size_t>(col - 1)]) continue;
+    const Cell& cell = want[col - 1];
+    if (!unknown && cell == shown[col - 1]) continue;
     if (onlyAttr >= 0 && cell.attr != onlyAttr) continue;
     MoveTo(row, col, screen, out, true);
     SetAttr(cell.attr, out);
@@ -312,7 +365,7 @@ void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::str
 
 std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
   if (!screen.cursorVisible) return 0;
-  const int col = std::min(screen.cursorCol, kCols);
+  const int col = std::min(screen.cursorCol, cols_);
   const std::size_t move = row_ == screen.cursorRow && col_ == col ? 0 : BestMove(screen.cursorRow, col, screen).size;
   const std::uint8_t attr = screen.At(screen.cursorRow, col).attr;
   if (attr_ == attr) return move;
@@ -324,12 +377,15 @@ std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
 // The cells from col on that repeat the first one, up to the last of them
 // the terminal does not already show.
 int Renderer::RunLength(const ScreenState& screen, int row, int col) const {
-  const Cell& first = screen.At(row, col);
+  const auto offset = RowOffset(row, cols_);
+  const Cell* want = &screen.cells[offset];
+  const Cell* shown = &shown_[offset];
+  const Cell first = want[col - 1];
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
-  const auto offset = RowOffset(row);
+  const int cols = cols_;
   int run = 1;
-  for (int next = col + 1; next <= kCols && screen.At(row, next) == first; ++next)
-    if (unknown || shown_[offset + static_cast<std::size_t>(next - 1)] != first) run = next - col + 1;
+  for (int next = col + 1; next <= cols && want[next - 1] == first; ++next)
+    if (unknown || shown[next - 1] != first) run = next - col + 1;
   return run;
 }
 
@@ -341,14 +397,14 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   const int run = RunLength(screen, row, col);
   const std::string_view glyph = Glyph(cell.code);
   const std::size_t literal = glyph.size() * static_cast<std::size_t>(run);
-  const bool endsBeforeLastColumn = col + run - 1 == kCols - 1;
+  const bool endsBeforeLastColumn = col + run - 1 == cols_ - 1;
   // Some terminals (tmux) repeat only a one-byte glyph: ASCII or the DEC set's.
   const bool mayRepeat = options_.repeat && (glyph.size() == 1 || options_.repeatNonAscii);
   const int repeats = mayRepeat ? Repeats(run, endsBeforeLastColumn) : 0;
   const std::size_t repeat = repeats < 1 ? 0 : CsiSize(repeats) + (endsBeforeLastColumn ? glyph.size() : 0);
   const bool repeated = repeats >= 1 && glyph.size() + repeat < literal;
   const std::size_t drawn = repeated ? glyph.size() + repeat : literal;
-  const auto offset = RowOffset(row) + static_cast<std::size_t>(col - 1);
+  const auto offset = RowOffset(row, cols_) + static_cast<std::size_t>(col - 1);
   std::copy_n(&screen.cells[offset], run, &shown_[offset]);
   if (Blank(cell) && options_.backgroundErase && options_.eraseChars && !carried_) {
     // ECH leaves the cursor behind: a cell to draw further on costs a move.
@@ -371,8 +427,8 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
 }
 
 bool Renderer::DiffersAfter(const ScreenState& screen, int row, int col) const {
-  const auto offset = RowOffset(row);
-  for (; col <= kCols; ++col)
+  const auto offset = RowOffset(row, cols_);
+  for (; col <= cols_; ++col)
     if (screen.cells[offset + static_cast<std::size_t>(col - 1)] != shown_[offset + static_cast<std::size_t>(col - 1)])
       return true;
   return false;
@@ -392,15 +448,15 @@ void Renderer::SelectCharset(bool graphics, std::string& out) {
 }
 
 void Renderer::AdvanceCursor(int cells) {
-  // Past column 80 the terminal's cursor waits at the row's end; where a move
+  // Past the last column the terminal's cursor waits at the row's end; where a move
   // takes it from there differs between terminals, so it counts as unknown,
   // but every terminal driven here has automatic margins (am): the next glyph
   // goes on at the start of the next row.
   col_ += cells;
   carried_ = false;
   waitingRow_ = 0;
-  if (col_ <= kCols) return;
-  if (col_ == kCols + 1 && row_ < kRows) waitingRow_ = row_;
+  if (col_ <= cols_) return;
+  if (col_ == cols_ + 1 && row_ < rows_) waitingRow_ = row_;
   row_ = col_ = 0;
 }
 
@@ -409,17 +465,17 @@ void Renderer::AdvanceCursor(int cells) {
 // terminal shows and only the cells that still differ are drawn. The cells
 // that the shift opens are blanks in the colours current then.
 int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
-  const auto offset = RowOffset(row);
+  const auto offset = RowOffset(row, cols_);
   const Cell* want = &screen.cells[offset];
   const Cell* shown = &shown_[offset];
   const int first = span.first;
-  auto shifted = [&](int by, int col) { return Shifted(want, shown, first, by, col); };
+  auto shifted = [&](int by, int col) { return Shifted(want, shown, cols_, first, by, col); };
   // Glyphs, and a guess at the moves and colour changes between them.
   auto cost = [&](int shift) {
     std::size_t bytes = shift == 0 ? 0 : CsiSize(shift > 0 ? shift : -shift);
     bool drawing = false;
     int attr = attr_;
-    for (int col = first; col < kCols; ++col) {
+    for (int col = first; col < cols_; ++col) {
       const bool differs = shifted(shift, col) != want[col];
       if (differs && !drawing) bytes += kMoveGuess;
       if (differs && want[col].attr != attr) bytes += kColourGuess;
@@ -441,7 +497,7 @@ int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
   int best = 0;
   std::size_t bestCost = 0;
   bool costed = false;
-  for (int shift = 1; shift <= std::min(kMaxShift, kCols - 1 - first); ++shift)
+  for (int shift = 1; shift <= std::min(kMaxShift, cols_ - 1 - first); ++shift)
     for (const int signedShift : {shift, -shift}) {
       if (!explains(signedShift)) continue;
       if (!costed) {
@@ -457,15 +513,15 @@ int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
 }
 
 void Renderer::ShiftTail(const ScreenState& screen, int row, int first, int shift, std::string& out) {
-  const auto offset = RowOffset(row);
+  const auto offset = RowOffset(row, cols_);
   const Cell* want = &screen.cells[offset];
   Cell* shown = &shown_[offset];
   MoveTo(row, first + 1, screen, out);
-  SetAttr(shift > 0 ? want[first].attr : want[kCols - 1].attr, out);
+  SetAttr(shift > 0 ? want[first].attr : want[cols_ - 1].attr, out);
   AppendCsi(out, shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P');
-  std::array<Cell, kCols> moved;
-  for (int col = first; col < kCols; ++col)
-    moved[static_cast<std::size_t>(col)] = Shifted(want, shown, first, shift, col);
+  std::vector<Cell> moved(static_cast<std::size_t>(cols_));
+  for (int col = first; col < cols_; ++col)
+    moved[static_cast<std::size_t>(col)] = Shifted(want, shown, cols_, first, shift, col);
   std::copy(moved.begin() + first, moved.end(), shown + first);
 }
 
@@ -511,7 +567,7 @@ Renderer::Move Renderer::BestMove(int row, int col, const ScreenState& screen) c
 // colours the terminal draws in.
 bool Renderer::RewritesShown(const ScreenState& screen, int row, int k) const {
   if (k > 3 || (options_.decGraphics && graphics_ != 0)) return false;
-  const auto from = RowOffset(row) + static_cast<std::size_t>(col_ - 1);
+  const auto from = RowOffset(row, cols_) + static_cast<std::size_t>(col_ - 1);
   for (std::size_t i = from; i < from + static_cast<std::size_t>(k); ++i)
     if (shown_[i] != screen.cells[i] || shown_[i].attr != attr_ || !Ascii(shown_[i].code)) return false;
   return true;
@@ -536,7 +592,7 @@ void Renderer::MoveTo(int row, int col, const ScreenState& screen, std::string& 
     case Move::Return: out += '\r'; break;
     case Move::Right: AppendCsi(out, move.n, 'C'); break;
     case Move::Rewrite:
-      for (int c = col_; c < col; ++c) out += static_cast<char>(shown_[RowOffset(row) + static_cast<std::size_t>(c - 1)].code);
+      for (int c = col_; c < col; ++c) out += static_cast<char>(shown_[RowOffset(row, cols_) + static_cast<std::size_t>(c - 1)].code);
       break;
     case Move::Column: AppendCsi(out, move.n, 'G'); break;
     case Move::Line: AppendCsi(out, move.n, 'd'); break;
@@ -620,7 +676,7 @@ void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {
     visible_ = 0;
     return;
   }
-  MoveTo(screen.cursorRow, std::min(screen.cursorCol, kCols), screen, out);
+  MoveTo(screen.cursorRow, std::min(screen.cursorCol, cols_), screen, out);
   // A cursor covering half the cell or more shows as a steady block, a thinner
   // one as a steady underline.
   const int height = screen.cursorLast - screen.cursorFirst + 1;

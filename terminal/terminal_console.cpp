@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include <fieldedit/console/keys.hpp>
 #include <fieldedit/terminal/key_decoder.hpp>
 #include <fieldedit/terminal/renderer.hpp>
 #include "signals.hpp"
@@ -38,6 +39,8 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+std::string SizeText(ScreenSize size) { return std::to_string(size.cols) + " x " + std::to_string(size.rows); }
+
 }  // namespace
 
 struct TerminalConsole::Impl {
@@ -55,9 +58,12 @@ struct TerminalConsole::Impl {
   void EnterOurMode();
   void UpdateRestoreBytes();
   void Restore();
-  void CheckSize();
+  bool ReadTerminalSize();
+  void TerminalResized();
+  void CheckSize(ScreenSize screen);
+  ScreenSize ScreenShown() const { return lastScreen ? lastScreen->Size() : ScreenSize{}; }
   void Resume();
-  void ShowNotice(int cols, int rows);
+  void ShowNotice(ScreenSize terminal, ScreenSize screen);
   void Draw();
   std::optional<KeyReport> NextKey();
   int PollTimeout(bool wait) const;
@@ -71,8 +77,17 @@ struct TerminalConsole::Impl {
   KeyDecoder decoder;
   Renderer renderer;
   bool setUp = false;
+  // The terminal has fewer rows or columns than the screen: a notice shows
+  // instead, and keys wait until it is large enough.
   bool tooSmall = false;
+  bool noticeShown = false;
   bool restoreDrawn = false;
+  int restoreRows = kRows;  // the screen's height the restore bytes leave the cursor under
+  std::optional<ScreenSize> terminalSize;  // unknown when the terminal does not tell
+  // The terminal changed size: the next key report is the resize report,
+  // and the next frame is drawn even under type-ahead.
+  bool resizePending = false;
+  bool sizeChanged = false;
   // The screen of the Console that presented last; it outlives every call
   // that can repaint (a Console owns its screen and this backend).
   const ScreenState* lastScreen = nullptr;
@@ -107,7 +122,7 @@ void TerminalConsole::Impl::EnsureSetUp() {
   signalShared.owner = this;
   setUp = true;
   EnterOurMode();
-  CheckSize();
+  ReadTerminalSize();
 }
 
 void TerminalConsole::Impl::OpenWakePipe() {
@@ -135,11 +150,12 @@ void TerminalConsole::Impl::EnterOurMode() {
     errno = why;
     SetupFailed("tcsetattr");
   }
-  // Keypad-transmit mode, as curses programs run: some terminals (st) send
+  // The alternate screen, where the program takes it; keypad-transmit mode,
+  // as curses programs run: some terminals (st) send
   // their editing keys in the standard forms only there. Alt sends ESC in
   // xterm, its setting saved (XTSAVE) to be put back as it was; the kitty
   // protocol makes Esc unambiguous.
-  std::string modes = options.keypadOn;
+  std::string modes = (options.alternateScreen ? "\x1b[?1049h" : "") + options.keypadOn;
   if (options.metaSendsEscape) modes += "\x1b[?1036s\x1b[?1036h";
   if (options.kittyKeyboard) modes += "\x1b[>1u";
   WriteAll(outputFd, modes);
@@ -156,7 +172,12 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
   // Leave the cursor on the line under the drawn screen so the shell's prompt
   // does not overwrite it, and give the rows below it the default colours
   // back (the first clear painted the whole window in the screen colours).
-  if (renderer.Drawn()) bytes += "\x1b[25;1H\r\n\x1b[J";
+  // On the alternate screen, leaving it gives the shell's screen back; the
+  // move comes first all the same, for a terminal that has none (GNU screen
+  // without altscreen on).
+  restoreRows = ScreenShown().rows;
+  if (renderer.Drawn()) bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
+  if (options.alternateScreen) bytes += "\x1b[?1049l";
   // Only a keypad string a caller made absurdly long could overrun the buffer.
   bytes.resize(std::min(bytes.size(), sizeof signalShared.restore));
   std::memcpy(signalShared.restore, bytes.data(), bytes.size());
@@ -180,25 +201,46 @@ void TerminalConsole::Impl::Restore() {
   }
 }
 
-void TerminalConsole::Impl::ShowNotice(int cols, int rows) {
+void TerminalConsole::Impl::ShowNotice(ScreenSize terminal, ScreenSize screen) {
   // Short lines, so the notice reads whole in a narrow window.
   std::string notice = options.decGraphics ? "\x1b(B\x1b[0m\x1b[H\x1b[2J\x1b[?25l" : "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-  notice += "Terminal too small: " + std::to_string(cols) + " x " + std::to_string(rows) +
-            ".\r\nfieldedit needs at least 80 x 25.\r\nEnlarge the window, or press Ctrl C to quit.\r\n";
+  notice += "Terminal too small: " + SizeText(terminal) + ".\r\nfieldedit needs at least " + SizeText(screen) +
+            ".\r\nEnlarge the window, or press Ctrl C to quit.\r\n";
   WriteAll(outputFd, notice);
 }
 
-void TerminalConsole::Impl::CheckSize() {
+// Returns whether the size changed.
+bool TerminalConsole::Impl::ReadTerminalSize() {
   winsize size{};
   const bool known = ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
-  const bool small = known && (size.ws_col < kCols || size.ws_row < kRows);
-  if (small) {
-    tooSmall = true;
-    ShowNotice(size.ws_col, size.ws_row);
+  const std::optional<ScreenSize> now =
+      known ? std::optional<ScreenSize>(ScreenSize{size.ws_col, size.ws_row}) : std::nullopt;
+  const bool changed = now != terminalSize;
+  terminalSize = now;
+  return changed;
+}
+
+// Only flags for the key wait: the Console hears of the new size through the
+// resize report and presents again, a console that follows the terminal at
+// its new size, and that frame checks the size and repaints.
+void TerminalConsole::Impl::TerminalResized() {
+  ReadTerminalSize();
+  renderer.Invalidate();
+  noticeShown = false;
+  resizePending = true;
+  sizeChanged = true;
+}
+
+// The notice shows once for each size that is too small; the screen is
+// repainted whole when the terminal is large enough again.
+void TerminalConsole::Impl::CheckSize(ScreenSize screen) {
+  const bool small = terminalSize && (terminalSize->cols < screen.cols || terminalSize->rows < screen.rows);
+  if (small && !noticeShown) {
+    ShowNotice(*terminalSize, screen);
     renderer.Invalidate();
-    return;
   }
-  tooSmall = false;
+  noticeShown = small;
+  tooSmall = small;
 }
 
 void TerminalConsole::Impl::Resume() {
@@ -208,17 +250,21 @@ void TerminalConsole::Impl::Resume() {
   if (foreground >= 0 && foreground != getpgrp()) return;
   EnterOurMode();
   renderer.Invalidate();
-  CheckSize();
+  noticeShown = false;
+  if (ReadTerminalSize()) TerminalResized();
   Draw();
 }
 
 void TerminalConsole::Impl::Draw() {
   framePending = false;
-  if (!lastScreen || tooSmall || !signalShared.active) return;
+  if (!lastScreen || !signalShared.active) return;
+  sizeChanged = false;
+  CheckSize(lastScreen->Size());
+  if (tooSmall) return;
   out.clear();
   renderer.Render(*lastScreen, out);
   if (!out.empty()) WriteAll(outputFd, out);
-  if (renderer.Drawn() != restoreDrawn) UpdateRestoreBytes();
+  if (renderer.Drawn() != restoreDrawn || lastScreen->Height() != restoreRows) UpdateRestoreBytes();
 }
 
 void TerminalConsole::Impl::DrainWakes() {
@@ -230,9 +276,7 @@ void TerminalConsole::Impl::DrainWakes() {
   if (resumed) {
     Resume();
   } else if (resized) {
-    renderer.Invalidate();
-    CheckSize();
-    Draw();
+    TerminalResized();
   }
 }
 
@@ -241,6 +285,10 @@ void TerminalConsole::Impl::DrainWakes() {
 // the decoder first: a program slower than the escape wait never cuts a
 // sequence whose rest has already arrived.
 std::optional<KeyReport> TerminalConsole::Impl::NextKey() {
+  if (resizePending) {
+    resizePending = false;
+    return ExtendedKey(scan::kResize);
+  }
   if (tooSmall) return std::nullopt;
   if (auto report = decoder.Next()) return report;
   if (!decoder.PartialDue(KeyDecoder::Clock::now())) return std::nullopt;
@@ -281,7 +329,7 @@ void TerminalConsole::Impl::TakeInput() {
   if (n > 0) {
     const std::string_view bytes(buffer, static_cast<std::size_t>(n));
     if (tooSmall && bytes.find('\x03') != std::string_view::npos)
-      throw TerminalSessionEnded(130, "interrupted while waiting for a terminal of 80 x 25");
+      throw TerminalSessionEnded(130, "interrupted while waiting for a terminal of " + SizeText(ScreenShown()));
     decoder.Feed(bytes, KeyDecoder::Clock::now());
     return;
   }
@@ -311,10 +359,13 @@ void TerminalConsole::Present(const ScreenState& screen) {
 void TerminalConsole::PresentBeforeKeyWait(const ScreenState& screen) {
   impl_->EnsureSetUp();
   impl_->lastScreen = &screen;
+  // A screen larger than the terminal holds the keys back from the first
+  // frame on, drawn or held.
+  impl_->CheckSize(screen.Size());
   // Under type-ahead only the frame before the program waits is seen: one
   // for each key would be overdrawn at once by the next. The key wait that
   // follows draws it before it blocks.
-  if (impl_->decoder.HasPartial() || impl_->InputPending())
+  if (!impl_->sizeChanged && (impl_->decoder.HasPartial() || impl_->InputPending()))
     impl_->framePending = true;
   else
     impl_->Draw();
@@ -324,6 +375,11 @@ void TerminalConsole::Bell() {
   impl_->EnsureSetUp();
   if (impl_->framePending) impl_->Draw();
   WriteAll(impl_->outputFd, "\a");
+}
+
+std::optional<ScreenSize> TerminalConsole::ViewSize() {
+  impl_->EnsureSetUp();
+  return impl_->terminalSize;
 }
 
 void TerminalConsole::DiscardTypeAhead() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <fieldedit/terminal/terminal_session.hpp>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,8 +12,8 @@
 #include <fieldedit/console/error_stop.hpp>
 
 namespace fieldedit {
-TerminalSession::TerminalSession(int inputFd, int outputFd, TerminalOptions options)
-    : terminal_(inputFd, outputFd, options), console_(terminal_), binding_(console_) {}
+TerminalSession::TerminalSession(int inputFd, int outputFd, TerminalOptions options, ConsoleSize size)
+    : terminal_(inputFd, outputFd, options), console_(terminal_, size), binding_(console_) {}
 
 int TerminalSession::Run(const std::string& name, const TerminalProgram& program) {
   int status = 0;
@@ -33,13 +34,49 @@ int TerminalSession::Stopped(const std::string& name, const std::string& why, in
   return TellStopped(name, why, status);
 }
 
-int RunOnTerminal(const std::string& name, const TerminalProgram& program) {
-  if (!TerminalConsole::AreTerminals(STDIN_FILENO, STDOUT_FILENO))
-    return TellStopped(
-        name, "standard input and output must be a terminal of at least 80 x 25; run it in a terminal window", 2);
+namespace {
+
+// The process's own terminal, open for the run when standard input or output
+// is not a terminal; closed after the session has given it back.
+class ProcessTerminal {
+ public:
+  ProcessTerminal() = default;
+  ~ProcessTerminal() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ProcessTerminal(const ProcessTerminal&) = delete;
+  ProcessTerminal& operator=(const ProcessTerminal&) = delete;
+  bool Open() {
+    fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return fd_ >= 0 && isatty(fd_);
+  }
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+int RunOnTerminal(const std::string& name, const TerminalProgram& program, RunOptions options) {
+  int inputFd = STDIN_FILENO, outputFd = STDOUT_FILENO;
+  ProcessTerminal tty;
+  if (!TerminalConsole::AreTerminals(inputFd, outputFd)) {
+    if (!options.useProcessTerminal || !tty.Open())
+      return TellStopped(name,
+                         options.useProcessTerminal
+                             ? "standard input and output must be a terminal, or the process must have one "
+                               "(/dev/tty); run it in a terminal window"
+                             : "standard input and output must be a terminal; run it in a terminal window",
+                         2);
+    inputFd = outputFd = tty.Fd();
+  }
+  // The session goes before the terminal it was set up on is closed.
   std::optional<TerminalSession> session;
   try {
-    session.emplace(STDIN_FILENO, STDOUT_FILENO, TerminalOptions::FromEnvironment());
+    TerminalOptions terminalOptions = TerminalOptions::FromEnvironment();
+    terminalOptions.alternateScreen = options.alternateScreen;
+    session.emplace(inputFd, outputFd, terminalOptions, options.size);
   } catch (const UnsupportedTerminal& unsupported) {
     return TellStopped(name, unsupported.what(), 2);
   } catch (const std::system_error& failed) {

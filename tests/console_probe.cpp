@@ -83,5 +83,8 @@ int Run(Console& console, const std::string& mode) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string mode = argv[1];
-  return RunOnTerminal("console_probe", [&mode](Console& console) { return Run(console, mode); });
+  // The driver's restore is checked on the main screen, where the drawn screen stays.
+  RunOptions options;
+  options.alternateScreen = false;
+  return RunOnTerminal("console_probe", [&mode](Console& console) { return Run(console, mode); }, options);
 }

@@ -38,5 +38,19 @@ TEST_F(ErrorStopTest, StartsOnTheCursorRowWhenAlreadyInColumnOne) {
   EXPECT_EQ(Chars(3, 1, 37), "Subscript out of range in PopUpWindow");
 }
 
+// On a console that follows its view, a resize while the report shows is no
+// key: the report waits for a real one.
+TEST(ErrorStopFollowing, WaitsOnThroughAResize) {
+  ConsoleSize sizing = ConsoleSize::FollowView();
+  MemoryConsole mem(sizing);
+  mem.PushResize({100, 30});
+  mem.SetFallbackKey(CharKey('z'));
+  int waits = 0;
+  mem.SetKeyWaitHook([&] { ++waits; });
+  EXPECT_EQ(ReportErrorStop(mem.GetConsole(), ConsoleError(ErrorKind::IllegalFunctionCall, "Probe")), 255);
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(mem.GetConsole().Size(), (ScreenSize{100, 30}));
+}
+
 }  // namespace
 }  // namespace fieldedit::testing

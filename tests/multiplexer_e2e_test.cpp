@@ -44,6 +44,8 @@ struct Program {
   const char* path;
   std::function<void(Console&)> run;
   std::vector<Key> keys;
+  ConsoleSize size = {};        // the console it makes, in the pane
+  bool alternateScreen = false; // the shell's screen comes back at its end
 };
 
 std::vector<Key> Typed(const std::string& text) {
@@ -70,16 +72,24 @@ const Program kDemo{"demo", FIELDEDIT_DEMO_PATH, [](Console&) { RunDemonstration
                           {kSpace, kSpace, kSpace, kSpace}})};
 const Program kLogin{"login", FIELDEDIT_LOGIN_PATH, [](Console& console) { login::RunLogin(console); },
                      Join({Typed("ada"), {kTab}, Typed("s3cret"), {kEnter}, Typed("12"), {kEnter}, Typed("34"),
-                           {kEnter}, Typed("y")})};
+                           {kEnter}, Typed("y")}),
+                     [] {
+                       ConsoleSize size = login::LoginConsoleSize();
+                       size.size = {kCols, kPaneRows};
+                       return size;
+                     }(),
+                     true};
 const Program kAddressForm{"address_form", FIELDEDIT_ADDRESS_FORM_PATH,
                            [](Console& console) { address_form::RunAddressForm(console); },
                            Join({Typed("Ada Lovelace"), {kEnter}, Typed("12 Analytical Way"), {kEnter},
-                                 Typed("1x2345"), {kEnter, kSpace}})};
+                                 Typed("1x2345"), {kEnter, kSpace}}),
+                           {},
+                           true};
 
 // What the program shows each time it waits for a key, and at its end, on
 // the in-memory console given the same keys.
 std::vector<ScreenState> ExpectedScreens(const Program& program) {
-  MemoryConsole memory;
+  MemoryConsole memory(program.size);
   ConsoleBinding binding(memory.GetConsole());
   for (const Key& key : program.keys) memory.PushKey(key.report);
   std::vector<ScreenState> screens;
@@ -129,7 +139,7 @@ class ThroughMultiplexer : public ::testing::TestWithParam<Case> {
     dir_ = folder;
     mkdir((dir_ + "/screens").c_str(), 0700);
     std::ofstream(dir_ + "/tmux.conf") << "set -g status off\nset -g default-terminal tmux-256color\n";
-    std::ofstream(dir_ + "/screenrc") << "startup_message off\nhardstatus off\nvbell off\n";
+    std::ofstream(dir_ + "/screenrc") << "startup_message off\nhardstatus off\nvbell off\naltscreen on\n";
   }
   void TearDown() override {
     if (dir_.empty()) return;
@@ -173,16 +183,16 @@ class ThroughMultiplexer : public ::testing::TestWithParam<Case> {
     for (const char ch : Output(Tmux() + " capture-pane -p -e -t fe")) bytes += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     PtyTerminal pane(kPaneRows + 1, kCols);
     pane.Feed(bytes);
-    for (int r = 1; r <= kRows; ++r) {
+    for (int r = 1; r <= model.Height(); ++r) {
       std::string want;
-      for (int c = 1; c <= kCols; ++c) want += Cp437Utf8(model.At(r, c).code);
+      for (int c = 1; c <= model.Width(); ++c) want += Cp437Utf8(model.At(r, c).code);
       if (pane.RowText(r) != want) return "pane row " + std::to_string(r) + ": '" + pane.RowText(r) + "', want '" + want + "'";
     }
     return "";
   }
   static std::string CursorDifference(const PtyTerminal& pty, const ScreenState& model) {
     if (!model.cursorVisible) return "";
-    const int col = std::min(model.cursorCol, kCols);
+    const int col = std::min(model.cursorCol, model.Width());
     if (pty.CursorVisible() && pty.CursorRow() == model.cursorRow && pty.CursorCol() == col) return "";
     return "cursor at " + std::to_string(pty.CursorRow()) + "," + std::to_string(pty.CursorCol()) +
            (pty.CursorVisible() ? "" : " hidden") + ", want " + std::to_string(model.cursorRow) + "," +
@@ -217,17 +227,24 @@ TEST_P(ThroughMultiplexer, EveryScreenMatchesTheInMemoryConsole) {
                                << client_.Dump();
     Send(c.program->keys[i]);
   }
-  // The end: the screen stays as drawn, and the shell's text under it reads
-  // as written (the terminal is back in ASCII and the default colours).
-  const std::string differences = AwaitScreen(screens.back(), false);
-  EXPECT_EQ(differences, "") << "at the end" << client_.Dump();
+  // The end: the screen stays as drawn (or, on the alternate screen, the
+  // shell's comes back), and the shell's text under it reads as written (the
+  // terminal is back in ASCII and the default colours).
+  const int shellRow = c.program->alternateScreen ? 1 : screens.back().Height() + 1;
+  if (!c.program->alternateScreen) {
+    const std::string differences = AwaitScreen(screens.back(), false);
+    EXPECT_EQ(differences, "") << "at the end" << client_.Dump();
+  }
   auto exitRow = [&] {
-    for (int r = kRows + 1; r <= kPaneRows; ++r)
+    for (int r = shellRow; r <= kPaneRows; ++r)
       if (client_.RowText(r).rfind("exit 0 ", 0) == 0) return r;
     return 0;
   };
   EXPECT_TRUE(client_.WaitFor([&] { return exitRow() > 0; }, 10000)) << client_.Dump();
-  for (int r = kRows + 1; r <= exitRow(); ++r) EXPECT_EQ(client_.CellAt(r, 1).bg, -1) << r << client_.Dump();
+  for (int r = shellRow; r <= exitRow(); ++r) EXPECT_EQ(client_.CellAt(r, 1).bg, -1) << r << client_.Dump();
+  if (c.program->alternateScreen) {
+    EXPECT_EQ(client_.Dump().find("\xe2\x95\x94"), std::string::npos) << client_.Dump();
+  }
 }
 
 std::vector<Case> AllCases() {

@@ -113,6 +113,7 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
   callbacks.settermprop = &PtyCallbacks::SetTermProp;
   callbacks.bell = &PtyCallbacks::Bell;
   vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 }
 
@@ -199,8 +200,8 @@ void PtyTerminal::Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.da
 std::string ScreenDifference(const PtyTerminal& pty, const ScreenState& model) {
   std::string differences;
   int shown = 0;
-  for (int r = 1; r <= kRows; ++r)
-    for (int c = 1; c <= kCols; ++c) {
+  for (int r = 1; r <= model.Height(); ++r)
+    for (int c = 1; c <= model.Width(); ++c) {
       const Cell want = model.At(r, c);
       const ScreenCell got = pty.CellAt(r, c);
       const std::string glyph(Cp437Utf8(want.code));
@@ -255,6 +256,10 @@ void PtyTerminal::Resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   vterm_set_size(vt_, rows, cols);
+  ResizeProgramOnly(rows, cols);
+}
+
+void PtyTerminal::ResizeProgramOnly(int rows, int cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);

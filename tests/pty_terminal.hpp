@@ -67,6 +67,9 @@ class PtyTerminal {
   // Waits for the program to end; returns the wait status, or -1 on timeout.
   int WaitExit(int timeoutMs = 5000);
   void Resize(int rows, int cols);
+  // Only the program is told of the new size; the emulator keeps its own
+  // until the next Resize.
+  void ResizeProgramOnly(int rows, int cols);
   // Whether the program is stopped by job control now (state T in /proc).
   bool Stopped() const;
   // The program itself (its parent is a session leader standing in for a shell).

@@ -170,6 +170,41 @@ TEST_F(RendererTest, AnotherConsolesScreenIsComparedWhole) {
   EXPECT_EQ(out, "12345\x1b[?25l");
 }
 
+// The rows to compare come from the model's log of rows written: a row
+// written again after a frame, and more rows than the log holds, are drawn
+// all the same; what the terminal then shows is the model.
+TEST_F(RendererTest, RowsWrittenBetweenFramesAreAllDrawn) {
+  struct WriteCase {
+    const char* name;
+    std::vector<std::vector<int>> framesOfRows;  // the rows written before each frame
+  };
+  std::vector<int> manyRows;
+  for (int row = 1; row <= 24; ++row) manyRows.push_back(row % 2 == 0 ? row : 25 - row);
+  std::vector<int> beyondTheLog;
+  for (int i = 0; i < 40; ++i) beyondTheLog.push_back(i % 2 == 0 ? 5 : 20);
+  const WriteCase cases[] = {
+      {"the same row in two frames", {{5}, {5}, {5}}},
+      {"rows in any order", {{7, 3, 7, 22}}},
+      {"more rows than the log holds", {manyRows}},
+      {"two rows by turns past the log", {beyondTheLog, {5}}},
+  };
+  for (const WriteCase& c : cases) {
+    Paint();
+    int n = 0;
+    for (const std::vector<int>& rows : c.framesOfRows) {
+      for (const int row : rows) {
+        con().Locate(row, 10);
+        con().Write(std::string(1, static_cast<char>('a' + n++ % 26)));
+      }
+      Step();
+      const Cell* shown = renderer_.Shown().data();
+      for (int row = 1; row <= kRows; ++row)
+        for (int col = 1; col <= kCols; ++col)
+          ASSERT_EQ(shown[(row - 1) * kCols + col - 1], con().Screen().At(row, col)) << c.name << " " << row << "," << col;
+    }
+  }
+}
+
 TEST_F(RendererTest, InvalidateRepaintsEverything) {
   Paint();
   renderer_.Invalidate();

@@ -8,7 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
+
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -39,6 +42,14 @@ class TerminalDriver : public ::testing::Test {
     close(master_);
     close(slave_);
   }
+  // The terminal window's new size, told as a terminal emulator tells it.
+  void ResizeTo(int cols, int rows) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+    raise(SIGWINCH);
+  }
   void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
   std::string Drain() {
     std::string out;
@@ -56,6 +67,35 @@ class TerminalDriver : public ::testing::Test {
   std::unique_ptr<TerminalConsole> terminal_;
   std::unique_ptr<Console> console_;
 };
+
+TEST_F(TerminalDriver, AFollowingConsoleHasTheTerminalsSizeAndHearsOfEachChange) {
+  Console following(*terminal_, ConsoleSize::FollowView());
+  EXPECT_EQ(following.Size(), (ScreenSize{80, 25}));
+  ResizeTo(132, 43);
+  EXPECT_EQ(following.NextKeyReport(), ExtendedKey(scan::kResize));
+  EXPECT_EQ(following.Size(), (ScreenSize{132, 43}));
+  following.ClearScreen();
+  following.Locate(43, 131);
+  following.Write("x");
+  Type("q");
+  EXPECT_EQ(following.NextKeyReport(), "q");
+  const std::string shown = Drain();
+  EXPECT_NE(shown.find("\x1b[43;131H"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("too small"), std::string::npos) << shown;
+}
+
+// Only a fixed console larger than the terminal gets the notice, with its own size.
+TEST_F(TerminalDriver, AFixedConsoleLargerThanTheTerminalShowsTheNoticeWithItsSize) {
+  Console large(*terminal_, ConsoleSize::Fixed({132, 43}));
+  large.ClearScreen();
+  Type("a");
+  EXPECT_EQ(large.InKey(), "");  // keys wait while the notice shows
+  EXPECT_NE(Drain().find("Terminal too small: 80 x 25.\r\nfieldedit needs at least 132 x 43."), std::string::npos);
+  ResizeTo(140, 50);
+  EXPECT_EQ(large.NextKeyReport(), "a");
+  EXPECT_EQ(large.Size(), (ScreenSize{132, 43}));
+  EXPECT_EQ(Drain().find("too small"), std::string::npos);
+}
 
 TEST_F(TerminalDriver, PollingDoesNotCutAnEscapeSequenceShort) {
   EXPECT_EQ(console_->InKey(), "");

@@ -9,22 +9,12 @@
 
 #include <fieldedit/console/memory_console.hpp>
 #include "probe_scenes.hpp"
+#include "pty_screen_check.hpp"
 #include "pty_terminal.hpp"
 #include "table_cases.hpp"
 
 namespace fieldedit::testing {
 namespace {
-
-void ExpectSameScreen(const PtyTerminal& pty, const ScreenState& model) {
-  EXPECT_EQ(ScreenDifference(pty, model), "") << pty.Dump();
-  EXPECT_EQ(pty.CursorVisible(), model.cursorVisible);
-  if (model.cursorVisible) {
-    EXPECT_EQ(pty.CursorRow(), model.cursorRow);
-    EXPECT_EQ(pty.CursorCol(), model.cursorCol);
-    const int height = model.cursorLast - model.cursorFirst + 1;
-    EXPECT_EQ(pty.CursorShape(), height >= 4 ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE);
-  }
-}
 
 struct Scenes {
   MemoryConsole first, second;

@@ -147,7 +147,7 @@ std::string QuestionScreen(const std::vector<std::string>& lines) {
   std::size_t widest = 0;
   for (const std::string& line : lines) widest = std::max(widest, line.size());
   const int width = static_cast<int>(widest) + 4, height = static_cast<int>(lines.size()) + 2;
-  const int top = (kRows - height) / 2, left = (kCols - width) / 2 + 1;
+  const int top = (kRows - height) / 2 + 1, left = (kCols - width) / 2 + 1;
   MemoryConsole expected;
   Console& console = expected.GetConsole();
   console.SetColours(15, 4);

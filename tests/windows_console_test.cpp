@@ -141,6 +141,11 @@ class ConsoleUser {
     GetConsoleMode(input_, &mode);
     return mode;
   }
+  ScreenSize WindowSize() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output_, &info);
+    return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+  }
   void NoteOrigin() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     GetConsoleScreenBufferInfo(output_, &info);
@@ -304,6 +309,20 @@ TEST_F(WindowsConsoleTest, ANewBufferSizeShowsTheWholeScreenAgain) {
   EXPECT_EQ(user_.RowText(5).substr(4, 3), L"abc");
   EXPECT_EQ(user_.RowText(20)[0], L' ');
   EXPECT_EQ(user_.Attribute(20, 1), 0x07);
+}
+
+// A console that follows the window has its size, and hears of a new buffer
+// size as a resize, which a fixed one (above) does not.
+TEST_F(WindowsConsoleTest, AFollowingConsoleHasTheWindowsSizeAndHearsOfANewBuffer) {
+  WindowsConsole backend;
+  Console console(backend, ConsoleSize::FollowView());
+  EXPECT_EQ(console.Size(), user_.WindowSize());
+  console.ClearScreen();
+  console.Flush();
+  user_.GrowBuffer();
+  EXPECT_EQ(console.InKey(), ExtendedKey(scan::kResize));
+  EXPECT_EQ(console.Size(), user_.WindowSize());
+  EXPECT_EQ(console.InKey(), KeyReport{});
 }
 
 TEST_F(WindowsConsoleTest, GivesTheConsoleBackWithTheCursorShownAfterAnInternalError) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Runs one of fieldedit's programs, compiled to WebAssembly, on an 80 x 25
-// xterm.js terminal. The program's backend (browser/browser_console.cpp) calls
-// the fieldedit* functions given to its module: the renderer's bytes go to the
-// terminal, and what the terminal reports as typed is handed over one key's
-// sequence at a time, so that a lone ESC stays the Esc key.
+// Runs one of fieldedit's programs, compiled to WebAssembly, on an xterm.js
+// terminal of the program's screen size (80 x 25 unless it asks for another),
+// fitted to the page. The program's backend (browser/browser_console.cpp)
+// calls the fieldedit* functions given to its module: the renderer's bytes go
+// to the terminal, and what the terminal reports as typed is handed over one
+// key's sequence at a time, so that a lone ESC stays the Esc key.
 "use strict";
 
 const kCols = 80, kRows = 25;
@@ -151,7 +152,8 @@ function MakeKeyBar() {
   }
 }
 
-// Fits the 80 x 25 screen to the page's width and the window's height: the
+// Fits the screen, of whatever size the program has, to the page's width and
+// the window's height: the
 // largest font size, in quarter pixels, at which it fits. Cell sizes are
 // rounded, so a size is tried rather than computed; the room does not depend
 // on the font, so a second call finds the same size.
@@ -174,6 +176,13 @@ function FitScreen() {
   while (size > kFontStep && !Fits(size)) size -= kFontStep;
   while (size + kFontStep <= kLargestFont && Fits(size + kFontStep)) size += kFontStep;
   terminal.options.fontSize = size;
+}
+
+// The program's screen has a new size: the terminal takes it and is fitted
+// to the page again.
+function ResizeScreen(cols, rows) {
+  terminal.resize(cols, rows);
+  FitScreen();
 }
 
 function Stored(name, fallback) {
@@ -323,6 +332,7 @@ async function Start() {
   typed = [];
   wake = null;
   terminal.reset();
+  ResizeScreen(kCols, kRows);
   terminal.options.cursorBlink = true;
   Tell("loading", "Loading…");
   if (typeof WebAssembly !== "object") {
@@ -335,6 +345,7 @@ async function Start() {
       fieldeditPalette: (palette) => { if (thisRun === run) terminal.options.theme = ThemeOf(palette); },
       fieldeditWrite: (bytes) => { if (thisRun === run) Draw(bytes); },
       fieldeditBell: () => { if (thisRun === run) Bell(); },
+      fieldeditResize: (cols, rows) => { if (thisRun === run) ResizeScreen(cols, rows); },
       fieldeditTakeInput: () => (thisRun === run && typed.length ? typed.shift() : null),
       fieldeditWaitInput: () => new Promise((resolve) => {
         if (typed.length) { resolve(); return; }

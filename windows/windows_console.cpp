@@ -36,7 +36,7 @@ struct SavedConsole {
   CONSOLE_CURSOR_INFO cursor{};
   UINT inputCodePage = 0;
   UINT outputCodePage = 0;
-  SHORT lastRow = 0;  // buffer row of the model's row 25
+  SHORT lastRow = 0;  // buffer row of the model's last row
   std::atomic<bool> taken{false};
 };
 
@@ -255,34 +255,46 @@ WindowsConsole::~WindowsConsole() {
 void WindowsConsole::Restore() { GiveBack(); }
 
 // The model sits where the window shows the buffer; a buffer too small for
-// 80 x 25 there is made large enough.
+// the model there is made large enough. The window's size is the view's.
 void WindowsConsole::FindOrigin() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(output_, &info)) Fail("cannot read the console's screen buffer");
   originRow_ = info.srWindow.Top;
   originCol_ = info.srWindow.Left;
-  const COORD needed{static_cast<SHORT>(std::max<int>(info.dwSize.X, originCol_ + kCols)),
-                     static_cast<SHORT>(std::max<int>(info.dwSize.Y, originRow_ + kRows))};
+  view_ = {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+  const COORD needed{static_cast<SHORT>(std::max<int>(info.dwSize.X, originCol_ + size_.cols)),
+                     static_cast<SHORT>(std::max<int>(info.dwSize.Y, originRow_ + size_.rows))};
   if ((needed.X != info.dwSize.X || needed.Y != info.dwSize.Y) && !SetConsoleScreenBufferSize(output_, needed))
-    Fail("cannot make the console's screen buffer 80 x 25");
-  saved.lastRow = static_cast<SHORT>(originRow_ + kRows - 1);
+    Fail("cannot make the console's screen buffer as large as the screen");
+  saved.lastRow = static_cast<SHORT>(originRow_ + size_.rows - 1);
+}
+
+// A screen of another size than the one shown: the buffer is made large
+// enough for it and every cell is shown again.
+void WindowsConsole::TakeSize(const ScreenState& screen) {
+  if (screen.Size() == size_) return;
+  size_ = screen.Size();
+  shown_.assign(screen.cells.size(), Cell{});
+  FindOrigin();
+  repaint_ = true;
 }
 
 // Before the first clear only the cells the program wrote are shown, so the
 // screen keeps what it showed before the program started.
 void WindowsConsole::Present(const ScreenState& screen) {
   lastScreen_ = &screen;
+  TakeSize(screen);
   const bool everything = repaint_ && screen.clearCount > 0;
-  for (int row = 1; row <= kRows; ++row) PresentRow(screen, row, everything);
+  for (int row = 1; row <= size_.rows; ++row) PresentRow(screen, row, everything);
   repaint_ = false;
   PresentCursor(screen);
 }
 
 // Writes the run of the row from its first to its last changed cell.
 void WindowsConsole::PresentRow(const ScreenState& screen, int row, bool everything) {
-  const auto rowStart = static_cast<std::size_t>((row - 1) * kCols);
-  int first = kCols, last = -1;
-  for (int col = 0; col < kCols; ++col) {
+  const auto rowStart = static_cast<std::size_t>((row - 1) * size_.cols);
+  int first = size_.cols, last = -1;
+  for (int col = 0; col < size_.cols; ++col) {
     if (everything ||
         screen.cells[rowStart + static_cast<std::size_t>(col)] != shown_[rowStart + static_cast<std::size_t>(col)]) {
       first = std::min(first, col);
@@ -303,7 +315,7 @@ void WindowsConsole::PresentRow(const ScreenState& screen, int row, bool everyth
 }
 
 void WindowsConsole::PresentCursor(const ScreenState& screen) {
-  const COORD at{static_cast<SHORT>(originCol_ + std::min(screen.cursorCol, kCols) - 1),
+  const COORD at{static_cast<SHORT>(originCol_ + std::min(screen.cursorCol, size_.cols) - 1),
                  static_cast<SHORT>(originRow_ + screen.cursorRow - 1)};
   CONSOLE_CURSOR_INFO cursor{CursorSize(screen.cursorFirst, screen.cursorLast), screen.cursorVisible ? TRUE : FALSE};
   if (!SetConsoleCursorPosition(output_, at) || !SetConsoleCursorInfo(output_, &cursor))
@@ -332,7 +344,8 @@ unsigned long WindowsConsole::PendingEvents() {
 }
 
 // Reads one input event: a key becomes as many reports as it repeated; a new
-// buffer size moves the screen to where the window now is and shows it all.
+// buffer size moves the screen to where the window now is, shows it all and
+// is reported as a resize (which a console that follows the window takes).
 void WindowsConsole::TakeEvent() {
   INPUT_RECORD record{};
   DWORD read = 0;
@@ -345,6 +358,7 @@ void WindowsConsole::TakeEvent() {
     FindOrigin();
     repaint_ = true;
     Present(*lastScreen_);
+    pending_.push_back(ExtendedKey(scan::kResize));
   }
 }
 

@@ -9,14 +9,14 @@
 #include <fieldedit/windows/windows_console.hpp>
 
 namespace fieldedit {
-int RunOnWindowsConsole(const std::string& name, const ConsoleProgram& program) {
+int RunOnWindowsConsole(const std::string& name, const ConsoleProgram& program, ConsoleSize size) {
   std::optional<WindowsConsole> backend;
   try {
     backend.emplace();
   } catch (const std::system_error& failed) {
     return TellStopped(name, failed.what(), 2);
   }
-  Console console(*backend);
+  Console console(*backend, size);
   const ConsoleBinding binding(console);
   try {
     const int status = RunWithErrorStop(console, program);

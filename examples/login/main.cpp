@@ -8,10 +8,13 @@
 
 int main() {
   login::Login result;
-  const int status = fieldedit::RunOnConsole("login", [&result](fieldedit::Console& console) {
-    result = login::RunLogin(console);
-    return 0;
-  });
+  const int status = fieldedit::RunOnConsole(
+      "login",
+      [&result](fieldedit::Console& console) {
+        result = login::RunLogin(console);
+        return 0;
+      },
+      {login::LoginConsoleSize()});
   if (status == 0) std::printf("%s %s\n", result.user.c_str(), result.confirmed ? "logged in" : "did not log in");
   return status;
 }

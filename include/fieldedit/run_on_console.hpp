@@ -2,7 +2,10 @@
 #pragma once
 // The one entry a console program's main needs, on every system: the terminal
 // driver on POSIX systems, the Windows console on Windows, a web page's
-// xterm.js when compiled to WebAssembly.
+// xterm.js when compiled to WebAssembly. The console is 80 x 25 unless the
+// program asks for another size or to follow its window's (options.size); on
+// a terminal the run takes the alternate screen, and /dev/tty when standard
+// input or output is not a terminal, unless the options say otherwise.
 //
 //   int main() {
 //     return fieldedit::RunOnConsole("my-form", [](fieldedit::Console&) {
@@ -23,13 +26,13 @@
 
 namespace fieldedit {
 
-inline int RunOnConsole(const std::string& name, const ConsoleProgram& program) {
+inline int RunOnConsole(const std::string& name, const ConsoleProgram& program, RunOptions options = {}) {
 #ifdef _WIN32
-  return RunOnWindowsConsole(name, program);
+  return RunOnWindowsConsole(name, program, options.size);
 #elif defined(__EMSCRIPTEN__)
-  return RunInBrowser(name, program);
+  return RunInBrowser(name, program, options.size);
 #else
-  return RunOnTerminal(name, program);
+  return RunOnTerminal(name, program, options);
 #endif
 }
 

@@ -5,10 +5,11 @@
 // reports as typed goes through the KeyDecoder, as on a real terminal. The
 // page supplies these functions on the module (see web/fieldedit.js):
 // fieldeditPalette(colours), given the VGA palette as 0xRRGGBB numbers in the
-// PC's order when the console is made, fieldeditWrite(bytes), fieldeditBell()
-// and fieldeditTakeInput(), and fieldeditWaitInput(), a promise that settles
-// when something was typed. The key wait suspends the program there
-// (emscripten's ASYNCIFY), so the page stays alive while the program waits.
+// PC's order when the console is made, fieldeditWrite(bytes), fieldeditBell(),
+// fieldeditResize(cols, rows), which sizes the page's terminal to the console,
+// fieldeditTakeInput(), and fieldeditWaitInput(), a promise that settles when
+// something was typed. The key wait suspends the program there (emscripten's
+// ASYNCIFY), so the page stays alive while the program waits.
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
 #include <fieldedit/terminal/key_decoder.hpp>
@@ -39,6 +40,7 @@ class BrowserConsole : public ConsoleBackend {
   Renderer renderer_;
   KeyDecoder decoder_;
   std::string out_;
+  ScreenSize pageSize_;  // the page's terminal starts at 80 x 25
 };
 
 }  // namespace fieldedit

@@ -4,6 +4,7 @@
 // binding the library's routines draw on.
 #include <string>
 
+#include <fieldedit/console/console.hpp>
 #include <fieldedit/console/error_stop.hpp>
 #include <fieldedit/console/export.hpp>
 
@@ -15,7 +16,7 @@ namespace fieldedit {
 // report and gives 255; any other exception gives 1, told on standard error
 // (the browser's console) after "name: ". The page learns the status from the
 // module's exit.
-int RunInBrowser(const std::string& name, const ConsoleProgram& program);
+int RunInBrowser(const std::string& name, const ConsoleProgram& program, ConsoleSize size = {});
 
 }  // namespace fieldedit
 

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The text console: an 80 x 25 screen of cells (character code and attribute
-// byte), a cursor and the current colours, kept as a model, plus the keyboard.
-// Rows and columns count from 1. Every operation refuses an argument out of
-// range with "Illegal function call" (ConsoleError).
+// The text console: a screen of cells (character code and attribute byte), a
+// cursor and the current colours, kept as a model, plus the keyboard. The
+// screen is 80 x 25 unless the console is made with another size or made to
+// follow the size of its view (the terminal window). Rows and columns count
+// from 1. Every operation refuses an argument out of range with "Illegal
+// function call" (ConsoleError).
 //
 // A ConsoleBackend shows the model and supplies keys: the terminal driver on a
 // real terminal, MemoryConsole in tests. Nothing above the console knows which.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include <fieldedit/console/export.hpp>
 #include <fieldedit/console/types.hpp>
@@ -23,11 +28,12 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-// Everything a backend needs to show the screen.
+// Everything a backend needs to show the screen. The cells are row after
+// row, Width() to a row.
 struct ScreenState {
-  std::array<Cell, kRows * kCols> cells{};
+  std::vector<Cell> cells = std::vector<Cell>(static_cast<std::size_t>(kRows * kCols));
   int cursorRow = 1;
-  int cursorCol = 1;  // 1..80, or 81 while waiting past the end of the row
+  int cursorCol = 1;  // 1..Width(), or Width() + 1 while waiting past the end of the row
   bool cursorVisible = false;
   int cursorFirst = 6;  // scan lines of the cursor shape, 0..31
   int cursorLast = 7;
@@ -37,11 +43,73 @@ struct ScreenState {
   // included): a row whose count has not moved still holds what it held, so
   // a backend that saw the count need not compare its cells. Counts compare
   // only within one console, which consoleId names (unique in the process).
-  std::array<std::uint32_t, kRows> rowWrites{};
+  // One count to a row; a resize counts as a write of every row.
+  std::vector<std::uint32_t> rowWrites = std::vector<std::uint32_t>(static_cast<std::size_t>(kRows));
   std::uint32_t consoleId = 0;
+  // The rows written lately, in the order written (a row once for a run of
+  // writes into it, so a reader looks at the last entry it read again), and
+  // how many were ever logged: a backend that read the log up to some count
+  // finds the rows written since without looking at every row, so a key's
+  // work does not grow with the height. A write of every row moves the count
+  // past what the log holds.
+  static constexpr std::size_t kWriteLogSize = 32;
+  std::array<int, kWriteLogSize> writeLog{};
+  std::uint64_t writesLogged = 0;
+  void RowWritten(int row) {
+    ++rowWrites[static_cast<std::size_t>(row - 1)];
+    if (writeLog[(writesLogged + kWriteLogSize - 1) % kWriteLogSize] == row) return;
+    writeLog[writesLogged % kWriteLogSize] = row;
+    ++writesLogged;
+  }
+  // Rows 1..rows (every row unless given), as a clear or a scroll writes them.
+  void EveryRowWritten(int rows = -1) {
+    const auto written = rows < 0 ? rowWrites.size() : static_cast<std::size_t>(rows);
+    for (std::size_t r = 0; r < written; ++r) ++rowWrites[r];
+    writeLog.fill(0);
+    writesLogged += kWriteLogSize + 1;
+  }
 
-  Cell& At(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }
-  const Cell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  ScreenSize Size() const { return {width_, height_}; }
+  // The cells both sizes have keep their content; new ones are blanks in the
+  // current colours. The cursor stays, moved onto the screen if it fell off.
+  void Resize(ScreenSize size);
+
+  Cell& At(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * width_ + (col - 1))]; }
+  const Cell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * width_ + (col - 1))]; }
+
+ private:
+  int width_ = kCols;
+  int height_ = kRows;
+};
+
+// The size a console has: fixed (80 x 25 unless given), or following its
+// view, the size the terminal window (or console window, or page) has, within
+// kSmallestScreen..kLargestScreen and never below minimum.
+struct ConsoleSize {
+  ScreenSize size;  // fixed: the size; following: the size while the view's is unknown
+  bool followsView = false;
+  ScreenSize minimum = kSmallestScreen;
+
+  static ConsoleSize Fixed(ScreenSize size = {}) { return {size, false, kSmallestScreen}; }
+  static ConsoleSize FollowView(ScreenSize minimum = kSmallestScreen) { return {{}, true, minimum}; }
+};
+
+// Something shown over the program's own screen for a while (an open window,
+// a form being edited) that lays itself out again when a console that follows
+// its view changes size. Lift gives back the cells it covers (layers are
+// lifted top first); Place lays it out on the new size and draws it (bottom
+// first, after the program's resize handler has drawn its own screen).
+class ScreenLayer {
+ public:
+  virtual void Lift() = 0;
+  virtual void Place() = 0;
+  // The smallest screen it can be laid out on: the console stays this large.
+  virtual ScreenSize Needs() const = 0;
+
+ protected:
+  ~ScreenLayer() = default;
 };
 
 // A key report: empty (no key), one character, or NUL followed by a PC scan code.
@@ -68,15 +136,33 @@ class ConsoleBackend {
   virtual KeyReport ReadKey(bool wait) = 0;
   // Drop every key typed so far and not yet read.
   virtual void DiscardTypeAhead() = 0;
+  // The size of what shows the screen, when known. A backend whose view can
+  // change size reports each change once as the key report
+  // ExtendedKey(scan::kResize) from ReadKey, after it happened.
+  virtual std::optional<ScreenSize> ViewSize() { return std::nullopt; }
 };
 
 class Console {
  public:
-  explicit Console(ConsoleBackend& backend);
+  // Throws std::invalid_argument for a fixed size, or a minimum, outside
+  // kSmallestScreen..kLargestScreen.
+  explicit Console(ConsoleBackend& backend, ConsoleSize size = {});
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Row 1..25, column 1..80; visibility and shape kept; ends a wait past column 80.
+  int Width() const { return screen_.Width(); }
+  int Height() const { return screen_.Height(); }
+  ScreenSize Size() const { return screen_.Size(); }
+  bool FollowsView() const { return sizing_.followsView; }
+  // Called when a console that follows its view has changed size, with the
+  // new size, before the key wait returns the resize key: the place to draw
+  // the program's own screen again. Open windows and forms are taken off
+  // before and laid out again after it.
+  void SetResizeHandler(std::function<void(ScreenSize)> handler) { resizeHandler_ = std::move(handler); }
+  void AddLayer(ScreenLayer& layer) { layers_.push_back(&layer); }
+  void RemoveLayer(ScreenLayer& layer);
+
+  // Row 1..Height(), column 1..Width(); visibility and shape kept; ends a wait past the last column.
   void Locate(int row, int col);
   void HideCursor();
   // Shows the cursor with the given first and last scan line, 0..31 each.
@@ -97,8 +183,11 @@ class Console {
   int CellChar(int row, int col) const;
   int CellAttr(int row, int col) const;
   // A key report if one is pending, else the empty report. Never waits.
+  // On a console that follows its view, a change of the view's size comes as
+  // the report ExtendedKey(scan::kResize), the screen already resized; a
+  // fixed console keeps its size and never reports one.
   KeyReport InKey();
-  // Waits for the next key and returns its whole report.
+  // Waits for the next key and returns its whole report (see InKey for resizes).
   KeyReport NextKeyReport();
   // Waits for one key and returns one character: NUL for an extended key,
   // whose report is used up whole.
@@ -118,9 +207,28 @@ class Console {
   void LineEnd();
   void Tab();
   void MoveBy(int rows, int cols);
+  bool TakeResize(const KeyReport& report);
+  void FollowView();
+  ScreenSize FollowedSize();
 
   ConsoleBackend& backend_;
+  ConsoleSize sizing_;
   ScreenState screen_;
+  std::function<void(ScreenSize)> resizeHandler_;
+  std::vector<ScreenLayer*> layers_;
+};
+
+// Keeps a layer on the console for its own lifetime.
+class LayerScope {
+ public:
+  LayerScope(Console& console, ScreenLayer& layer) : console_(console), layer_(layer) { console_.AddLayer(layer_); }
+  ~LayerScope() { console_.RemoveLayer(layer_); }
+  LayerScope(const LayerScope&) = delete;
+  LayerScope& operator=(const LayerScope&) = delete;
+
+ private:
+  Console& console_;
+  ScreenLayer& layer_;
 };
 
 // The console the library's routines draw on. Bind one before calling them.

@@ -23,6 +23,19 @@ inline constexpr int kErrorStopStatus = 255;
 // What a program runs on a console; it returns the exit status.
 using ConsoleProgram = std::function<int(Console&)>;
 
+// How a program's run takes the real screen (RunOnConsole, RunOnTerminal).
+struct RunOptions {
+  ConsoleSize size;
+  // On a terminal, the alternate screen: the shell's screen and scrollback
+  // come back when the program ends. Off, the last screen stays, with the
+  // shell's prompt under it.
+  bool alternateScreen = true;
+  // On a terminal, when standard input or output is not one, the program's
+  // terminal (/dev/tty) takes the screen and the keys, so that the program
+  // runs in x=$(program) or with its output in a file.
+  bool useProcessTerminal = true;
+};
+
 // Runs the program on the console and shows the screen as it left it. A
 // refused operation gives the error report and its status; every other
 // exception goes on to the caller, which owns the backend.

@@ -40,10 +40,15 @@ inline constexpr int kAltJ = 36, kAltK = 37, kAltL = 38, kAltZ = 44, kAltX = 45,
 inline constexpr int kAltN = 49, kAltM = 50;
 inline constexpr int kAlt1 = 120, kAlt2 = 121, kAlt3 = 122, kAlt4 = 123, kAlt5 = 124, kAlt6 = 125, kAlt7 = 126;
 inline constexpr int kAlt8 = 127, kAlt9 = 128, kAlt0 = 129, kAltMinus = 130, kAltEquals = 131;
+// Not a key: the screen of a console that follows its view changed size. No
+// PC key has this code.
+inline constexpr int kResize = 254;
 // Not a PC key: a character was typed that code page 437 lacks (say €).
 // Forms refuse it with a beep; FieldEditor ignores it, as any key it lacks.
 inline constexpr int kLacksGlyph = 255;
 }  // namespace scan
+
+inline bool IsResizeReport(const KeyReport& report) { return report == ExtendedKey(scan::kResize); }
 
 // The scan code of Alt with a letter a..z (either case), 0 when not a letter.
 int AltLetterScan(char letter);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
@@ -18,7 +19,9 @@ namespace fieldedit {
 
 class MemoryConsole : public ConsoleBackend {
  public:
-  MemoryConsole();
+  // 80 x 25 unless given; a console that follows its view starts at the
+  // view's size, which is size.size.
+  explicit MemoryConsole(ConsoleSize size = {});
 
   Console& GetConsole() { return console_; }
 
@@ -34,11 +37,17 @@ class MemoryConsole : public ConsoleBackend {
   // to look at the screen while a form or a window waits.
   void SetKeyWaitHook(std::function<void()> hook) { keyWaitHook_ = std::move(hook); }
   std::size_t PendingKeys() const { return keys_.size(); }
+  // Queues a change of the view's size among the keys: when the routine
+  // reads that far, the view has the new size and the key wait reports it.
+  void PushResize(ScreenSize size);
+  // The keys, each resize report among them (ExtendedKey(scan::kResize))
+  // queued as a change of the view to the next of the sizes.
+  void PushKeysAndResizes(const std::vector<KeyReport>& keys, const std::vector<ScreenSize>& sizes);
 
   int BeepCount() const { return beeps_; }
   int PresentCount() const { return presents_; }
 
-  // Row 1..25 as UTF-8 glyphs, and the whole screen as 25 such lines.
+  // A row as UTF-8 glyphs, and the whole screen as such lines.
   std::string RowText(int row) const;
   std::string ScreenText() const;
 
@@ -46,8 +55,11 @@ class MemoryConsole : public ConsoleBackend {
   void Present(const ScreenState& screen) override;
   void Bell() override { ++beeps_; }
   KeyReport ReadKey(bool wait) override;
-  void DiscardTypeAhead() override { keys_.clear(); }
+  void DiscardTypeAhead() override;
+  std::optional<ScreenSize> ViewSize() override { return view_; }
 
+  ScreenSize view_;  // before console_, which reads it when it is made
+  std::deque<ScreenSize> resizes_;  // the sizes of the resize reports among keys_, in order
   Console console_;
   std::deque<KeyReport> keys_;
   KeyReport fallback_;

@@ -11,6 +11,7 @@
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
 #include <fieldedit/console/key.hpp>
+#include <fieldedit/console/placement.hpp>
 #include <fieldedit/console/types.hpp>
 
 FIELDEDIT_API_BEGIN
@@ -123,8 +124,8 @@ struct Label {
 };
 
 struct Field {
-  int row = 1;  // 1..25
-  int col = 1;  // first column; the field covers col .. col + length - 1, within 1..80
+  int row = 1;  // 1..the console's height (or the form's area's)
+  int col = 1;  // first column; the field covers col .. col + length - 1, within the width
   int length = 1;
   CharClass charClass = CharClass::Any;
   std::function<bool(char)> accepts{};   // when set, decides instead of charClass (given the code page 437 code)
@@ -155,7 +156,7 @@ struct Form {
   Colours colours{7, 0};      // set at the normal end, and the message row's colours
   Colours fieldColours{7, 0};
   Colours editColours{15, 1};
-  int messageRow = 0;  // 1..25 where a validator's message shows; 0: none
+  int messageRow = 0;  // 1..the height, where a validator's message shows; 0: none
   KeyHook keyHook{};
   // The message area is columns messageFirst..messageLast (0: the last
   // column) of messageRow; what it covers comes back when the message clears.
@@ -178,7 +179,27 @@ struct Form {
   bool validateGoingBack = true;
   FormValidator validate{};
   KeyAction keyAction{};  // instead of keyHook (not both)
+  // Unset, rows and columns are the screen's, the title is centred on the
+  // screen's width and "the last column" is the screen's. Set, the rows and
+  // columns of the fields, the labels, the title, the message area and the
+  // help line count within the area (their own extent when unset), which goes
+  // where the placement says on the console's current size, again after each
+  // resize of a console that follows its view; the title is centred on the
+  // area and "the last column" is the area's.
+  std::optional<Placement> placement{};
+  std::optional<ScreenSize> area{};
 };
+
+// The block a placed form's rows and columns count in: its area, or the
+// extent of its fields, labels, title, message area and help line.
+ScreenSize FormArea(const Form& form);
+// Where a placed form's area starts on a screen of the given size (row 1,
+// column 1 for a form without a placement), for drawing its labels there.
+Position FormOrigin(const Form& form, ScreenSize screen);
+// The form with its fields, labels, title row, message area and help line
+// where they go on that screen (the areas' last columns given), and no
+// placement.
+Form Placed(const Form& form, ScreenSize screen);
 
 enum class Ending {
   Normal,  // Enter on the last field, or Ctrl F10, with every validator accepting
@@ -194,20 +215,24 @@ struct FormResult {
 };
 
 // Throws DescriptionError, before anything is drawn, for a form it cannot
-// show: no fields; startField out of range; a field off the screen or past
-// column 80, of length below 1, with a mask that is not printable, or with
-// colours out of range; a messageRow outside 0..25. Also fields that overlap,
-// or lie on the message area or the help line; labels or a title off the
-// screen or on a field; help longer than the help line; choices, patterns and
-// ranges that cannot be edited; a startField the cursor cannot enter. Every
-// text is UTF-8 with characters of code page 437 only, and its width is its
-// characters.
-void CheckForm(const Form& form);
+// show on a screen of the given size (80 x 25 unless given), placed there:
+// no fields; startField out of range; a field off the screen or past its last
+// column, of length below 1, with a mask that is not printable, or with
+// colours out of range; a messageRow off the screen (0 is none). Also fields
+// that overlap, or lie on the message area or the help line; labels or a
+// title off the screen or on a field; help longer than the help line;
+// choices, patterns and ranges that cannot be edited; a startField the cursor
+// cannot enter. Every text is UTF-8 with characters of code page 437 only,
+// and its width is its characters.
+void CheckForm(const Form& form, ScreenSize screen = {});
 
 // Edits a copy of the form on the console (hooks may change the caller's)
 // until the normal, the Esc or the caller's end. The normal and the caller's
 // end hide the cursor and leave the form's colours current; the Esc end leaves
-// the cursor shown in the field's edit colours.
+// the cursor shown in the field's edit colours. On a console that follows its
+// view the form stays open across resizes: a placed one is laid out again with
+// its texts and cursor kept, and the console never gets smaller than the form;
+// the key hook sees the resize key (scan::kResize), which does nothing else.
 FormResult RunForm(Console& console, const Form& form);
 
 }  // namespace fieldedit

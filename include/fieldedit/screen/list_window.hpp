@@ -42,7 +42,9 @@ struct ListWindow {
   std::vector<ListItem> items{};
   int current = 0;    // the item highlighted at the start (index into items)
   int listRows = 0;   // rows the list takes; 0: every item, as far as the screen holds them
-  // The window's rectangle, frame included; all 0: sized to fit and centred.
+  // The window's rectangle, frame included; all 0: sized to fit the console's
+  // screen and centred on it (again after each resize of a console that
+  // follows its view).
   int top = 0, bottom = 0, left = 0, right = 0;
   // With the rectangle all 0, a drop-down for the cell at nearRow, nearCol
   // (both 0: none): the window sized to fit opens on the rows under it (over
@@ -69,10 +71,12 @@ struct ListResult {
 // list; a text the code page lacks a character of; a rectangle that is not
 // all 0 and not on the screen, or too small for the text and one list row;
 // listRows below 0; colours out of range; nearRow and nearCol not both 0 and
-// not a cell of the screen.
-void CheckListWindow(const ListWindow& list);
+// not a cell of the screen. The screen is 80 x 25 unless given.
+void CheckListWindow(const ListWindow& list, ScreenSize screen = {});
 
-// Shows the list until Enter or Esc and returns what was chosen.
+// Shows the list until Enter or Esc and returns what was chosen. On a console
+// that follows its view the list stays open across resizes, laid out again
+// (a centred one centred again), and the console never gets smaller than it.
 ListResult RunList(Console& console, const ListWindow& list);
 
 }  // namespace fieldedit

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
@@ -39,18 +40,28 @@ class Renderer {
   // Appends the bytes that make the terminal show the screen.
   void Render(const ScreenState& screen, std::string& out);
   // The terminal's content is unknown (after a resize or a suspend): the
-  // next render repaints every cell.
+  // next render repaints every cell. A screen of another size than the last
+  // one is repainted whole as well.
   void Invalidate();
   // What the terminal is known to show, for tests.
-  const std::array<Cell, kRows * kCols>& Shown() const { return shown_; }
+  const std::vector<Cell>& Shown() const { return shown_; }
   bool Drawn() const { return drawn_; }
 
  private:
   struct Span {
     int first, last;
   };
+  void TakeSize(const ScreenState& screen);
   void FullPaint(const ScreenState& screen, std::string& out);
   void DrawRow(const ScreenState& screen, int row, Span span, std::string& out);
+  // What drawing changes besides the cells: the terminal's cursor, colours
+  // and character set.
+  struct CursorState {
+    int row, col, waitingRow, attr, graphics;
+    bool carried;
+  };
+  CursorState SavedCursor() const;
+  void RestoreCursor(const CursorState& state);
   struct Move {
     enum Kind {
       Position, Backspaces, Left, Return, Right, Rewrite, Column, Line, Down, Up, LineFeed, NewLine,
@@ -88,17 +99,21 @@ class Renderer {
 
   // Whether the row may differ from what the terminal shows.
   bool RowMayDiffer(const ScreenState& screen, int row) const;
-  int RowsThatMayDiffer(const ScreenState& screen) const;
+  void FindRowsToCompare(const ScreenState& screen);
   void MarkRowSeen(const ScreenState& screen, int row);
 
   RenderOptions options_;
   const std::array<std::string_view, 256>* glyphs_;  // each code's bytes in this renderer's options
-  std::array<Cell, kRows * kCols> shown_{};
-  std::array<bool, kRows> rowUnknown_{};
+  int rows_ = kRows, cols_ = kCols;  // the size of the screen shown
+  std::vector<Cell> shown_ = std::vector<Cell>(static_cast<std::size_t>(kRows * kCols));
+  std::vector<bool> rowUnknown_ = std::vector<bool>(static_cast<std::size_t>(kRows));
   // The model's write count of each row when the terminal was last brought
-  // up to date with it; a stale row is compared whatever its count.
-  std::array<std::uint32_t, kRows> seenWrites_{};
-  std::array<bool, kRows> rowStale_{};
+  // up to date with it.
+  std::vector<std::uint32_t> seenWrites_ = std::vector<std::uint32_t>(static_cast<std::size_t>(kRows));
+  bool allStale_ = true;             // every row is compared whatever its count
+  std::uint64_t seenLogged_ = 0;     // the model's write log read up to here
+  std::vector<int> toCompare_;       // this frame's rows that may differ, in order
+  std::vector<Cell> rowScratch_ = std::vector<Cell>(static_cast<std::size_t>(kCols));  // a row's cells while a shift is tried
   std::uint32_t seenConsole_ = 0;  // whose write counts seenWrites_ holds
   unsigned clearsSeen_ = 0;
   bool drawn_ = false;     // the screen has been cleared once: we own it

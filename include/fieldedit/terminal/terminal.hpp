@@ -13,7 +13,10 @@
 // is left to it), crashes including a stack overflow (SIGSEGV, SIGABRT,
 // SIGBUS, SIGFPE, SIGILL), and SIGTSTP (restored, stopped, set up again and
 // repainted on SIGCONT once the program is back in the foreground).
-// Only one TerminalConsole may be set up at a time in a process.
+// Its view is the terminal window: a console that follows it has the
+// window's size; a fixed console larger than the window gets a notice in its
+// place until the window is large enough. Only one TerminalConsole may be set
+// up at a time in a process.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -61,6 +64,7 @@ struct TerminalOptions {
   bool decGraphics = true;       // draws the shade from the DEC special graphics set
   bool insertDelete = true;      // shifts a row's tail with ICH and DCH
   bool repeatNonAscii = false;   // REP also after a glyph outside ASCII (with repeat)
+  bool alternateScreen = false;  // draws on the alternate screen, left again on every way out
   // Keypad-transmit mode (terminfo's smkx and rmkx): sent at every setup and
   // put back at every restore; empty for none.
   std::string keypadOn = "\x1b[?1h\x1b=", keypadOff = "\x1b[?1l\x1b>";
@@ -92,6 +96,7 @@ class TerminalConsole : public ConsoleBackend {
   void Bell() override;
   KeyReport ReadKey(bool wait) override;
   void DiscardTypeAhead() override;
+  std::optional<ScreenSize> ViewSize() override;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -26,8 +26,9 @@ using TerminalProgram = ConsoleProgram;
 
 class TerminalSession {
  public:
-  // Sets the terminal up (see TerminalConsole) and binds its console.
-  TerminalSession(int inputFd, int outputFd, TerminalOptions options);
+  // Sets the terminal up (see TerminalConsole) and binds its console, of
+  // the given size or following the terminal's.
+  TerminalSession(int inputFd, int outputFd, TerminalOptions options, ConsoleSize size = {});
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -49,10 +50,12 @@ class TerminalSession {
 };
 
 // The whole of a terminal program's main: standard input and output must be
-// a terminal, and TERM one that can show the screen (else a message on
-// standard error and status 2; a setup that fails gives 1), then the program
-// runs in a TerminalSession. Returns the exit status.
-int RunOnTerminal(const std::string& name, const TerminalProgram& program);
+// a terminal, or (with options.useProcessTerminal) the process must have one,
+// /dev/tty, and TERM one that can show the screen (else a message on standard
+// error and status 2; a setup that fails gives 1), then the program runs in a
+// TerminalSession of options.size, on the alternate screen unless
+// options.alternateScreen is off. Returns the exit status.
+int RunOnTerminal(const std::string& name, const TerminalProgram& program, RunOptions options = {});
 
 }  // namespace fieldedit
 

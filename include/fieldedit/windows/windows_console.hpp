@@ -5,13 +5,14 @@
 // CP437 glyphs as their Unicode characters; keys come from the console's key
 // events, whose scan codes and Ctrl, Alt and Shift state are the PC's own.
 //
-// The model's 80 x 25 screen is the part of the screen buffer the window
-// showed when the backend started. The console's modes, cursor and code pages
+// The model's screen is the part of the screen buffer the window showed when
+// the backend started, from its top left cell; the window's size is the view
+// a console that follows it takes. The console's modes, cursor and code pages
 // are put back by Restore(), the destructor, std::exit, Ctrl C, Ctrl Break,
 // closing the window, an unhandled exception and std::terminate, whichever
 // comes first. A process has one console, so one WindowsConsole at a time.
-#include <array>
 #include <deque>
+#include <vector>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
@@ -39,6 +40,7 @@ class WindowsConsole : public ConsoleBackend {
   void Bell() override;
   KeyReport ReadKey(bool wait) override;
   void DiscardTypeAhead() override;
+  std::optional<ScreenSize> ViewSize() override { return view_; }
 
   // Saves the console's state where every way out finds it, then sets it up.
   void TakeOver();
@@ -47,12 +49,15 @@ class WindowsConsole : public ConsoleBackend {
   unsigned long PendingEvents();
   void TakeEvent();
   void FindOrigin();
+  void TakeSize(const ScreenState& screen);
 
   void* input_;
   void* output_;
   int originRow_ = 0;  // buffer coordinates of the model's row 1, column 1
   int originCol_ = 0;
-  std::array<Cell, kRows * kCols> shown_{};
+  ScreenSize size_;  // of the screen shown
+  ScreenSize view_;  // the window's
+  std::vector<Cell> shown_ = std::vector<Cell>(static_cast<std::size_t>(kRows * kCols));
   bool repaint_ = false;  // the buffer changed under us: show every cell again
   const ScreenState* lastScreen_ = nullptr;
   std::deque<KeyReport> pending_;

@@ -4,6 +4,7 @@
 // it and the binding the library's routines draw on.
 #include <string>
 
+#include <fieldedit/console/console.hpp>
 #include <fieldedit/console/error_stop.hpp>
 #include <fieldedit/console/export.hpp>
 
@@ -15,7 +16,7 @@ namespace fieldedit {
 // gets a message on standard error and status 2; a refused operation shows the
 // error report and gives 255; any other exception gives 1, told on standard
 // error after "name: " once the console is back to normal.
-int RunOnWindowsConsole(const std::string& name, const ConsoleProgram& program);
+int RunOnWindowsConsole(const std::string& name, const ConsoleProgram& program, ConsoleSize size = {});
 
 }  // namespace fieldedit
 
