@@ -263,6 +263,18 @@ TEST_F(XtermRendererTest, TheLineWrapCarriesGlyphsButNoErase) {
   EXPECT_EQ(Step(), "\x1b[19H\x1b[30;47m*\x1b[79b#\x1b[77b#\x1b[37;44m! \x1b[29b\x1b[3;44H");
 }
 
+// Only a glyph goes on at the next row by itself: the cursor shown at the
+// start of the row after one drawn to its end still needs its move, as the
+// terminal's cursor waits in the last column.
+TEST_F(XtermRendererTest, TheCursorAfterARowDrawnToItsEndIsMovedToTheNextRow) {
+  Paint();
+  con().SetColours(0, 7);
+  con().Locate(19, 71);
+  con().Write("0123456789");
+  con().Locate(20, 1);
+  EXPECT_EQ(Step(), "\x1b[19;71H\x1b[30;47m0123456789\x1b[20H");
+}
+
 // One window closed and the next opened over the shade in one frame, as
 // the demonstration does: each colour and each character set is chosen
 // once, not on every row the windows cover.
