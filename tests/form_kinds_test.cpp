@@ -149,7 +149,7 @@ TEST(FormScreen, MessageAreaStaysInsideItsColumnsAndGivesBackWhatItCovered) {
   MemoryConsole mem;
   Console& console = mem.GetConsole();
   DrawFrame(console, 20, 22, 1, 40, {11, 1});
-  console.SetColours(11, 1);
+  console.SetColours(11 + 16, 1);  // blinking, and so given back
   console.Locate(21, 2);
   console.Write(std::string(38, '.'));
   const ScreenState framed = console.Screen();
