@@ -408,6 +408,28 @@ TEST(NoBceRenderer, DelAndInsertInAFieldAreDrawnNotShifted) {
   }
 }
 
+// Without bce the erase leaves rows in the terminal's default colours, so a
+// first paint draws every cell (kitty's case: REP but no bce); a row of one
+// glyph still goes out as the glyph and a REP.
+TEST(NoBceRenderer, TheFirstPaintRepeatsEachRowItDrawsWhole) {
+  RenderOptions options = XtermOptions();
+  options.backgroundErase = false;
+  MemoryConsole mem;
+  Console& con = mem.GetConsole();
+  Renderer renderer(options);
+  con.SetColours(0, 7);
+  con.ClearScreen();
+  con.Locate(2, 1);
+  con.Write(std::string(40, '-'));
+  con.HideCursor();
+  std::string out;
+  renderer.Render(con.Screen(), out);
+  // Each row fills its last column, and the line wrap carries on to the next.
+  std::string rows = " \x1b[79b-\x1b[39b \x1b[39b";
+  for (int row = 3; row <= kRows; ++row) rows += " \x1b[79b";
+  EXPECT_EQ(out, "\x1b[0;30;47m\x1b[H\x1b[2J" + rows + "\x1b[?25l");
+}
+
 // Edits in a field with more of the row after it (the demo's second field,
 // Ctrl F6 and Ctrl F3 on it): a shift would move that
 // too, so it must not cost more than drawing the field's cells, nor leave
