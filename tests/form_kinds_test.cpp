@@ -159,7 +159,7 @@ TEST(FormScreen, MessageAreaStaysInsideItsColumnsAndGivesBackWhatItCovered) {
   MemoryConsole mem;
   Console& console = mem.GetConsole();
   DrawFrame(console, 20, 22, 1, 40, {11, 1});
-  console.SetColours(11, 1);
+  console.SetColours(11 + 16, 1);  // blinking, and so given back
   console.Locate(21, 2);
   console.Write(std::string(38, '.'));
   const ScreenState framed = console.Screen();
@@ -530,6 +530,9 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"DateWithLiterals", "99.99.9999", "", true, "24122026", "24.12.2026", "24.12.2026", 0},
         PatternCase{"DateWithoutLiterals", "99.99.9999", "", false, "24122026", "24.12.2026", "24122026", 0},
         PatternCase{"LettersRefusedInDigits", "99.99.9999", "", true, "2x4", "24.  .    ", "24", 1},
+        // Past a literal each typed character is held to its own cell's mark.
+        PatternCase{"LettersRefusedAfterALiteral", "99.99.9999", "", true, "24x12", "24.12.    ", "24.12", 1},
+        PatternCase{"DigitsRefusedInLettersAfterALiteral", "99-AA", "", true, "123ab", "12-ab", "12-ab", 1},
         PatternCase{"BlankComesBackEmpty", "99.99.9999", "", true, "", "  .  .    ", "", 0},
         PatternCase{"StartTextWithLiterals", "99.99.9999", "01.02.2026", true, "3", "31.02.2026", "31.02.2026", 0},
         PatternCase{"StartTextWithout", "99.99.9999", "01022026", false, "", "01.02.2026", "01022026", 0},

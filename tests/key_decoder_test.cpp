@@ -252,6 +252,16 @@ TEST(KeyDecoder, Utf8GivesCodePage437OrTellsTheCodePageLacksIt) {
       {"past U+10FFFF", "\xf4\x90\x80\x80", {}},
       {"no lead byte above F4", "\xf5\x80\x80\x80", {}},
       {"refused lead, then a whole character", "\xe0\x83\xc3\xa9", {CharKey(130)}},
+      // Each edge of the well-formed ranges, from both sides.
+      {"the first two-byte form", "\xc2\x80", {ExtendedKey(scan::kLacksGlyph)}},
+      {"the last overlong two-byte form", "\xc1\xbf", {}},
+      {"the first three-byte form", "\xe0\xa0\x80", {ExtendedKey(scan::kLacksGlyph)}},
+      {"the last overlong three-byte form", "\xe0\x9f\xbf", {}},
+      {"the last surrogate", "\xed\xbf\xbf", {}},
+      {"the first three-byte form after the surrogates", "\xee\x80\x80", {ExtendedKey(scan::kLacksGlyph)}},
+      {"the first four-byte form", "\xf0\x90\x80\x80", {ExtendedKey(scan::kLacksGlyph)}},
+      {"the last overlong four-byte form", "\xf0\x8f\xbf\xbf", {}},
+      {"U+10FFFF", "\xf4\x8f\xbf\xbf", {ExtendedKey(scan::kLacksGlyph)}},
   };
   for (const auto& c : cases) {
     std::vector<KeyReport> want = c.want;

@@ -298,6 +298,18 @@ TEST_F(XtermRendererTest, TheLineWrapCarriesGlyphsButNoErase) {
   EXPECT_EQ(Step(), "\x1b[19H\x1b[30;47m*\x1b[79b#\x1b[77b#\x1b[37;44m! \x1b[29b\x1b[3;44H");
 }
 
+// Only a glyph goes on at the next row by itself: the cursor shown at the
+// start of the row after one drawn to its end still needs its move, as the
+// terminal's cursor waits in the last column.
+TEST_F(XtermRendererTest, TheCursorAfterARowDrawnToItsEndIsMovedToTheNextRow) {
+  Paint();
+  con().SetColours(0, 7);
+  con().Locate(19, 71);
+  con().Write("0123456789");
+  con().Locate(20, 1);
+  EXPECT_EQ(Step(), "\x1b[19;71H\x1b[30;47m0123456789\x1b[20H");
+}
+
 // One window closed and the next opened over the shade in one frame, as
 // the demonstration does: each colour and each character set is chosen
 // once, not on every row the windows cover.
@@ -429,6 +441,28 @@ TEST(NoBceRenderer, DelAndInsertInAFieldAreDrawnNotShifted) {
     EXPECT_NE(out.find("brown"), std::string::npos) << ::testing::PrintToString(out);
     EXPECT_TRUE(std::equal(renderer.Shown().begin(), renderer.Shown().end(), con.Screen().cells.begin()));
   }
+}
+
+// Without bce the erase leaves rows in the terminal's default colours, so a
+// first paint draws every cell (kitty's case: REP but no bce); a row of one
+// glyph still goes out as the glyph and a REP.
+TEST(NoBceRenderer, TheFirstPaintRepeatsEachRowItDrawsWhole) {
+  RenderOptions options = XtermOptions();
+  options.backgroundErase = false;
+  MemoryConsole mem;
+  Console& con = mem.GetConsole();
+  Renderer renderer(options);
+  con.SetColours(0, 7);
+  con.ClearScreen();
+  con.Locate(2, 1);
+  con.Write(std::string(40, '-'));
+  con.HideCursor();
+  std::string out;
+  renderer.Render(con.Screen(), out);
+  // Each row fills its last column, and the line wrap carries on to the next.
+  std::string rows = " \x1b[79b-\x1b[39b \x1b[39b";
+  for (int row = 3; row <= kRows; ++row) rows += " \x1b[79b";
+  EXPECT_EQ(out, "\x1b[0;30;47m\x1b[H\x1b[2J" + rows + "\x1b[?25l");
 }
 
 // Edits in a field with more of the row after it (the demo's second field,

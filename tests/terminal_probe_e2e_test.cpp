@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "pty_terminal.hpp"
 
@@ -46,6 +48,29 @@ TEST(TerminalProbe, ReportsWhatLibvtermDoesAndWhatItCannotMeasure) {
   EXPECT_TRUE(Has(RowWith(pty, "  ICH A  BCDEF"), "A  BCDEF   A  BCDEF")) << pty.Dump();
   EXPECT_TRUE(Has(RowWith(pty, "  DCH ADEF"), "ADEF     ADEF")) << pty.Dump();
   EXPECT_TRUE(Has(RowWith(pty, "Startup probe"), "1 round trip")) << pty.Dump();
+  EXPECT_TRUE(pty.ModesRestored());
+}
+
+// The fieldedit column tells what the options decide for TERM: GNU screen's
+// entry (from the tests' own database) gets no REP, and no shift or erase,
+// as it erases in the default colours.
+TEST(TerminalProbe, TellsWhatFieldeditSendsForTerm) {
+  PtyTerminal pty;
+  pty.AnswerQueries();
+  pty.Start({FIELDEDIT_TERMINAL_PROBE_PATH}, {"TERM=screen", std::string("TERMINFO=") + FIELDEDIT_TEST_TERMINFO});
+  ExpectNormalEnd(pty);
+  pty.Settle();
+  const std::pair<const char*, const char*> rows[] = {
+      {"REP after ASCII", "does not send it"}, {"ICH (CSI @)", "does not send it"},
+      {"DCH (CSI P)", "does not send it"},     {"ECH (CSI X)", "does not send it"},
+      {"DEC shade (ESC ( 0 a)", "sends it"},   {"keypad-transmit mode", "sends it"},
+  };
+  constexpr std::size_t kSentColumn = 2 + 22 + 1 + 28 + 1;  // after the indent, the check and the finding
+  for (const auto& [what, sent] : rows) {
+    std::string row = RowWith(pty, what);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row.substr(std::min(row.size(), kSentColumn)), sent) << what << pty.Dump();
+  }
   EXPECT_TRUE(pty.ModesRestored());
 }
 

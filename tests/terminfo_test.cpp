@@ -256,6 +256,26 @@ TEST(Terminfo, RefusesEntriesLargerThanTheirFormatAllows) {
   }
 }
 
+// The limits are ncurses' own sizes, each read at its edge: an entry of
+// exactly 4096 bytes (legacy) or 32768 (wide) is read, one byte more is not.
+TEST(Terminfo, ReadsAnEntryOfExactlyItsFormatsLimit) {
+  struct Case {
+    bool wide;
+    std::size_t limit;
+  };
+  for (const Case c : {Case{false, 4096}, Case{true, 32768}}) {
+    testing::EntryBuilder builder;
+    builder.wide = c.wide;
+    builder.strings = {"", "\a", "x"};
+    const std::size_t overhead = builder.Bytes().size() - 1;
+    for (const std::size_t size : {c.limit, c.limit + 1}) {
+      builder.strings[2] = std::string(size - overhead, 'x');
+      ASSERT_EQ(builder.Bytes().size(), size);
+      EXPECT_EQ(Terminfo::Parse(builder.Bytes()).has_value(), size == c.limit) << size << " bytes";
+    }
+  }
+}
+
 class TerminfoFolders : public ::testing::Test {
  protected:
   void SetUp() override {

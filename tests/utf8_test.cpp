@@ -73,7 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
         Unconvertible{"cut sequence", "ab\xc3", "text is not UTF-8 (byte 0xC3 at offset 2)"},
         Unconvertible{"stray continuation byte", "\x80", "text is not UTF-8 (byte 0x80 at offset 0)"},
         Unconvertible{"past U+10FFFF", "\xf4\x90\x80\x80", "text is not UTF-8 (byte 0xF4 at offset 0)"},
-        Unconvertible{"code page byte", "M\x81ller", "text is not UTF-8 (byte 0x81 at offset 1)"}),
+        Unconvertible{"code page byte", "M\x81ller", "text is not UTF-8 (byte 0x81 at offset 1)"},
+        // Each edge of the well-formed ranges, from both sides: outside it the
+        // bytes are refused, inside it the character is one the code page lacks.
+        Unconvertible{"U+0080", "\xc2\x80", "text holds \"\xc2\x80\" (U+0080), which code page 437 lacks"},
+        Unconvertible{"last overlong two bytes", "\xc1\xbf", "text is not UTF-8 (byte 0xC1 at offset 0)"},
+        Unconvertible{"U+0800", "\xe0\xa0\x80", "text holds \"\xe0\xa0\x80\" (U+0800), which code page 437 lacks"},
+        Unconvertible{"last overlong three bytes", "\xe0\x9f\xbf", "text is not UTF-8 (byte 0xE0 at offset 0)"},
+        Unconvertible{"U+D7FF", "\xed\x9f\xbf", "text holds \"\xed\x9f\xbf\" (U+D7FF), which code page 437 lacks"},
+        Unconvertible{"last surrogate", "\xed\xbf\xbf", "text is not UTF-8 (byte 0xED at offset 0)"},
+        Unconvertible{"U+E000", "\xee\x80\x80", "text holds \"\xee\x80\x80\" (U+E000), which code page 437 lacks"},
+        Unconvertible{"U+10000", "\xf0\x90\x80\x80",
+                      "text holds \"\xf0\x90\x80\x80\" (U+10000), which code page 437 lacks"},
+        Unconvertible{"last overlong four bytes", "\xf0\x8f\xbf\xbf", "text is not UTF-8 (byte 0xF0 at offset 0)"},
+        Unconvertible{"U+10FFFF", "\xf4\x8f\xbf\xbf",
+                      "text holds \"\xf4\x8f\xbf\xbf\" (U+10FFFF), which code page 437 lacks"}),
     CaseTestName());
 
 Form OneField(std::string text = {}) {

@@ -285,6 +285,15 @@ test("the instruction screen, cell for cell, and the first screen's time", { tim
   console.log(`# load to the first complete screen: ${lastDrawn.toFixed(0)} ms`);
   // The theme's colours as the screen shows them: the grey screen, a blue field.
   await screen.ExpectPixels([[2, 1, "#aaaaaa"], [25, 80, "#aaaaaa"], [5, 60, "#0000aa"]]);
+  // Every colour of the theme, the bright ones too, is the PC's.
+  const theme = await screen.Eval("reading the theme", () => ({ ...window.fieldeditTerminal.options.theme }));
+  const pcColours = {
+    black: "#000000", blue: "#0000aa", green: "#00aa00", cyan: "#00aaaa",
+    red: "#aa0000", magenta: "#aa00aa", yellow: "#aa5500", white: "#aaaaaa",
+    brightBlack: "#555555", brightBlue: "#5555ff", brightGreen: "#55ff55", brightCyan: "#55ffff",
+    brightRed: "#ff5555", brightMagenta: "#ff55ff", brightYellow: "#ffff55", brightWhite: "#ffffff",
+  };
+  for (const [name, colour] of Object.entries(pcColours)) assert.equal(theme[name], colour, name);
   await screen.Close();
 });
 
