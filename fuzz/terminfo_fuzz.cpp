@@ -13,10 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto entry = fieldedit::Terminfo::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!entry) return 0;
   if (entry->Names().empty()) std::abort();
-  std::size_t kept = 0;  // never more than the file holds
+  // The values are copies of the file's bytes, together never more than it
+  // holds. Names are not counted: a standard capability's comes from the
+  // reader's own table, not from the file.
+  std::size_t kept = 0;
   for (const auto& [name, value] : entry->Strings()) {
     if (name.empty()) std::abort();
-    kept += name.size() + value.size();
+    kept += value.size();
   }
   if (kept > size) std::abort();
   if (entry->Number("colors") < -1) std::abort();
