@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <fieldedit/console/cp437.hpp>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include <fieldedit/console/error.hpp>
+#include <fieldedit/console/utf8.hpp>
 
 namespace fieldedit {
 namespace {
@@ -70,28 +70,17 @@ struct Decoded {
   std::size_t length;
 };
 
-// The lead byte of each longer form: the bits that mark it, its length and
-// the least code point it may carry (a smaller one would be an overlong form).
-struct LeadForm {
-  unsigned char mask, marker;
-  std::size_t length;
-  char32_t least;
-};
-constexpr std::array<LeadForm, 3> kLeadForms = {{{0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}}};
-
 std::optional<Decoded> DecodeUtf8(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) return Decoded{lead, 1};
-  const auto form = std::find_if(kLeadForms.begin(), kLeadForms.end(),
-                                 [lead](const LeadForm& f) { return (lead & f.mask) == f.marker; });
-  if (form == kLeadForms.end() || text.size() < form->length) return std::nullopt;
-  char32_t cp = lead & static_cast<unsigned char>(~form->mask);
+  const std::optional<Utf8Lead> form = Utf8LeadOf(lead);
+  if (!form || text.size() < form->length) return std::nullopt;
+  char32_t cp = lead & form->bits;
   for (std::size_t i = 1; i < form->length; ++i) {
     const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
+    if (!form->Continues(i, next)) return std::nullopt;
     cp = (cp << 6) | (next & 0x3Fu);
   }
-  if (cp < form->least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
   return Decoded{cp, form->length};
 }
 

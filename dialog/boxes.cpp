@@ -9,6 +9,7 @@
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/key.hpp>
 #include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/placement.hpp>
 #include <fieldedit/console/text.hpp>
 #include <fieldedit/editor/form.hpp>
 #include <fieldedit/screen/list_window.hpp>
@@ -25,13 +26,6 @@ constexpr Colours kButton{0, 7};
 constexpr Colours kActiveButton{15, 4};
 constexpr Colours kEntry{15, 1};
 constexpr int kEnter = 13, kEsc = 27, kTab = 9, kSpace = 32;
-
-// The screen the boxes are laid out on.
-struct ScreenSize {
-  int rows;
-  int cols;
-};
-ScreenSize Screen() { return {kRows, kCols}; }
 
 int CharCount(const std::string& utf8) {
   return static_cast<int>(
@@ -66,11 +60,36 @@ void Put(Console& console, int row, int col, const std::string& utf8, Colours co
 }
 
 void PaintBackdrop(Console& console, const Request& request) {
-  const ScreenSize screen = Screen();
   console.SetColours(kBackdrop.fg, kBackdrop.bg);
   console.ClearScreen();
-  if (!request.backTitle.empty()) Put(console, 1, 2, request.backTitle, kBackdrop, screen.cols - 2);
+  if (!request.backTitle.empty()) Put(console, 1, 2, request.backTitle, kBackdrop, console.Width() - 2);
 }
+
+// Draws the box's own cells again over a new backdrop when a console that
+// follows its view changes size; an open list or form then lays itself out
+// again over them. The painter is the box's, set while it is open.
+class RepaintOnResize {
+ public:
+  RepaintOnResize(Console& console, const Request& request) : console_(console) {
+    console_.SetResizeHandler([this, &request](ScreenSize) {
+      PaintBackdrop(console_, request);
+      if (painter_) painter_();
+    });
+  }
+  ~RepaintOnResize() { console_.SetResizeHandler(nullptr); }
+  RepaintOnResize(const RepaintOnResize&) = delete;
+  RepaintOnResize& operator=(const RepaintOnResize&) = delete;
+
+  // Paints the box now and after each resize.
+  void Paint(std::function<void()> painter) {
+    painter_ = std::move(painter);
+    painter_();
+  }
+
+ private:
+  Console& console_;
+  std::function<void()> painter_;
+};
 
 void DrawBox(Console& console, const BoxRect& box, const std::string& title) {
   console.SetColours(kWindow.fg, kWindow.bg);
@@ -88,14 +107,18 @@ void DrawBox(Console& console, const BoxRect& box, const std::string& title) {
 
 int InnerWidth(const BoxRect& box) { return box.right - box.left - 3; }
 
-// Draws the text's lines from the box's second row; returns the row after them.
-int DrawText(Console& console, const BoxRect& box, const std::vector<std::string>& lines, int lastRow) {
+// Draws the text's lines from the box's second row, down to lastRow at most.
+void DrawText(Console& console, const BoxRect& box, const std::vector<std::string>& lines, int lastRow) {
   int row = box.top + 1;
   for (const std::string& line : lines) {
     if (row > lastRow) break;
     Put(console, row++, box.left + 2, line, kWindow, InnerWidth(box));
   }
-  return row;
+}
+
+// The row after the lines DrawText draws.
+int RowAfterText(const BoxRect& box, const std::vector<std::string>& lines, int lastRow) {
+  return box.top + 1 + std::min(static_cast<int>(lines.size()), std::max(0, lastRow - box.top));
 }
 
 std::vector<std::string> BoxText(const Request& request, int width) {
@@ -103,9 +126,9 @@ std::vector<std::string> BoxText(const Request& request, int width) {
 }
 
 // The widest line of the text, for a box of width 0.
-int TextWidth(const Request& request) {
+int TextWidth(const Request& request, ScreenSize screen) {
   int widest = 0;
-  for (const std::string& line : WrapText(ScriptText(request.text, request), Screen().cols - 6))
+  for (const std::string& line : WrapText(ScriptText(request.text, request), screen.cols - 6))
     widest = std::max(widest, CharCount(line));
   return std::max(widest, CharCount(request.title) + 2);
 }
@@ -134,12 +157,14 @@ enum class ButtonPress { Chosen, Escape, Leave };
 
 // Tab, Left and Right move between the buttons (Tab past the last leaves the
 // row when `canLeave`), Enter or Space presses the focused one, a button's
-// first letter presses it, Esc escapes.
+// first letter presses it, Esc escapes. The box may move on a resize (its
+// painter sets `box`): the buttons are drawn where it is now.
 ButtonPress ChooseButton(Console& console, const BoxRect& box, Buttons& buttons, bool canLeave) {
   const int count = static_cast<int>(buttons.labels.size());
   for (;;) {
     DrawButtons(console, box, buttons, true);
     const Key key = WaitForKey(console);
+    if (key.IsExtended(scan::kResize)) continue;
     if (key.IsChar(kEsc)) return ButtonPress::Escape;
     if (key.IsChar(kEnter) || key.IsChar(kSpace)) return ButtonPress::Chosen;
     if (key.IsChar(kTab) || key.IsExtended(scan::kRight) || key.IsExtended(scan::kDown)) {
@@ -163,10 +188,11 @@ ButtonPress ChooseButton(Console& console, const BoxRect& box, Buttons& buttons,
   }
 }
 
-BoxRect TextBoxRect(const Request& request, int extraRows) {
-  const int width = request.width > 0 ? request.width : TextWidth(request) + 4;
+BoxRect TextBoxRect(const Request& request, int extraRows, ScreenSize screen) {
+  const int width = request.width > 0 ? request.width : TextWidth(request, screen) + 4;
   const int lines = static_cast<int>(BoxText(request, std::max(1, width - 4)).size());
-  return PlaceBox(request.height, request.width, lines + 2 + extraRows, TextWidth(request) + 4, request.topLeft);
+  return PlaceBox(screen, request.height, request.width, lines + 2 + extraRows, TextWidth(request, screen) + 4,
+                  request.topLeft);
 }
 
 // The button row's labels and whether a Cancel (or No) button shows.
@@ -181,15 +207,19 @@ Button Pressed(ButtonPress press, const Buttons& buttons) {
   return buttons.focus == 0 ? Button::Ok : Button::Cancel;
 }
 
-Outcome RunButtonsBox(Console& console, const Request& request, Buttons buttons) {
-  const BoxRect box = TextBoxRect(request, 2);
-  DrawBox(console, box, request.title);
-  DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 3);
+// Laid out afresh on each size, as it would open on it.
+Outcome RunButtonsBox(Console& console, const Request& request, Buttons buttons, RepaintOnResize& repaint) {
+  BoxRect box;
+  repaint.Paint([&] {
+    box = TextBoxRect(request, 2, console.Size());
+    DrawBox(console, box, request.title);
+    DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 3);
+  });
   return {Pressed(ChooseButton(console, box, buttons, false), buttons), {}};
 }
 
 Outcome RunInfoBox(Console& console, const Request& request) {
-  const BoxRect box = TextBoxRect(request, 0);
+  const BoxRect box = TextBoxRect(request, 0, console.Size());
   DrawBox(console, box, request.title);
   DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 1);
   console.HideCursor();
@@ -205,6 +235,7 @@ Outcome RunInfoBox(Console& console, const Request& request) {
 // form's at the start of the field, as in dialog.
 enum class Cursor { AtStart, AfterText };
 
+// `box` is where the form's box is now (its painter moves it on a resize).
 Outcome RunFieldsWithButtons(Console& console, const BoxRect& box, Form form, Buttons buttons, Cursor cursor) {
   constexpr int kToButtons = 1;
   bool placed = cursor == Cursor::AtStart;
@@ -260,10 +291,37 @@ void ApplyChecks(Form& form, const Request& request, const BoxRect& box) {
   }
 }
 
-Outcome RunInputBox(Console& console, const Request& request) {
-  const BoxRect box = TextBoxRect(request, 4);
-  DrawBox(console, box, request.title);
-  DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 5);
+// The form's rows and columns, laid out in the box, counted within it
+// instead, and the box its area: the form goes where PlaceBox put the box
+// (centred, or at the top left) on every size the console takes.
+void PlaceInBox(Form& form, const BoxRect& box, bool topLeft) {
+  const int rows = box.top - 1, cols = box.left - 1;
+  for (Field& field : form.fields) {
+    field.row -= rows;
+    field.col -= cols;
+  }
+  for (Label& label : form.labels) {
+    label.row -= rows;
+    label.col -= cols;
+  }
+  if (form.messageRow > 0) {
+    form.messageRow -= rows;
+    form.messageFirst -= cols;
+    form.messageLast -= cols;
+  }
+  form.placement = topLeft ? Placement::Anchored(Anchor::Start, Anchor::Start) : Placement::Centred();
+  form.area = ScreenSize{box.right - box.left + 1, box.bottom - box.top + 1};
+}
+
+// Where the box of a form placed in it is on a screen of the given size.
+BoxRect BoxOf(const Form& form, ScreenSize screen) {
+  const Position origin = FormOrigin(form, screen);
+  const ScreenSize area = FormArea(form);
+  return {origin.row, origin.row + area.rows - 1, origin.col, origin.col + area.cols - 1};
+}
+
+Outcome RunInputBox(Console& console, const Request& request, RepaintOnResize& repaint) {
+  BoxRect box = TextBoxRect(request, 4, console.Size());
   Form form;
   form.colours = kWindow;
   form.fieldColours = kEntry;
@@ -272,7 +330,15 @@ Outcome RunInputBox(Console& console, const Request& request) {
   if (request.box == BoxKind::PasswordBox) field.mask = '*';
   form.fields = {field};
   ApplyChecks(form, request, box);
-  return RunFieldsWithButtons(console, box, form, OkCancel(request), Cursor::AfterText);
+  PlaceInBox(form, box, request.topLeft);
+  const Buttons buttons = OkCancel(request);
+  repaint.Paint([&] {
+    box = BoxOf(form, console.Size());
+    DrawBox(console, box, request.title);
+    DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 5);
+    DrawButtons(console, box, buttons, false);
+  });
+  return RunFieldsWithButtons(console, box, form, buttons, Cursor::AfterText);
 }
 
 int DefaultIndex(const Request& request) {
@@ -311,18 +377,19 @@ Outcome RunListBox(Console& console, const Request& request) {
   list.showTags = !request.noTags;
   for (const ListEntry& item : request.items) list.items.push_back({Legible(item.tag), Legible(item.item), item.on});
   if (list.kind == ListKind::Radio) KeepOneMarked(list.items, request.flavour);
-  const int width = request.width > 0 ? std::min(request.width, Screen().cols) : TextWidth(request) + 4;
+  const ScreenSize screen = console.Size();
+  const int width = request.width > 0 ? std::min(request.width, screen.cols) : TextWidth(request, screen) + 4;
   for (const std::string& line : BoxText(request, std::max(1, width - 4))) list.text.push_back(Legible(line));
   list.listRows = std::min(request.listHeight, static_cast<int>(request.items.size()));
   if (request.height > 0 && request.width > 0) {
-    const BoxRect box = PlaceBox(request.height, request.width, 0, 0, request.topLeft);
+    const BoxRect box = PlaceBox(screen, request.height, request.width, 0, 0, request.topLeft);
     list.top = box.top;
     list.bottom = box.bottom;
     list.left = box.left;
     list.right = box.right;
   }
   try {
-    CheckListWindow(list);
+    CheckListWindow(list, screen);
   } catch (const DescriptionError&) {
     list.top = list.bottom = list.left = list.right = 0;  // too small for its text: sized to fit instead
     list.listRows = 0;
@@ -355,7 +422,7 @@ void DrawGauge(Console& console, const BoxRect& box, const std::string& title, c
 // Percentages, one a line; "XXX" opens a block of a percentage and new text
 // lines, closed by "XXX".
 Outcome RunGauge(Console& console, const Request& request, const LineSource& input) {
-  const BoxRect box = TextBoxRect(request, 2);
+  const BoxRect box = TextBoxRect(request, 2, console.Size());
   std::vector<std::string> lines = BoxText(request, InnerWidth(box));
   int percent = request.percent;
   DrawGauge(console, box, request.title, lines, percent);
@@ -394,23 +461,20 @@ std::optional<int> FirstEditable(const std::vector<FormEntry>& fields) {
   return std::nullopt;
 }
 
-// A form with nothing to edit: its labels and texts shown, and the buttons.
-Outcome ShowFieldsWithButtons(Console& console, const BoxRect& box, const Form& form, Buttons buttons,
-                              const Request& request) {
-  for (const Label& label : form.labels) Put(console, label.row, label.col, label.text, kWindow, box.right - label.col);
-  for (const Field& field : form.fields)
+// A form with nothing to edit: its labels and texts, where they are on the screen.
+void ShowFields(Console& console, const BoxRect& box, const Form& placed) {
+  for (const Label& label : placed.labels)
+    Put(console, label.row, label.col, label.text, kWindow, box.right - label.col);
+  for (const Field& field : placed.fields)
     Put(console, field.row, field.col,
         field.mask ? std::string(static_cast<std::size_t>(CharCount(field.text)), '*') : field.text, kWindow,
         field.length);
-  std::vector<std::string> texts;
-  for (const FormEntry& entry : request.fields) texts.push_back(entry.text);
-  return {Pressed(ChooseButton(console, box, buttons, false), buttons), texts};
 }
 
 // The form's fields in the box's form area; Enter in any field is OK, Tab
 // moves on, as in dialog.
-Outcome RunFormBox(Console& console, const Request& request) {
-  int neededWidth = TextWidth(request), neededRows = 0;
+Outcome RunFormBox(Console& console, const Request& request, RepaintOnResize& repaint) {
+  int neededWidth = TextWidth(request, console.Size()), neededRows = 0;
   for (const FormEntry& entry : request.fields) {
     neededWidth = std::max({neededWidth, entry.labelCol + CharCount(entry.label), entry.fieldCol + FieldWidth(entry)});
     neededRows = std::max({neededRows, entry.labelRow, entry.fieldRow});
@@ -418,10 +482,10 @@ Outcome RunFormBox(Console& console, const Request& request) {
   const int areaRows = request.listHeight > 0 ? request.listHeight : neededRows;
   if (neededRows > areaRows) throw Unsupported("a form of more rows than its form height (a form that scrolls)");
   const int textRows = static_cast<int>(BoxText(request, std::max(1, neededWidth)).size());
-  const BoxRect box =
-      PlaceBox(request.height, request.width, textRows + areaRows + 4, neededWidth + 4, request.topLeft);
-  DrawBox(console, box, request.title);
-  const int areaTop = DrawText(console, box, BoxText(request, InnerWidth(box)), box.bottom - 3 - areaRows);
+  BoxRect box = PlaceBox(console.Size(), request.height, request.width, textRows + areaRows + 4, neededWidth + 4,
+                         request.topLeft);
+  const std::vector<std::string> text = BoxText(request, InnerWidth(box));
+  const int areaTop = RowAfterText(box, text, box.bottom - 3 - areaRows);
   const int areaLeft = box.left + 1;
   const auto fits = [&](int row, int col) {
     return row >= 1 && row < box.bottom - 2 && col > box.left && col < box.right;
@@ -445,21 +509,33 @@ Outcome RunFormBox(Console& console, const Request& request) {
     form.fields.push_back(field);
   }
   ApplyChecks(form, request, box);
+  PlaceInBox(form, box, request.topLeft);
   Buttons buttons = OkCancel(request);
-  if (!FirstEditable(request.fields)) return ShowFieldsWithButtons(console, box, form, buttons, request);
-  form.startField = *FirstEditable(request.fields);
+  const std::optional<int> firstEditable = FirstEditable(request.fields);
+  repaint.Paint([&] {
+    box = BoxOf(form, console.Size());
+    DrawBox(console, box, request.title);
+    DrawText(console, box, text, box.bottom - 3 - areaRows);
+    DrawButtons(console, box, buttons, false);
+    if (!firstEditable) ShowFields(console, box, Placed(form, console.Size()));
+  });
+  if (!firstEditable) {
+    std::vector<std::string> texts;
+    for (const FormEntry& entry : request.fields) texts.push_back(entry.text);
+    return {Pressed(ChooseButton(console, box, buttons, false), buttons), texts};
+  }
+  form.startField = *firstEditable;
   return RunFieldsWithButtons(console, box, form, buttons, Cursor::AtStart);
 }
 
 }  // namespace
 
-BoxRect PlaceBox(int height, int width, int neededHeight, int neededWidth, bool topLeft) {
-  const ScreenSize screen = Screen();
-  const int rows = std::clamp(height > 0 ? height : neededHeight, 3, screen.rows);
-  const int cols = std::clamp(width > 0 ? width : neededWidth, 6, screen.cols);
-  const int top = topLeft ? 1 : (screen.rows - rows) / 2 + 1;
-  const int left = topLeft ? 1 : (screen.cols - cols) / 2 + 1;
-  return {top, top + rows - 1, left, left + cols - 1};
+BoxRect PlaceBox(ScreenSize screen, int height, int width, int neededHeight, int neededWidth, bool topLeft) {
+  const ScreenSize size{std::clamp(width > 0 ? width : neededWidth, 6, screen.cols),
+                        std::clamp(height > 0 ? height : neededHeight, 3, screen.rows)};
+  const Placement placement = topLeft ? Placement::Anchored(Anchor::Start, Anchor::Start) : Placement::Centred();
+  const Position at = Place(placement, size, screen);
+  return {at.row, at.row + size.rows - 1, at.col, at.col + size.cols - 1};
 }
 
 std::vector<std::string> WrapText(const std::string& text, int width) {
@@ -482,21 +558,22 @@ std::vector<std::string> WrapText(const std::string& text, int width) {
 }
 
 Outcome RunBox(Console& console, const Request& request, const LineSource& gaugeInput) {
+  RepaintOnResize repaint(console, request);
   PaintBackdrop(console, request);
   switch (request.box) {
-    case BoxKind::MsgBox: return RunButtonsBox(console, request, {{request.okLabel}, 0});
+    case BoxKind::MsgBox: return RunButtonsBox(console, request, {{request.okLabel}, 0}, repaint);
     case BoxKind::YesNo:
-      return RunButtonsBox(console, request, {{request.yesLabel, request.noLabel}, request.defaultNo ? 1 : 0});
+      return RunButtonsBox(console, request, {{request.yesLabel, request.noLabel}, request.defaultNo ? 1 : 0}, repaint);
     case BoxKind::InfoBox: return RunInfoBox(console, request);
     case BoxKind::InputBox:
-    case BoxKind::PasswordBox: return RunInputBox(console, request);
+    case BoxKind::PasswordBox: return RunInputBox(console, request, repaint);
     case BoxKind::Menu:
     case BoxKind::CheckList:
     case BoxKind::RadioList: return RunListBox(console, request);
     case BoxKind::Gauge: return RunGauge(console, request, gaugeInput);
     case BoxKind::Form:
     case BoxKind::MixedForm:
-    case BoxKind::PasswordForm: return RunFormBox(console, request);
+    case BoxKind::PasswordForm: return RunFormBox(console, request, repaint);
   }
   return {Button::Error, {}};
 }

@@ -27,8 +27,8 @@ struct BoxRect {
 };
 
 // The rectangle for a box of the given size (0: the size its contents need),
-// cut to the screen, centred or at the top left.
-BoxRect PlaceBox(int height, int width, int neededHeight, int neededWidth, bool topLeft);
+// cut to the screen, centred on it or at its top left.
+BoxRect PlaceBox(ScreenSize screen, int height, int width, int neededHeight, int neededWidth, bool topLeft);
 
 // The text cut into lines of at most `width` characters at spaces.
 std::vector<std::string> WrapText(const std::string& text, int width);

@@ -88,7 +88,7 @@ int RunRequest(const Request& request) {
   try {
     TerminalOptions options = TerminalOptions::FromEnvironment();
     if (request.theme == Theme::Terminal) options.colours = 0;
-    TerminalSession session(terminal.input, terminal.output, options);
+    TerminalSession session(terminal.input, terminal.output, options, ConsoleSize::FollowView());
     status = session.Run(kName, [&](Console& console) {
       try {
         outcome = RunBox(console, request, StandardInputLines());

@@ -6,6 +6,7 @@
 
 #include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/utf8.hpp>
 
 namespace fieldedit {
 namespace {
@@ -179,26 +180,6 @@ bool IsParameterByte(unsigned char ch) { return ch >= 0x30 && ch <= 0x3f; }
 bool IsIntermediateByte(unsigned char ch) { return ch >= 0x20 && ch <= 0x2f; }
 bool IsFinalByte(unsigned char ch) { return ch >= 0x40 && ch <= 0x7e; }
 
-// A UTF-8 lead byte: the length of its sequence and the range its second
-// byte must fall in. The narrower ranges refuse overlong forms, UTF-16
-// surrogates and code points past U+10FFFF, as Unicode's table of
-// well-formed sequences does; C0, C1 and F5..FF start nothing.
-struct Utf8Lead {
-  std::size_t length;
-  unsigned char bits, secondLow, secondHigh;
-};
-
-std::optional<Utf8Lead> Utf8LeadOf(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return Utf8Lead{2, 0x1F, 0x80, 0xBF};
-  if (lead == 0xE0) return Utf8Lead{3, 0x0F, 0xA0, 0xBF};
-  if (lead == 0xED) return Utf8Lead{3, 0x0F, 0x80, 0x9F};
-  if (lead >= 0xE1 && lead <= 0xEF) return Utf8Lead{3, 0x0F, 0x80, 0xBF};
-  if (lead == 0xF0) return Utf8Lead{4, 0x07, 0x90, 0xBF};
-  if (lead >= 0xF1 && lead <= 0xF3) return Utf8Lead{4, 0x07, 0x80, 0xBF};
-  if (lead == 0xF4) return Utf8Lead{4, 0x07, 0x80, 0x8F};
-  return std::nullopt;
-}
-
 // rxvt's Shift forms end in '$' (CSI 3 $), where a mode report (CSI ? 1036 ;
 // 1 $ y) has it as an intermediate byte: a '$' after a plain number ends the
 // sequence, after anything else it does not.
@@ -289,8 +270,7 @@ KeyDecoder::Step KeyDecoder::ParseUtf8(std::string_view b, bool endOfBurst) cons
   for (std::size_t i = 1; i < form->length; ++i) {
     if (i >= b.size()) return {endOfBurst ? std::size_t{1} : 0};
     const auto next = static_cast<unsigned char>(b[i]);
-    const bool fits = i == 1 ? next >= form->secondLow && next <= form->secondHigh : (next & 0xC0) == 0x80;
-    if (!fits) return {i};  // malformed: drop what came so far, read this byte afresh
+    if (!form->Continues(i, next)) return {i};  // malformed: drop what came so far, read this byte afresh
     cp = (cp << 6) | (next & 0x3F);
   }
   if (const std::uint8_t code = UnicodeToCp437High(cp)) return {form->length, CharKey(code)};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fieldedit/console/keys.hpp>
@@ -246,12 +247,167 @@ TEST(Boxes, GaugeFollowsItsInput) {
 }
 
 TEST(Boxes, PlacedCentredOrTopLeftAndCutToTheScreen) {
-  EXPECT_EQ(PlaceBox(10, 40, 0, 0, false).top, 8);
-  EXPECT_EQ(PlaceBox(10, 40, 0, 0, false).left, 21);
-  EXPECT_EQ(PlaceBox(0, 0, 5, 20, true).bottom, 5);
-  EXPECT_EQ(PlaceBox(0, 0, 5, 20, true).right, 20);
-  EXPECT_EQ(PlaceBox(100, 200, 0, 0, false).bottom, kRows);
-  EXPECT_EQ(PlaceBox(100, 200, 0, 0, false).right, kCols);
+  constexpr ScreenSize kSmall{80, 24}, kLarge{132, 43};
+  EXPECT_EQ(PlaceBox(kSmall, 10, 40, 0, 0, false).top, 8);
+  EXPECT_EQ(PlaceBox(kSmall, 10, 40, 0, 0, false).left, 21);
+  EXPECT_EQ(PlaceBox(kLarge, 10, 40, 0, 0, false).top, 17);
+  EXPECT_EQ(PlaceBox(kLarge, 10, 40, 0, 0, false).left, 47);
+  EXPECT_EQ(PlaceBox(kLarge, 0, 0, 5, 20, true).bottom, 5);
+  EXPECT_EQ(PlaceBox(kLarge, 0, 0, 5, 20, true).right, 20);
+  EXPECT_EQ(PlaceBox(kSmall, 100, 200, 0, 0, false).bottom, 24);
+  EXPECT_EQ(PlaceBox(kSmall, 100, 200, 0, 0, false).right, 80);
+}
+
+// A box as the screen shows it: its top-left cell, its rows of glyphs and of
+// colours ('w' the window, 't' the title, 'h' the highlighted button or
+// item), everything else the backdrop, with its first row's text.
+struct BoxPicture {
+  int top = 1;
+  int left = 1;
+  std::vector<std::string> glyphs;
+  std::vector<std::string> colours;
+};
+
+int Attribute(char colour) {
+  switch (colour) {
+    case 't': return 0x74;
+    case 'h': return 0x4F;
+    default: return 0x70;
+  }
+}
+
+// Compares every cell of the screen, glyph and colour.
+void ExpectScreen(MemoryConsole& mem, const std::string& firstRow, const BoxPicture& box) {
+  const Console& console = mem.GetConsole();
+  std::string expected;
+  for (int row = 1; row <= console.Height(); ++row) {
+    const int inBox = row - box.top;
+    std::string line = Text(static_cast<std::size_t>(console.Width()), ' ');
+    if (row == 1) line.replace(0, firstRow.size(), firstRow);
+    std::string shown = FromCp437(line);
+    if (inBox >= 0 && inBox < std::ssize(box.glyphs)) {
+      const std::string& glyphs = box.glyphs[static_cast<std::size_t>(inBox)];
+      const int width = static_cast<int>(ToCp437(glyphs, "test", 0, "box").size());
+      shown = std::string(static_cast<std::size_t>(box.left - 1), ' ') + glyphs +
+              std::string(static_cast<std::size_t>(console.Width() - box.left + 1 - width), ' ');
+    }
+    expected += shown + "\n";
+    for (int col = 1; col <= console.Width(); ++col) {
+      const int at = col - box.left;
+      const bool boxCell = inBox >= 0 && inBox < std::ssize(box.colours) && at >= 0 &&
+                           at < std::ssize(box.colours[static_cast<std::size_t>(inBox)]);
+      const int attribute =
+          boxCell ? Attribute(box.colours[static_cast<std::size_t>(inBox)][static_cast<std::size_t>(at)]) : 0x1F;
+      EXPECT_EQ(console.CellAttr(row, col), attribute) << "row " << row << ", column " << col;
+    }
+  }
+  EXPECT_EQ(mem.ScreenText(), expected);
+}
+
+const std::vector<std::string> kNote = {"--backtitle", "Back", "--title", "Note", "--msgbox", "Hello there", "0", "0"};
+const std::vector<std::string> kFruit = {"--title", "Fruit", "--menu", "Pick one", "0",     "0",
+                                         "0",       "a",     "Apple",  "b",        "Banana"};
+
+BoxPicture NoteAt(int top, int left) {
+  return {top,
+          left,
+          {"╔═══ Note ════╗", "║ Hello there ║", "║             ║", "║    <Ok>     ║", "╚═════════════╝"},
+          {"wwwwttttttwwwww", "wwwwwwwwwwwwwww", "wwwwwwwwwwwwwww", "wwwwwhhhhwwwwww", "wwwwwwwwwwwwwww"}};
+}
+
+BoxPicture FruitAt(int top, int left) {
+  return {top,
+          left,
+          {"╔══ Fruit ══╗", "║ Pick one  ║", "║           ║", "║ a  Apple  ║", "║ b  Banana ║", "╚═══════════╝"},
+          {"wwwwwwwwwwwww", "wwwwwwwwwwwww", "wwwwwwwwwwwww", "whhhhhhhhhhhw", "wwwwwwwwwwwww", "wwwwwwwwwwwww"}};
+}
+
+struct ScreenCase {
+  const char* name;
+  ScreenSize size;
+  std::vector<std::string> args;
+  std::string firstRow;
+  BoxPicture box;
+};
+
+class BoxScreens : public ::testing::TestWithParam<ScreenCase> {};
+
+// Sized to fit the text and centred on the terminal's size, as whiptail and
+// dialog do.
+TEST_P(BoxScreens, CentredOnTheTerminal) {
+  const ScreenCase& c = GetParam();
+  MemoryConsole mem(ConsoleSize{c.size, true, kSmallestScreen});
+  mem.PushKey(kEnter);
+  bool seen = false;
+  mem.SetKeyWaitHook([&] {
+    if (std::exchange(seen, true)) return;
+    ExpectScreen(mem, c.firstRow, c.box);
+  });
+  EXPECT_EQ(RunBox(mem.GetConsole(), Parsed(c.args), [] { return std::nullopt; }).button, Button::Ok);
+  EXPECT_TRUE(seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BoxScreens,
+                         ::testing::Values(ScreenCase{"msgbox 80x24", {80, 24}, kNote, " Back", NoteAt(10, 33)},
+                                           ScreenCase{"msgbox 132x43", {132, 43}, kNote, " Back", NoteAt(20, 59)},
+                                           ScreenCase{"menu 80x24", {80, 24}, kFruit, "", FruitAt(10, 34)},
+                                           ScreenCase{"menu 132x43", {132, 43}, kFruit, "", FruitAt(19, 60)}),
+                         fieldedit::testing::CaseTestName());
+
+// A resize while the box is open: the backdrop and the box drawn again,
+// centred on the new size, and the box goes on taking keys.
+TEST(Boxes, AResizeWhileAMenuIsOpenCentresItAgain) {
+  MemoryConsole mem(ConsoleSize{{80, 24}, true, kSmallestScreen});
+  mem.PushResize({132, 43});
+  mem.PushKeys({kDown, kEnter});
+  bool seen = false;
+  mem.SetKeyWaitHook([&] {
+    if (mem.PendingKeys() != 2 || std::exchange(seen, true)) return;
+    ExpectScreen(mem, "", FruitAt(19, 60));
+  });
+  const Outcome outcome = RunBox(mem.GetConsole(), Parsed(kFruit), [] { return std::nullopt; });
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(outcome.values, std::vector<std::string>{"b"});
+  EXPECT_EQ(mem.BeepCount(), 0);
+}
+
+TEST(Boxes, AResizeWhileAMessageBoxIsOpenCentresItAgain) {
+  MemoryConsole mem(ConsoleSize{{132, 43}, true, kSmallestScreen});
+  mem.PushResize({80, 24});
+  mem.PushKey(kEnter);
+  bool seen = false;
+  mem.SetKeyWaitHook([&] {
+    if (mem.PendingKeys() != 1 || std::exchange(seen, true)) return;
+    ExpectScreen(mem, " Back", NoteAt(10, 33));
+  });
+  EXPECT_EQ(RunBox(mem.GetConsole(), Parsed(kNote), [] { return std::nullopt; }).button, Button::Ok);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(mem.BeepCount(), 0);
+}
+
+// An input box's line is a placed form: it moves with its box.
+TEST(Boxes, AResizeWhileAnInputBoxIsOpenKeepsTheLineInItsBox) {
+  MemoryConsole mem(ConsoleSize{{80, 24}, true, kSmallestScreen});
+  mem.PushKey("a");
+  mem.PushResize({132, 43});
+  mem.PushKeys({"b", kEnter});
+  bool seen = false;
+  mem.SetKeyWaitHook([&] {
+    if (mem.PendingKeys() != 1 || std::exchange(seen, true)) return;
+    const BoxRect box = PlaceBox({132, 43}, 8, 30, 0, 0, false);
+    EXPECT_EQ(mem.RowText(box.top).substr(0, static_cast<std::size_t>(box.left - 1)),
+              std::string(static_cast<std::size_t>(box.left - 1), ' '));
+    EXPECT_EQ(mem.GetConsole().CellChar(box.top, box.left), 0xC9);  // the frame's corner
+    std::string line;
+    for (int col = box.left + 2; col < box.left + 6; ++col)
+      line += static_cast<char>(mem.GetConsole().CellChar(box.bottom - 3, col));
+    EXPECT_EQ(line, "xab ");
+    EXPECT_EQ(mem.GetConsole().CellAttr(box.bottom - 3, box.left + 2), 0x1F);  // the line, in its colours
+  });
+  const Outcome outcome =
+      RunBox(mem.GetConsole(), Parsed({"--inputbox", "Name?", "8", "30", "x"}), [] { return std::nullopt; });
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(outcome.values, std::vector<std::string>{"xab"});
 }
 
 TEST(Boxes, TextWrapsAtSpacesAndKeepsLineEnds) {

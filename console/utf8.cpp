@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#include <fieldedit/console/utf8.hpp>
+
+namespace fieldedit {
+
+bool Utf8Lead::Continues(std::size_t position, unsigned char byte) const {
+  if (position == 1) return byte >= secondLow && byte <= secondHigh;
+  return (byte & 0xC0) == 0x80;
+}
+
+std::optional<Utf8Lead> Utf8LeadOf(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return Utf8Lead{2, 0x1F, 0x80, 0xBF};
+  if (lead == 0xE0) return Utf8Lead{3, 0x0F, 0xA0, 0xBF};
+  if (lead == 0xED) return Utf8Lead{3, 0x0F, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return Utf8Lead{3, 0x0F, 0x80, 0xBF};
+  if (lead == 0xF0) return Utf8Lead{4, 0x07, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return Utf8Lead{4, 0x07, 0x80, 0xBF};
+  if (lead == 0xF4) return Utf8Lead{4, 0x07, 0x80, 0x8F};
+  return std::nullopt;
+}
+
+}  // namespace fieldedit
