@@ -435,32 +435,31 @@ std::size_t ShiftAtRowEndBytes(bool del) {
   return r.Step().size();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--callgrind")
-    return CallgrindPerKey(argc > 2 ? argv[2] : FIELDEDIT_DEMO_PATH);
-  if (argc > 1 && std::string(argv[1]) == "--type-ahead") {
-    int status = argc > 2 ? 0 : TypeAheadRun(FIELDEDIT_DEMO_PATH);
-    for (int i = 2; i < argc; ++i) status |= TypeAheadRun(argv[i]);
-    return status;
-  }
-  const std::string demo = argc > 1 ? argv[1] : FIELDEDIT_DEMO_PATH;
-  PtyTerminal pty;
-  pty.Start({demo});
-  std::vector<ScreenCell> blank = Snapshot(pty);
-  pty.Settle(150);
-  const std::size_t startupBytes = pty.Output().size();
-  const std::size_t startupCells = ChangedCellBytes(blank, Snapshot(pty));
-  const Floor startupFloor = FloorOf("", "\x1b[0;30;47m\x1b[H\x1b[2J", Snapshot(pty), &pty);
-  Floor enterFloor{0, false}, firstWindowFloor{0, false};
-
+// One run of the demo through the whole script in a pty, with the extra
+// environment given (see PtyTerminal::Start).
+struct DemoRun {
+  explicit DemoRun(const std::string& demo, const std::vector<std::string>& env = {});
+  std::size_t startupBytes = 0, startupCells = 0, wholeRunBytes = 0;
+  Floor startupFloor{0, false}, enterFloor{0, false}, firstWindowFloor{0, false};
   std::map<std::string, ClassFigures> figures;
   std::vector<std::string> order;
   double idleCpuUs = -1;
   long long idleSwitches = -1;
   std::size_t idleBytes = 0;
   long long peakRss = 0;
+  int status = -1;
+  std::size_t Enter() { return figures["end"].bytes.front(); }
+  std::size_t FirstWindow() { return figures["window"].bytes.front(); }
+};
+
+DemoRun::DemoRun(const std::string& demo, const std::vector<std::string>& env) {
+  PtyTerminal pty;
+  pty.Start({demo}, env);
+  const std::vector<ScreenCell> blank = Snapshot(pty);
+  pty.Settle(150);
+  startupBytes = pty.Output().size();
+  startupCells = ChangedCellBytes(blank, Snapshot(pty));
+  startupFloor = FloorOf("", "\x1b[0;30;47m\x1b[H\x1b[2J", Snapshot(pty), &pty);
   const auto steps = Script();
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
@@ -493,12 +492,58 @@ int main(int argc, char** argv) {
     f.cellBytes.push_back(ChangedCellBytes(before, Snapshot(pty)));
     f.cpuUs.push_back(static_cast<double>(ChildCpuNs(pty.Pid()) - cpu0) / 1000.0);
   }
-  const int status = pty.WaitExit();
+  status = pty.WaitExit();
+  wholeRunBytes = pty.Output().size();
+}
 
-  std::printf("fieldedit-demo in a pty, 80 x 25, TERM=xterm-256color, LANG=C.UTF-8\n\n");
+bool ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// The byte figures of the run as xterm beside those of a run where the
+// terminal cannot be told apart from any xterm-256color: there frame glyphs
+// go out without REP, as tmux and others drop it after a glyph outside ASCII.
+void PrintBesideUnidentified(DemoRun& xterm, DemoRun& unidentified) {
+  std::printf("\nbytes by terminal                     xterm (targets)   xterm-256color, unidentified (no targets)\n");
+  auto line = [](const char* what, std::size_t a, std::size_t b) { std::printf("  %-36s %10zu %14zu\n", what, a, b); };
+  line("startup", xterm.startupBytes, unidentified.startupBytes);
+  line("Enter (the shade and results window)", xterm.Enter(), unidentified.Enter());
+  line("the first window over the shade", xterm.FirstWindow(), unidentified.FirstWindow());
+  for (const auto& label : xterm.order) {
+    std::size_t a = 0, b = 0;
+    for (const std::size_t bytes : xterm.figures[label].bytes) a += bytes;
+    for (const std::size_t bytes : unidentified.figures[label].bytes) b += bytes;
+    line(("all " + label + " steps").c_str(), a, b);
+  }
+  line("whole run", xterm.wholeRunBytes, unidentified.wholeRunBytes);
+  std::printf("  exit status of the unidentified run: %d\n",
+              WIFEXITED(unidentified.status) ? WEXITSTATUS(unidentified.status) : -1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--callgrind")
+    return CallgrindPerKey(argc > 2 ? argv[2] : FIELDEDIT_DEMO_PATH);
+  if (argc > 1 && std::string(argv[1]) == "--type-ahead") {
+    int status = argc > 2 ? 0 : TypeAheadRun(FIELDEDIT_DEMO_PATH);
+    for (int i = 2; i < argc; ++i) status |= TypeAheadRun(argv[i]);
+    return status;
+  }
+  const std::string demo = argc > 1 ? argv[1] : FIELDEDIT_DEMO_PATH;
+  // The byte targets hold for a terminal known to repeat frame
+  // glyphs (xterm, identified by XTERM_VERSION); an xterm-256color that
+  // cannot be identified gets no REP after a glyph outside ASCII, so its
+  // frames cost more. Both are shown; the targets apply to the first.
+  DemoRun run(demo, {"XTERM_VERSION=XTerm(379)"});
+  DemoRun unidentified(demo, {"XTERM_VERSION"});
+  auto& figures = run.figures;
+  const std::size_t startupBytes = run.startupBytes, startupCells = run.startupCells;
+  const int status = run.status;
+
+  std::printf("fieldedit-demo in a pty, 80 x 25, TERM=xterm-256color, XTERM_VERSION=XTerm(379) (xterm, which repeats\n"
+              "frame glyphs with REP), LANG=C.UTF-8\n\n");
   std::printf("%-10s %4s %10s %10s %10s %12s %10s\n", "class", "n", "bytes med", "bytes max", "cells med",
               "bytes/cells", "cpu us med");
-  for (const auto& label : order) {
+  for (const auto& label : run.order) {
     const auto& f = figures[label];
     std::size_t total = 0, totalCells = 0;
     for (std::size_t k = 0; k < f.bytes.size(); ++k) {
@@ -511,7 +556,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\nstartup: %zu bytes for %zu bytes of changed cells (%.2f)\n", startupBytes, startupCells,
               static_cast<double>(startupBytes) / static_cast<double>(startupCells));
-  std::printf("whole run: %zu bytes\n", pty.Output().size());
+  std::printf("whole run: %zu bytes\n", run.wholeRunBytes);
   const auto& windows = figures["window"].bytes;
   std::printf("at 9600 baud: startup %.2f s, Enter %.2f s, a window closed and the next opened %.2f s (the slowest)\n",
               SecondsAt9600(startupBytes), SecondsAt9600(figures["end"].bytes.front()),
@@ -527,14 +572,15 @@ int main(int argc, char** argv) {
               figures["end"].bytes.front(), windows.front());
   std::printf("hand-built floor (same cells in libvterm: %s): startup %zu bytes (%.2f s), Enter %zu (%.2f s),\n"
               "  the first window over the shade %zu, the results window closed over the shade %zu (%.2f s)\n",
-              startupFloor.checked && enterFloor.checked && closeFloor.checked && firstWindowFloor.checked ? "yes"
+              run.startupFloor.checked && run.enterFloor.checked && closeFloor.checked && run.firstWindowFloor.checked ? "yes"
                                                                                                             : "NO",
-              startupFloor.bytes, SecondsAt9600(startupFloor.bytes), enterFloor.bytes, SecondsAt9600(enterFloor.bytes),
-              firstWindowFloor.bytes, closeFloor.bytes, SecondsAt9600(closeFloor.bytes));
-  std::printf("idle 3 s in the editor: %.1f us CPU, %lld context switches, %zu bytes\n", idleCpuUs, idleSwitches,
-              idleBytes);
-  std::printf("peak RSS (VmHWM): %lld kB\n", peakRss);
+              run.startupFloor.bytes, SecondsAt9600(run.startupFloor.bytes), run.enterFloor.bytes, SecondsAt9600(run.enterFloor.bytes),
+              run.firstWindowFloor.bytes, closeFloor.bytes, SecondsAt9600(closeFloor.bytes));
+  std::printf("idle 3 s in the editor: %.1f us CPU, %lld context switches, %zu bytes\n", run.idleCpuUs, run.idleSwitches,
+              run.idleBytes);
+  std::printf("peak RSS (VmHWM): %lld kB\n", run.peakRss);
   std::printf("exit status: %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  PrintBesideUnidentified(run, unidentified);
 
   // The targets.
   auto maxOf = [&](const std::string& label) {
@@ -566,8 +612,8 @@ int main(int argc, char** argv) {
        }()},
       {"startup: <= 1.1 x changed cells", startupBytes <= startupCells * 11 / 10},
       {"each window: <= 1.1 x changed cells", ratioOf("window") <= 1.1},
-      {"idle: no CPU, no wake-ups", idleSwitches == 0 && idleCpuUs == 0},
-      {"peak RSS <= 2.3 MB", peakRss <= 2300},
+      {"idle: no CPU, no wake-ups", run.idleSwitches == 0 && run.idleCpuUs == 0},
+      {"peak RSS <= 2.3 MB", run.peakRss <= 2300},
       {"startup: <= 850 bytes", startupBytes <= 850},
       {"a window closed over the shade: <= 300 bytes", closeBytes <= 300},
       {"Del or insert at column 80: <= 8 bytes", delBytes <= 8 && insBytes <= 8},
@@ -576,7 +622,7 @@ int main(int argc, char** argv) {
       {"Enter (the shade and the results window): <= 880 bytes", figures["end"].bytes.front() <= 880},
       {"the first window over the shade: <= 480 bytes", windows.front() <= 480},
   };
-  std::printf("\ntargets:\n");
+  std::printf("\ntargets (the run as xterm):\n");
   for (const auto& t : targets) std::printf("  %-58s %s\n", t.what, t.met ? "met" : "MISSED");
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+  return ExitedCleanly(status) && ExitedCleanly(unidentified.status) ? 0 : 1;
 }

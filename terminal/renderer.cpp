@@ -132,12 +132,18 @@ Cell Shifted(const Cell* want, const Cell* shown, int cols, int first, int shift
   return shown[from];
 }
 
-// Rows are compared eight cells at a time: a typed character changes one cell,
-// and finding it runs on every key.
+// Rows are compared eight cells at a time up to the first difference: a
+// typed character changes one cell, and finding it runs on every key. The
+// rest of the row is compared in one block first, as it is most often the
+// same, so a wide screen costs little more than a narrow one.
 constexpr int kChunk = 8;
 
 bool SameChunk(const Cell* want, const Cell* shown, int col) {
   return std::memcmp(want + col, shown + col, sizeof(Cell) * kChunk) == 0;
+}
+
+bool SameFrom(const Cell* want, const Cell* shown, int col, int cols) {
+  return std::memcmp(want + col, shown + col, sizeof(Cell) * static_cast<std::size_t>(cols - col)) == 0;
 }
 
 }  // namespace
@@ -152,6 +158,7 @@ Renderer::Span Renderer::Differing(const ScreenState& screen, int row) const {
   while (first + kChunk <= cols_ && SameChunk(want, shown, first)) first += kChunk;
   while (first < cols_ && want[first] == shown[first]) ++first;
   if (first == cols_) return {cols_, cols_ - 1};
+  if (SameFrom(want, shown, first + 1, cols_)) return {first, first};
   int end = cols_;
   while (end - kChunk > first && SameChunk(want, shown, end - kChunk)) end -= kChunk;
   while (want[end - 1] == shown[end - 1]) --end;
@@ -519,10 +526,12 @@ void Renderer::ShiftTail(const ScreenState& screen, int row, int first, int shif
   MoveTo(row, first + 1, screen, out);
   SetAttr(shift > 0 ? want[first].attr : want[cols_ - 1].attr, out);
   AppendCsi(out, shift > 0 ? shift : -shift, shift > 0 ? '@' : 'P');
-  std::vector<Cell> moved(static_cast<std::size_t>(cols_));
-  for (int col = first; col < cols_; ++col)
-    moved[static_cast<std::size_t>(col)] = Shifted(want, shown, cols_, first, shift, col);
-  std::copy(moved.begin() + first, moved.end(), shown + first);
+  // In place: each cell takes one from the side the shift comes from, so
+  // walking against the shift reads every cell before it is overwritten.
+  if (shift > 0)
+    for (int col = cols_ - 1; col >= first; --col) shown[col] = Shifted(want, shown, cols_, first, shift, col);
+  else
+    for (int col = first; col < cols_; ++col) shown[col] = Shifted(want, shown, cols_, first, shift, col);
 }
 
 // The shortest way from the cursor to the cell, by its size alone; the bytes
