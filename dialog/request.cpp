@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "request.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -341,6 +342,32 @@ bool ReadRange(const std::string& text, FieldRules& rules) {
   return true;
 }
 
+// A back-reference or a repeat count of more digits than any expression can
+// use: the standard library's regex compiler overflows on such a number
+// instead of refusing it.
+bool HasHugeNumber(const std::string& expression) {
+  constexpr std::size_t kMostDigits = 6;
+  bool inCount = false;
+  for (std::size_t i = 0; i < expression.size(); ++i) {
+    const char c = expression[i];
+    const bool backReference =
+        c == '\\' && i + 1 < expression.size() && std::isdigit(static_cast<unsigned char>(expression[i + 1]));
+    if (c == '\\' && !backReference) {
+      ++i;  // an escaped character, a brace among them
+      continue;
+    }
+    if (c == '{') inCount = true;
+    if (c == '}') inCount = false;
+    if (!backReference && !(inCount && std::isdigit(static_cast<unsigned char>(c)))) continue;
+    const std::size_t first = backReference ? i + 1 : i;
+    std::size_t last = first;
+    while (last < expression.size() && std::isdigit(static_cast<unsigned char>(expression[last]))) ++last;
+    if (last - first > kMostDigits) return true;
+    i = last - 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& text, const std::string& message) {
@@ -354,6 +381,7 @@ std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& text, co
     }
     if (text.compare(start, 6, "regex:") == 0) {
       rules.regex = text.substr(start + 6);
+      if (HasHugeNumber(rules.regex)) return ParseError{"not a regular expression: " + rules.regex};
       try {
         std::regex check(rules.regex);
       } catch (const std::regex_error&) {

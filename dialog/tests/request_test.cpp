@@ -238,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "class 0 required regex '^[a-z]+ [a-z]+$'"},
                       RulesCase{"unknown rule", "requried", "error: unknown rule \"requried\""},
                       RulesCase{"range upside down", "range:5..1", "error: unknown rule \"range:5..1\""},
-                      RulesCase{"bad regex", "regex:[a-", "error: not a regular expression: [a-"}),
+                      RulesCase{"bad regex", "regex:[a-", "error: not a regular expression: [a-"},
+                      RulesCase{"a back-reference and a count of sane size", "regex:(a{2,3})\\1",
+                                "class 0 regex '(a{2,3})\\1'"},
+                      RulesCase{"a back-reference number no expression has", "regex:(a)\\77777777777777777777",
+                                "error: not a regular expression: (a)\\77777777777777777777"},
+                      RulesCase{"a repeat count no expression needs", "regex:a{99999999999999999999}",
+                                "error: not a regular expression: a{99999999999999999999}"}),
     fieldedit::testing::CaseTestName());
 
 struct RefuseCase {
