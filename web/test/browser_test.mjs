@@ -127,10 +127,10 @@ class Screen {
     return this.Eval("reading the cursor", () => {
       const terminal = window.fieldeditTerminal;
       return { row: terminal.buffer.active.cursorY + 1, col: terminal.buffer.active.cursorX + 1,
-               hidden: terminal._core.coreService.isCursorHidden, style: terminal.options.cursorStyle };
+               hidden: terminal._core.coreService.isCursorHidden, style: window.fieldeditPage.cursorShape };
     });
   }
-  CursorStyle() { return this.Eval("reading the cursor's style", () => window.fieldeditTerminal.options.cursorStyle); }
+  CursorStyle() { return this.Eval("reading the cursor's style", () => window.fieldeditPage.cursorShape); }
   CursorHidden() {
     return this.Eval("reading the cursor's visibility",
                      () => window.fieldeditTerminal._core.coreService.isCursorHidden);
@@ -197,13 +197,18 @@ class Screen {
       assert.equal(await this.At(r, left, right - left + 1), kShade.repeat(right - left + 1), `row ${r}`);
     }
   }
-  // The colours the screenshot shows at the middle of blank cells, as
-  // #rrggbb: what a person sees, whatever the buffer holds.
-  async ExpectPixels(cells) {
+  // The colours the screenshot shows in blank cells, as #rrggbb: what a
+  // person sees, whatever the buffer holds. Each cell is [row, col, colour]
+  // read at its middle, or [row, col, colour, [x, y]] read at that point of
+  // the cell (0 to 1 across and down). A bell's flash brightens the whole
+  // screen for a moment: the colours are read after it.
+  async ExpectPixels(cells, what = "") {
     for (const [row, col] of cells) assert.equal(await this.At(row, col, 1), " ", `${row},${col} is blank`);
+    await this.WaitFor("the bell's flash to end", async () => !(await this.Page()).flashing);
+    const { cols, rows } = await this.Size();
     const png = await Step("taking a screenshot", async () =>
       (await this.tab.$("#screen .xterm-screen")).screenshot({ encoding: "base64" }));
-    const seen = await this.Eval("reading the screenshot's pixels", async (data, points, cols, rows) => {
+    const seen = await this.Eval("reading the screenshot's pixels", async (data, points, width, height) => {
       const image = new Image();
       image.src = `data:image/png;base64,${data}`;
       await image.decode();
@@ -212,13 +217,18 @@ class Screen {
       canvas.height = image.height;
       const context = canvas.getContext("2d");
       context.drawImage(image, 0, 0);
-      return points.map(([r, c]) => {
-        const x = Math.floor((c - 0.5) * image.width / cols), y = Math.floor((r - 0.5) * image.height / rows);
+      return points.map(([r, c, [across, down]]) => {
+        const x = Math.floor((c - 1 + across) * image.width / width);
+        const y = Math.floor((r - 1 + down) * image.height / height);
         const rgb = [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
         return `#${rgb.map((v) => v.toString(16).padStart(2, "0")).join("")}`;
       });
-    }, png, cells.map(([row, col]) => [row, col]), 80, 25);
-    assert.deepEqual(seen, cells.map((cell) => cell[2]));
+    }, png, cells.map(([row, col, , where = [0.5, 0.5]]) => [row, col, where]), cols, rows);
+    assert.deepEqual(seen, cells.map((cell) => cell[2]), what);
+  }
+  Size() {
+    return this.Eval("reading the terminal's size", () =>
+      ({ cols: window.fieldeditTerminal.cols, rows: window.fieldeditTerminal.rows }));
   }
   async NextWindow(row, text) {
     await this.Keys(" ");
@@ -611,15 +621,16 @@ test("a Beep sounds and flashes the frame; each can be switched off, and the pag
   await screen.Close();
 });
 
-// The cursor as the page draws it: xterm.js's options and the cursor cell's style.
+// The cursor as the page draws it: its shape, whether xterm.js blinks it, and
+// the cursor cell's style: the shape is an inset shadow ("rgb(...) 0px -2px
+// 0px 0px inset"), an underline as high as it reaches up, a block as it spreads.
 function CursorLook(screen) {
   return screen.Eval("reading the cursor's look", () => {
-    const { cursorStyle, cursorBlink } = window.fieldeditTerminal.options;
-    const cell = document.querySelector("#screen .xterm-cursor");
-    const style = getComputedStyle(cell);
-    return { cursorStyle, cursorBlink, underline: parseFloat(style.borderBottomWidth),
-             underlineStyle: style.borderBottomStyle, blinkSeconds: style.animationDuration,
-             blinking: style.animationName !== "none" };
+    const style = getComputedStyle(document.querySelector("#screen .xterm-cursor"));
+    const [, , down, spread] = style.boxShadow.match(/\) (-?[\d.]+)px (-?[\d.]+)px [\d.]+px (-?[\d.]+)px inset/);
+    return { cursorStyle: window.fieldeditPage.cursorShape, cursorBlink: window.fieldeditTerminal.options.cursorBlink,
+             underline: -parseFloat(spread === "0" ? down : "0"), filled: parseFloat(spread) > 0,
+             blinkSeconds: style.animationDuration, blinking: style.animationName !== "none" };
   });
 }
 
@@ -629,15 +640,49 @@ test("the cursor blinks as a PC's: a thick underline to overwrite, a block to in
   await screen.Start();
   const overwrite = await CursorLook(screen);
   assert.deepEqual({ ...overwrite, underline: overwrite.underline >= 2 },
-                   { cursorStyle: "underline", cursorBlink: true, underline: true, underlineStyle: "solid",
+                   { cursorStyle: "underline", cursorBlink: true, underline: true, filled: false,
                      blinkSeconds: "0.229s", blinking: true });
   await screen.Keys("Insert");
   const insert = await CursorLook(screen);
-  assert.deepEqual({ cursorStyle: insert.cursorStyle, cursorBlink: insert.cursorBlink,
+  assert.deepEqual({ cursorStyle: insert.cursorStyle, cursorBlink: insert.cursorBlink, filled: insert.filled,
                      blinkSeconds: insert.blinkSeconds, blinking: insert.blinking },
-                   { cursorStyle: "block", cursorBlink: true, blinkSeconds: "0.229s", blinking: true });
+                   { cursorStyle: "block", cursorBlink: true, filled: true, blinkSeconds: "0.229s", blinking: true });
   await screen.Keys("Insert");
   assert.equal((await CursorLook(screen)).cursorStyle, "underline");
+  await screen.Close();
+});
+
+// Holds the cursor's blink at a point of its period, 0 to 1: shown in the
+// first half, not in the second.
+function HoldBlink(screen, phase) {
+  return screen.Eval(`holding the cursor's blink at ${phase}`, (at) => {
+    const [blink] = document.querySelector("#screen .xterm-cursor").getAnimations();
+    blink.pause();
+    blink.currentTime = at * blink.effect.getComputedTiming().duration;
+  }, phase);
+}
+
+// A cell's middle, and its last line of pixels, where the underline is.
+const kCellMiddle = [0.5, 0.5], kCellBottom = [0.5, 0.999];
+
+test("the cursor is drawn in its cell's colours, and between blinks the cell shows as it is", { timeout: kTestMs },
+     async () => {
+  const screen = await Screen.Open();
+  await screen.Start();
+  const kGrey = "#aaaaaa", kBlue = "#0000aa";  // the first field's white on blue
+  // mode, point of the blink, the colours at the cell's middle and bottom.
+  const kLooks = [["overwrite", 0.25, kBlue, kGrey], ["overwrite", 0.75, kBlue, kBlue],
+                  ["insert", 0.25, kGrey, kGrey], ["insert", 0.75, kBlue, kBlue]];
+  let inserting = false;
+  for (const [mode, phase, middle, bottom] of kLooks) {
+    if (mode === "insert" && !inserting) {
+      await screen.Keys("Insert");
+      inserting = true;
+    }
+    await HoldBlink(screen, phase);
+    await screen.ExpectPixels([[3, 44, middle, kCellMiddle], [3, 44, bottom, kCellBottom]],
+                              `${mode}, ${phase} into the blink`);
+  }
   await screen.Close();
 });
 
