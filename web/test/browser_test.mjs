@@ -6,8 +6,10 @@
 // from screenshots. Prints the site's size compressed and the time from load
 // to the first complete screen, and takes the page's screenshots: SCREENSHOT
 // (docs/browser.png, a 1280 x 800 window) and beside it SCREENSHOT's name
-// with -phone (390 x 844) and -zoom (1280 x 800 at 200 %).
-//   node web/test/browser_test.mjs SITE_DIR [SCREENSHOT]
+// with -phone (390 x 844) and -zoom (1280 x 800 at 200 %). TEST_SITE holds
+// programs the test runs on the page beside the site's (a screen of another
+// size than 80 x 25).
+//   node web/test/browser_test.mjs SITE_DIR [SCREENSHOT [TEST_SITE]]
 // Chromium is found on PATH, or named by FIELDEDIT_CHROMIUM. Every step has
 // its own deadline, so one that stalls is named.
 //
@@ -25,8 +27,8 @@ import { dirname, join, basename, extname } from "node:path";
 import puppeteer from "puppeteer-core";
 import { ServeSite, SiteSizes } from "./site.mjs";
 
-const [siteDir, screenshot] = process.argv.slice(2);
-if (!siteDir) throw new Error("usage: browser_test.mjs SITE_DIR [SCREENSHOT]");
+const [siteDir, screenshot, testSiteDir] = process.argv.slice(2);
+if (!siteDir) throw new Error("usage: browser_test.mjs SITE_DIR [SCREENSHOT [TEST_SITE]]");
 
 const kShade = "\u2592";
 const kStepMs = 15000, kTestMs = 120000;
@@ -64,7 +66,7 @@ function FindChromium() {
 }
 
 before(async () => {
-  server = await Step("serving the site", () => ServeSite(siteDir));
+  server = await Step("serving the site", () => ServeSite(siteDir, ...(testSiteDir ? [testSiteDir] : [])));
   base = `http://127.0.0.1:${server.address().port}/`;
   profile = mkdtempSync(join(tmpdir(), "fieldedit-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -567,6 +569,45 @@ for (const [name, viewport, suffix] of [["a 1280 x 800 window", kDesktop, ""], [
     await screen.Close();
   });
 }
+
+// Runs a program the page's chooser does not offer, as if it did.
+function RunProgram(screen, program) {
+  return screen.Eval(`running ${program}`, (name) => {
+    const chooser = document.getElementById("program");
+    if (![...chooser.options].some((option) => option.value === name)) chooser.add(new Option(name, name));
+    chooser.value = name;
+    chooser.dispatchEvent(new Event("change"));
+  }, program);
+}
+
+test("a program's screen of 100 x 30 gets a terminal of that size, in view; the next program's 80 x 25 again",
+     { timeout: kTestMs, skip: testSiteDir ? false : "no TEST_SITE given, with the program of another size" },
+     async () => {
+  const screen = await Screen.Open();
+  await screen.Start();
+  await RunProgram(screen, "sized-screen");
+  await screen.WaitFor("the sized screen", async () => (await screen.At(1, 1, 8)) === "top left");
+  await screen.Settled();
+  assert.deepEqual(await screen.Size(), { cols: 100, rows: 30 });
+  for (const [row, col, text] of [[1, 1, "top left"], [1, 92, "top right"], [30, 1, "bottom left"],
+                                  [30, 89, "bottom right"]]) {
+    assert.equal(await screen.At(row, col, text.length), text, `${row},${col}`);
+  }
+  const seen = await screen.Eval("measuring the screen", () => {
+    const area = document.querySelector("#screen .xterm-screen").getBoundingClientRect();
+    return { left: area.left, right: area.right, view: innerWidth, pageWidth: document.documentElement.scrollWidth,
+             rows: document.querySelectorAll("#screen .xterm-rows > div").length };
+  });
+  assert.ok(seen.left >= 0 && seen.right <= seen.view && seen.pageWidth <= seen.view, JSON.stringify(seen));
+  assert.equal(seen.rows, 30);
+  await Step("clicking the screen", () => screen.tab.click("#screen"));
+  await screen.Keys("x");
+  assert.equal(await screen.Ended(), 0);
+  await RunProgram(screen, "fieldedit-demo");
+  await screen.WaitForText(23, "Ctrl F6 to centre text");
+  assert.deepEqual(await screen.Size(), { cols: 80, rows: 25 });
+  await screen.Close();
+});
 
 test("leaving the page asks first while a program runs, and not after its end", { timeout: kTestMs }, async () => {
   const screen = await Screen.Open();
