@@ -3,8 +3,9 @@
 // built by the wasm preset, real key presses go through xterm.js to the
 // demonstration, and the screens are read back from xterm.js's buffer and
 // checked as the terminal end-to-end tests check them, and colours sampled
-// from screenshots. Prints the site's size compressed and the time from load
-// to the first complete screen, and takes the page's screenshots: SCREENSHOT
+// from screenshots. Prints the site's size, raw and compressed (README gives
+// it, and must stay in step), and the time from load to the first complete
+// screen, and takes the page's screenshots: SCREENSHOT
 // (docs/browser.png, a 1280 x 800 window) and beside it SCREENSHOT's name
 // with -phone (390 x 844) and -zoom (1280 x 800 at 200 %). TEST_SITE holds
 // programs the test runs on the page beside the site's (a screen of another
@@ -21,7 +22,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, basename, extname } from "node:path";
 import puppeteer from "puppeteer-core";
@@ -266,6 +267,23 @@ const kInstructions = [
   [23, 5, "Ctrl F6 to centre text"],
 ];
 
+function Kilobytes(bytes) { return Math.round(bytes / 1000); }
+
+// README gives the page's size as this test prints it; the two stay within
+// a few per cent of each other, so that README never tells an old size.
+const kReadme = new URL("../../README.md", import.meta.url);
+const kReadmeSizes = /the page's\s+files for the demo (\d+) kB, (\d+) kB gzip-compressed/;
+const kSizeSlack = 0.05;
+function ExpectReadmeSizes(sizes) {
+  const stated = readFileSync(kReadme, "utf8").match(kReadmeSizes);
+  assert.ok(stated, `README has no "the page's files for the demo N kB, M kB gzip-compressed"`);
+  const [raw, gzip] = stated.slice(1).map(Number);
+  for (const [what, says, is] of [["raw", raw, Kilobytes(sizes.raw)], ["gzip-compressed", gzip, Kilobytes(sizes.gzip)]]) {
+    assert.ok(Math.abs(is - says) <= says * kSizeSlack,
+              `README gives the page's files for the demo as ${says} kB ${what}; they are ${is} kB: update README`);
+  }
+}
+
 test("the instruction screen, cell for cell, and the first screen's time", { timeout: kTestMs }, async () => {
   const screen = await Screen.Open();
   await screen.Start();
@@ -293,8 +311,10 @@ test("the instruction screen, cell for cell, and the first screen's time", { tim
   }
   assert.deepEqual(await screen.Cursor(), { row: 3, col: 44, hidden: false, style: "underline" });
   const sizes = await SiteSizes(siteDir, "fieldedit-demo");
-  console.log(`# page files: ${sizes.raw} bytes, ${sizes.gzip} gzip-compressed`);
+  console.log(`# the page's files for the demo: ${Kilobytes(sizes.raw)} kB, ${Kilobytes(sizes.gzip)} kB ` +
+              `gzip-compressed (${sizes.raw} and ${sizes.gzip} bytes)`);
   console.log(`# load to the first complete screen: ${lastDrawn.toFixed(0)} ms`);
+  ExpectReadmeSizes(sizes);
   // The theme's colours as the screen shows them: the grey screen, a blue field.
   await screen.ExpectPixels([[2, 1, "#aaaaaa"], [25, 80, "#aaaaaa"], [5, 60, "#0000aa"]]);
   // Every colour of the theme, the bright ones too, is the PC's.
