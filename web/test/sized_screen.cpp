@@ -13,20 +13,17 @@ void WriteAt(fieldedit::Console& console, int row, int col, const fieldedit::Tex
   console.Write(text);
 }
 
+int ShowCorners(fieldedit::Console& console) {
+  console.SetColours(15, 1);
+  console.ClearScreen();
+  WriteAt(console, 1, 1, "top left");
+  WriteAt(console, 1, kSize.cols - 8, "top right");
+  WriteAt(console, kSize.rows, 1, "bottom left");
+  WriteAt(console, kSize.rows, kSize.cols - 11, "bottom right");
+  console.WaitKey();
+  return 0;
+}
+
 }  // namespace
 
-int main() {
-  return fieldedit::RunOnConsole(
-      "sized-screen",
-      [](fieldedit::Console& console) {
-        console.SetColours(15, 1);
-        console.ClearScreen();
-        WriteAt(console, 1, 1, "top left");
-        WriteAt(console, 1, kSize.cols - 8, "top right");
-        WriteAt(console, kSize.rows, 1, "bottom left");
-        WriteAt(console, kSize.rows, kSize.cols - 11, "bottom right");
-        console.WaitKey();
-        return 0;
-      },
-      {fieldedit::ConsoleSize::Fixed(kSize)});
-}
+int main() { return fieldedit::RunOnConsole("sized-screen", ShowCorners, {fieldedit::ConsoleSize::Fixed(kSize)}); }
