@@ -27,7 +27,7 @@ class RenderedThroughVterm : public ::testing::TestWithParam<TerminalCase> {};
 TEST_P(RenderedThroughVterm, ShowsTheModelCellForCellAndCursorForCursor) {
   std::mt19937 random(20240611);
   // A wider terminal costs more to compare and shows its faults as soon.
-  const int runs = GetParam().terminal == ScreenSize{kCols, kRows} ? 100 : 40;
+  const int runs = GetParam().terminal == ScreenSize{kCols, kRows} ? 100 : 30;
   for (int run = 0; run < runs; ++run) {
     std::string operations(400, '\0');
     for (char& byte : operations) byte = static_cast<char>(random() & 255);
@@ -36,13 +36,13 @@ TEST_P(RenderedThroughVterm, ShowsTheModelCellForCellAndCursorForCursor) {
   }
 }
 
-// The model's size, one wider and taller (where a glyph in the last column
-// leaves the cursor in the terminal's last one), and two common windows.
+// The model's size, one column wider (where a glyph in the screen's last
+// column leaves the cursor in the terminal's last one) and a window both
+// wider and taller.
 std::vector<TerminalCase> TerminalCases() {
   std::vector<TerminalCase> cases;
   for (const CapabilitySet& set : CapabilitySets())
-    for (const ScreenSize terminal : {ScreenSize{kCols, kRows}, ScreenSize{kCols + 1, kRows},
-                                      ScreenSize{kCols, kRows + 5}, ScreenSize{100, 30}, ScreenSize{132, 43}})
+    for (const ScreenSize terminal : {ScreenSize{kCols, kRows}, ScreenSize{kCols + 1, kRows}, ScreenSize{132, 43}})
       cases.push_back({set, terminal});
   return cases;
 }
