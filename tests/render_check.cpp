@@ -77,8 +77,15 @@ std::uint8_t PickCode(Reader& in) {
 
 class Check {
  public:
-  explicit Check(const RenderOptions& options)
-      : options_(options), renderer_(options), vt_(vterm_new(kRows, kCols), vterm_free) {
+  // With resizes, the operations also change the screen's size, as a
+  // terminal window's is changed.
+  explicit Check(const RenderOptions& options, ScreenSize size = {}, bool resizes = false)
+      : options_(options),
+        resizes_(resizes),
+        mem_(ConsoleSize::FollowView()),
+        renderer_(options),
+        vt_(vterm_new(size.rows, size.cols), vterm_free) {
+    Resize(size);
     vterm_set_utf8(vt_.get(), 1);
     screen_ = vterm_obtain_screen(vt_.get());
     vterm_screen_reset(screen_, 1);
@@ -95,21 +102,31 @@ class Check {
 
  private:
   Console& con() { return mem_.GetConsole(); }
+  int Rows() { return con().Height(); }
+  int Cols() { return con().Width(); }
+
+  // The model and libvterm take the new size; the renderer learns it from
+  // the next screen it is given.
+  void Resize(ScreenSize size) {
+    mem_.PushResize(size);
+    con().InKey();
+    vterm_set_size(vt_.get(), size.rows, size.cols);
+  }
 
   void SetAttr(std::uint8_t attr) { con().SetColours((attr & 15) + (attr & 128 ? 16 : 0), (attr >> 4) & 7); }
 
   void Apply(Reader& in) {
-    const int op = in.Below(9);
-    const int row = in.Below(kRows) + 1, col = in.Below(kCols) + 1;
+    const int op = in.Below(resizes_ ? 10 : 9);
+    const int row = in.Below(Rows()) + 1, col = in.Below(Cols()) + 1;
     switch (op) {
       case 0: con().SetColours(in.Below(32), in.Below(8)); break;
       case 1:
         con().Locate(row, col);
         con().WriteGlyphs(
-            std::string(static_cast<std::size_t>(in.Below(kCols - col + 1) + 1), static_cast<char>(PickCode(in))));
+            std::string(static_cast<std::size_t>(in.Below(Cols() - col + 1) + 1), static_cast<char>(PickCode(in))));
         break;
       case 2: {
-        std::string text(static_cast<std::size_t>(in.Below(std::min(12, kCols - col + 1)) + 1), ' ');
+        std::string text(static_cast<std::size_t>(in.Below(std::min(12, Cols() - col + 1)) + 1), ' ');
         for (char& ch : text) ch = static_cast<char>(PickCode(in));
         con().Locate(row, col);
         con().WriteGlyphs(text);
@@ -126,6 +143,12 @@ class Check {
           con().HideCursor();
         break;
       case 7: renderer_.Invalidate(); break;
+      case 9:
+        Resize({kSmallestScreen.cols + in.Below(121), kSmallestScreen.rows + in.Below(46)});
+        // The driver's own step after a resize; without it the renderer
+        // must see the new size by itself.
+        if (in.Below(2)) renderer_.Invalidate();
+        break;
       default: break;  // a render with nothing changed
     }
   }
@@ -133,14 +156,14 @@ class Check {
   // The row's tail from col moved right (shift > 0) or left, as an editor
   // inserting or deleting moves a field that reaches the row's end.
   void Shift(int row, int col, int shift) {
-    std::array<Cell, kCols> tail{};
-    for (int c = col; c <= kCols; ++c) {
+    std::vector<Cell> tail(static_cast<std::size_t>(Cols()));
+    for (int c = col; c <= Cols(); ++c) {
       const int from = c - shift;
       tail[static_cast<std::size_t>(c - 1)] =
-          from >= col && from <= kCols ? con().Screen().At(row, from) : Cell{'N', con().Screen().attr};
+          from >= col && from <= Cols() ? con().Screen().At(row, from) : Cell{'N', con().Screen().attr};
     }
     const std::uint8_t attr = con().Screen().attr;
-    for (int c = col; c <= kCols; ++c) {
+    for (int c = col; c <= Cols(); ++c) {
       const Cell cell = tail[static_cast<std::size_t>(c - 1)];
       SetAttr(cell.attr);
       con().Locate(row, c);
@@ -159,14 +182,14 @@ class Check {
     vterm_input_write(vt_.get(), out.data(), out.size());
     if (!renderer_.Drawn()) return "";
     const ScreenState& screen = con().Screen();
-    for (int row = 1; row <= kRows; ++row)
-      for (int col = 1; col <= kCols; ++col)
+    for (int row = 1; row <= Rows(); ++row)
+      for (int col = 1; col <= Cols(); ++col)
         if (std::string fault = CompareCell(screen.At(row, col), row, col); !fault.empty())
           return fault + " after " + std::to_string(out.size()) + " bytes: " + Printable(out);
     if (!screen.cursorVisible) return "";
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
-    if (pos.row + 1 != screen.cursorRow || pos.col + 1 != std::min(screen.cursorCol, kCols))
+    if (pos.row + 1 != screen.cursorRow || pos.col + 1 != std::min(screen.cursorCol, Cols()))
       return "cursor at " + std::to_string(pos.row + 1) + "," + std::to_string(pos.col + 1);
     return "";
   }
@@ -188,6 +211,7 @@ class Check {
   }
 
   RenderOptions options_;
+  bool resizes_;
   MemoryConsole mem_;
   Renderer renderer_;
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
@@ -232,6 +256,28 @@ const std::vector<CapabilitySet>& CapabilitySets() {
 
 std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations) {
   return Check(options).Run(operations);
+}
+
+RenderOptions RandomRenderOptions(std::uint32_t bits) {
+  RenderOptions options;
+  bool* const flags[] = {&options.utf8,          &options.trueColour,       &options.backgroundErase,
+                         &options.linuxConsole,  &options.eraseChars,       &options.cursorShapes,
+                         &options.cursorVisibility, &options.lineColumnMoves, &options.repeat,
+                         &options.decGraphics,   &options.insertDelete,     &options.repeatNonAscii};
+  for (bool* flag : flags) {
+    *flag = bits & 1;
+    bits >>= 1;
+  }
+  constexpr int kColours[] = {0, 8, 16, 256};
+  options.colours = kColours[bits & 3];
+  return options;
+}
+
+std::string RenderAtSizesThroughVterm(std::string_view input) {
+  Reader in{input};
+  const auto bits = static_cast<std::uint32_t>(in.Next() | in.Next() << 8);
+  const ScreenSize size{kSmallestScreen.cols + in.Below(121), kSmallestScreen.rows + in.Below(46)};
+  return Check(RandomRenderOptions(bits), size, true).Run(input.substr(in.at));
 }
 
 }  // namespace fieldedit::testing
