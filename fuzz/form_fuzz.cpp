@@ -205,7 +205,14 @@ class FormCheck {
 
  private:
   [[noreturn]] void Fail(const char* what) const {
-    std::fprintf(stderr, "%s; the screen:\n%s\n", what, mem_.ScreenText().c_str());
+    const Form laid = Laid();
+    std::fprintf(stderr, "%s; the screen (%dx%d):\n%s\nthe form there:\n", what, mem_.GetConsole().Width(),
+                 mem_.GetConsole().Height(), mem_.ScreenText().c_str());
+    for (const Field& field : laid.fields)
+      std::fprintf(stderr, "field row %d col %d length %d access %d help \"%s\"\n", field.row, field.col, field.length,
+                   static_cast<int>(field.access), field.help.c_str());
+    std::fprintf(stderr, "help line row %d, %d..%d; message row %d, %d..%d\n", laid.helpRow, laid.helpFirst,
+                 laid.helpLast, laid.messageRow, laid.messageFirst, laid.messageLast);
     std::abort();
   }
 

@@ -73,11 +73,11 @@ struct Tree {
   }
 
   // The folder the input's byte names: one of ours, a missing one, or empty.
-  std::string Folder(int byte, bool home = false) const {
-    const int k = byte % (kFolders + 2);
+  std::string Folder(std::uint8_t byte, bool home = false) const {
+    const std::size_t k = byte % (kFolders + 2);
     if (k == kFolders) return (root / "missing").string();
     if (k == kFolders + 1) return "";
-    return home && k + 1 == kFolders ? (root / "home").string() : folders[static_cast<std::size_t>(k)].string();
+    return home && k + 1 == kFolders ? (root / "home").string() : folders[k].string();
   }
 };
 
