@@ -8,7 +8,14 @@
 // for, keypad-transmit strings both or neither and short enough for the
 // restore bytes, REP after any glyph only with REP, the DEC set and the
 // Linux console's own sequences only where they belong, and no mode a
-// multiplexer would not pass on.
+// multiplexer would not pass on. Set up on a pty with those options, the
+// driver puts back at its restore every mode it set up (keypad-transmit,
+// Alt sends ESC, the kitty protocol, the alternate screen) and the colours,
+// the character set and the cursor it may have changed.
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -95,6 +102,42 @@ void CheckConsistent(const TerminalOptions& o, const std::string& term) {
   CheckKeypadStrings(o);
 }
 
+// What the pty's other side has received so far.
+std::string Received(int master) {
+  std::string bytes;
+  char buffer[512];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  return bytes;
+}
+
+bool Has(const std::string& bytes, std::string_view sequence) { return bytes.find(sequence) != std::string::npos; }
+
+void CheckRestoreBalanced(const TerminalOptions& options) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) Fail("no pty");
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  std::string setUp, restored;
+  {
+    TerminalConsole terminal(slave, slave, options);
+    setUp = Received(master);
+    terminal.Restore();
+    restored = Received(master);
+  }
+  close(slave);
+  close(master);
+  struct Pair {
+    std::string set, putBack;
+  };
+  const Pair pairs[] = {{"\x1b[?1036h", "\x1b[?1036r"}, {"\x1b[>1u", "\x1b[<u"}, {"\x1b[?1049h", "\x1b[?1049l"}};
+  for (const Pair& pair : pairs)
+    if (Has(setUp, pair.set) != Has(restored, pair.putBack)) Fail("a mode set up and not put back, or the reverse");
+  if (!options.keypadOn.empty() && (!Has(setUp, options.keypadOn) || !Has(restored, options.keypadOff)))
+    Fail("keypad-transmit mode not put back");
+  if (!Has(restored, "\x1b[0m")) Fail("the colours not put back");
+  if (options.decGraphics && !Has(restored, "\x1b(B")) Fail("the character set not put back");
+  if (options.cursorVisibility && !Has(restored, "\x1b[?25h")) Fail("the cursor not shown again");
+}
+
 bool SameOptions(const TerminalOptions& a, const TerminalOptions& b) {
   return a.utf8 == b.utf8 && a.trueColour == b.trueColour && a.backgroundErase == b.backgroundErase &&
          a.linuxConsole == b.linuxConsole && a.kittyKeyboard == b.kittyKeyboard && a.colours == b.colours &&
@@ -122,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (term.empty()) Fail("no TERM accepted");
     CheckConsistent(options, term);
     if (!SameOptions(options, OptionsFromEnvironment(find))) Fail("other options from the same environment");
+    CheckRestoreBalanced(options);
   } catch (const UnsupportedTerminal&) {
     if (!term.empty() && (Multiplexed(term) || (entry ? entry->String("cup").has_value() : term != "dumb")))
       Fail("a terminal that can move its cursor refused");
