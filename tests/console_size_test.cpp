@@ -368,13 +368,17 @@ TEST(ResizeStorm, HelpLineToTheLastColumnKeepsRoomForTheLongestHelp) {
   EXPECT_EQ(console.Size(), (ScreenSize{23, 5}));
 }
 
-// The renderer repaints a screen of a new size whole, with the terminal's
-// screen cleared first (it may have wrapped or cut what it showed).
-TEST(ResizedRenderer, RepaintsTheNewSizeWhole) {
-  MemoryConsole mem(FollowingFrom({80, 25}));
+// A renderer drawing a console that follows its view.
+struct ResizedRenderer : ::testing::Test {
+  MemoryConsole mem{FollowingFrom({80, 25})};
   Console& console = mem.GetConsole();
   Renderer renderer;
   std::string out;
+};
+
+// The renderer repaints a screen of a new size whole, with the terminal's
+// screen cleared first (it may have wrapped or cut what it showed).
+TEST_F(ResizedRenderer, RepaintsTheNewSizeWhole) {
   console.SetColours(7, 1);
   console.ClearScreen();
   console.Write("hello");
@@ -397,11 +401,7 @@ TEST(ResizedRenderer, RepaintsTheNewSizeWhole) {
 // terminal may have moved its cursor (a shrink pushes rows into the
 // scrollback and the cursor up with them): the next cell drawn is reached
 // by an absolute move.
-TEST(ResizedRenderer, BeforeTheFirstClearMovesTheCursorAfresh) {
-  MemoryConsole mem(FollowingFrom({80, 25}));
-  Console& console = mem.GetConsole();
-  Renderer renderer;
-  std::string out;
+TEST_F(ResizedRenderer, BeforeTheFirstClearMovesTheCursorAfresh) {
   console.Locate(1, 1);
   console.Write("ab");
   renderer.Render(console.Screen(), out);
