@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -275,6 +274,11 @@ void AddKeyAction(Form& form, Reader& in, MemoryConsole& mem) {
   };
 }
 
+// Thrown from the key wait to end a run whose form keeps waiting.
+struct OutOfKeys {
+  int waits;
+};
+
 void AddKeyHook(Form& form, Reader& in, MemoryConsole& mem) {
   form.keyHook = [&in, &mem, count = form.fields.size()](const Key& key, int field) -> std::optional<Key> {
     if (field < 0 || At(field) >= count) std::abort();
@@ -323,14 +327,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::abort();
   }
-  mem.SetKeyWaitHook([&check] { check.WhileWaiting(); });
+  // Without the action, a field the user has not made acceptable (a range,
+  // a validator) keeps the form waiting once the keys run out, as it
+  // should: a few of the console's fallback keys show that the form stays
+  // sound, and the run ends there.
+  int waitsWithoutKeys = 0;
+  mem.SetKeyWaitHook([&] {
+    check.WhileWaiting();
+    if (mem.PendingKeys() == 0 && ++waitsWithoutKeys > 20 && !form.keyAction) throw OutOfKeys{waitsWithoutKeys};
+  });
   try {
     check.AtTheEnd(RunForm(mem.GetConsole(), form));
-  } catch (const std::runtime_error& error) {
-    // Without the action, a field the user has not made acceptable (a
-    // range, a validator) keeps the form waiting once the keys run out,
-    // as it should.
-    if (form.keyAction || std::string(error.what()).rfind("MemoryConsole: the key script ran out", 0) != 0) throw;
+  } catch (const OutOfKeys&) {
   }
   return 0;
 }
