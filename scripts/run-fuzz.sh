@@ -51,13 +51,13 @@ run() {
   local target=$1 status=0
   # shellcheck disable=SC2046
   build-fuzz/bin/"$target" $(options "$target") -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$work/$target-" "$work/$target" >"$work/$target.log" 2>&1 || status=$?
+    -artifact_prefix="build-fuzz/$target-" "$work/$target" >"$work/$target.log" 2>&1 || status=$?
   {
     echo "== $target, ${seconds}s =="
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done)' "$work/$target.log" || true
     if [[ $status -ne 0 ]]; then
       tail -n 40 "$work/$target.log"
-      echo "$target found a fault (exit status $status)"
+      echo "$target found a fault (exit status $status); the input is kept as build-fuzz/$target-*"
     fi
   } >&2
   return "$status"
