@@ -67,8 +67,10 @@ int CheckArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (const int status = CheckArguments(argc, argv); status >= 0) return status;
   // The demonstration's screen stays when it ends, on the main screen, and it
-  // runs only with a terminal as its standard input and output.
+  // runs only with a terminal as its standard input and output. Its screens
+  // are fixed as drawn: it has no plain-line mode.
   fieldedit::RunOptions options;
+  options.plainLines = fieldedit::PlainLineMode::Never;
   options.alternateScreen = false;
   options.useProcessTerminal = false;
   return fieldedit::RunOnConsole(

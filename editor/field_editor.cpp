@@ -16,6 +16,7 @@
 
 #include "field_kinds.hpp"
 #include "field_rules.hpp"
+#include "form_lines.hpp"
 
 namespace fieldedit {
 namespace {
@@ -87,7 +88,7 @@ class CoveredSpan {
 // UTF-8, converted here.
 // On a console that follows its view the session is a layer: a resize takes
 // what it drew off and lays it out again.
-class EditSession final : private FormControl, public ScreenLayer {
+class EditSession final : private FormControl, public ScreenLayer, public LineForm {
  public:
   EditSession(Console& console, const Form& form, std::vector<Text*> texts, Typing typing)
       : console_(console),
@@ -107,6 +108,14 @@ class EditSession final : private FormControl, public ScreenLayer {
   void Lift() override;
   void Place() override;
   ScreenSize Needs() const override { return AreaOnCodePage(description_); }
+
+  // The plain-line mode's way in (form_lines.hpp).
+  void Start() override { StartCall(); }
+  std::string AnswerText(int field) const override { return FieldText(field); }
+  std::optional<std::string> Answer(int field, const std::string& text) override;
+  std::optional<std::string> Check(int field) override;
+  std::optional<Refusal> EndRefusal() override;
+  FormResult End(Ending ending) override;
 
  private:
   // The running form as hooks and validators see it.
@@ -813,6 +822,61 @@ FormResult EditSession::Result(Ending ending) const {
   return result;
 }
 
+// The answer goes in as typing would put it: each character where the
+// field takes it, the text no longer than the field.
+std::optional<std::string> EditSession::Answer(int field, const std::string& text) {
+  current_ = field;
+  Text typed;
+  try {
+    typed = ToCp437(text, "fields", field, "the answer");
+  } catch (const DescriptionError&) {
+    return "A character of the answer is not one the field can hold.";
+  }
+  const Field& place = Current();
+  if (!place.choices.empty()) {
+    const std::optional<int> choice = ChoiceOf(place.choices, typed);
+    if (!choice) return "Not one of the choices.";
+    choice_[Index(field)] = *choice;
+    CurrentText() = EntryOf(field, typed);
+    return Check(field);
+  }
+  const Text entry = place.pattern.empty() ? typed : EntryOfText(place.pattern, typed);  // as EntryOf takes it
+  if (TextLength(entry) > Length()) return "At most " + std::to_string(Length()) + " characters.";
+  for (pos_ = 1; pos_ <= TextLength(entry); ++pos_) {
+    const char ch = entry[Index(pos_ - 1)];
+    if (ch != ' ' && (static_cast<unsigned char>(ch) > lastTyped_ || !Takes(ch)))
+      return "The field does not take \"" + FromCp437(Text(1, ch)) + "\" there.";
+  }
+  pos_ = 1;
+  CurrentText() = EntryOf(field, typed);
+  return Check(field);
+}
+
+std::optional<std::string> EditSession::Check(int field) {
+  current_ = field;
+  const std::optional<Text> refusal = RefusalOf(field);
+  if (!refusal) return std::nullopt;
+  return FromCp437(*refusal);
+}
+
+std::optional<Refusal> EditSession::EndRefusal() {
+  for (int i = 0; i < fieldCount_; ++i)
+    if (CursorMayEnter(fields_[Index(i)]))
+      if (const std::optional<Text> refusal = RefusalOf(i)) return Refusal{i, FromCp437(*refusal)};
+  if (!form_.validate) return std::nullopt;
+  std::optional<Refusal> refusal = form_.validate(Texts());
+  if (refusal) CheckFieldNumber(refusal->field);
+  return refusal;
+}
+
+FormResult EditSession::End(Ending ending) {
+  if (ending == Ending::Normal)
+    NormalEnd();
+  else
+    EscEnd();
+  return Result(ending);
+}
+
 // FieldEditor's own refusals, in its terms: its tables must hold every entry.
 void CheckTables(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount, const Table<Int>& escLock,
                  const Table<Text>& item, const Table<Int>& fieldLen, const Table<Int>& fieldKind) {
@@ -867,7 +931,8 @@ FormResult RunForm(Console& console, const Form& form) {
   std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);
-  FormResult result = EditSession(console, onCodePage, std::move(places), Typing::CodePage).Run();
+  EditSession session(console, onCodePage, std::move(places), Typing::CodePage);
+  FormResult result = console.Lines() ? RunFormOnLines(*console.Lines(), form, session) : session.Run();
   for (std::string& text : result.texts) text = FromCp437(text);
   return result;
 }

@@ -12,6 +12,7 @@
 #include <fieldedit/console/text.hpp>
 #include <fieldedit/screen/window.hpp>
 
+#include "lines.hpp"
 #include "window_engine.hpp"
 
 namespace fieldedit {
@@ -146,7 +147,7 @@ Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
 
 char Folded(char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); }
 
-class ListSession {
+class ListSession final : public LineList {
  public:
   ListSession(Console& console, const ListWindow& list, Layout layout)
       : console_(console), list_(list), layout_(std::move(layout)), current_(list.current) {
@@ -158,6 +159,24 @@ class ListSession {
     RunWindow(
         console_, layout_.window, [this](const Key& key) { return Handle(key); },
         [this](const Window& placed) { Paint(placed); });
+    return Result();
+  }
+
+  // The plain-line mode's way in (lines.hpp).
+  void Highlight(int item) override { current_ = item; }
+  void MarkHighlighted() override { Mark(); }
+  bool Marked(int item) const override { return marked_[static_cast<std::size_t>(item)]; }
+  std::optional<int> ItemStartingWith(char ch) const override {
+    for (int step = 1; step <= Count(); ++step) {
+      const int i = (current_ + step) % Count();
+      const auto at = static_cast<std::size_t>(i);
+      const Text& key = layout_.tags[at].empty() ? layout_.texts[at] : layout_.tags[at];
+      if (!key.empty() && Folded(key.front()) == Folded(ch)) return i;
+    }
+    return std::nullopt;
+  }
+  ListResult Finish(bool cancelled) override {
+    cancelled_ = cancelled;
     return Result();
   }
 
@@ -266,18 +285,11 @@ class ListSession {
   // The next item after the highlighted one, round the end, whose tag (or
   // text, for an item without one) starts with the character.
   bool JumpTo(char ch) {
-    for (int step = 1; step <= Count(); ++step) {
-      const int i = (current_ + step) % Count();
-      const auto at = static_cast<std::size_t>(i);
-      const Text& key = layout_.tags[at].empty() ? layout_.texts[at] : layout_.tags[at];
-      if (!key.empty() && Folded(key.front()) == Folded(ch)) {
-        MoveTo(i);
-        return false;
-      }
-    }
-    return Refused();
+    const std::optional<int> item = ItemStartingWith(ch);
+    if (!item) return Refused();
+    MoveTo(*item);
+    return false;
   }
-
   bool Cancel() {
     cancelled_ = true;
     return true;
@@ -311,7 +323,9 @@ class ListSession {
 void CheckListWindow(const ListWindow& list, ScreenSize screen) { CheckedLayout(list, screen); }
 
 ListResult RunList(Console& console, const ListWindow& list) {
-  return ListSession(console, list, CheckedLayout(list, console.Size())).Run();
+  ListSession session(console, list, CheckedLayout(list, console.Size()));
+  if (LineChannel* lines = console.Lines()) return RunListOnLines(*lines, list, session);
+  return session.Run();
 }
 
 }  // namespace fieldedit

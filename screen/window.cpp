@@ -10,7 +10,9 @@
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/text.hpp>
+#include <fieldedit/screen/line_questions.hpp>
 
+#include "lines.hpp"
 #include "window_engine.hpp"
 
 namespace fieldedit {
@@ -105,6 +107,7 @@ void CheckWindow(const Window& description, ScreenSize screen) {
 
 Key ShowWindow(Console& console, const Window& window) {
   CheckWindow(window, console.Size());
+  if (LineChannel* lines = console.Lines()) return ShowWindowOnLines(*lines, window.lines);
   return RunWindow(console, Clipped(window), [](const Key&) { return true; });
 }
 
@@ -114,6 +117,7 @@ Key AskWindow(Console& console, const Window& window, const std::vector<Key>& ch
   for (std::size_t i = 0; i < choices.size(); ++i)
     if (!choices[i].IsReportable())
       throw DescriptionError("window", -1, "choice " + std::to_string(i) + " is a key no keyboard reports");
+  if (LineChannel* lines = console.Lines()) return AskWindowOnLines(*lines, window.lines, choices);
   return RunWindow(console, Clipped(window), [&](const Key& key) {
     if (std::find(choices.begin(), choices.end(), key) != choices.end()) return true;
     console.Beep();
@@ -136,6 +140,7 @@ bool AskYesNo(Console& console, const std::string& question, Colours colours) {
   for (const std::string& line : lines) window.lines.push_back(std::string(1, ' ').append(FromCp437(line)));
   window.colours = colours;
   window.placement = Placement::Centred();
+  if (LineChannel* channel = console.Lines()) return AskLinesYesNo(*channel, question, std::nullopt) == YesNoAnswer::Yes;
   const Key answer = AskWindow(console, window, {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)});
   return answer.IsChar('y') || answer.IsChar('Y');
 }

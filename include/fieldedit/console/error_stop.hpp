@@ -23,6 +23,13 @@ inline constexpr int kErrorStopStatus = 255;
 // What a program runs on a console; it returns the exit status.
 using ConsoleProgram = std::function<int(Console&)>;
 
+// When a run takes the plain-line mode (plain_lines.hpp) instead of the screen.
+enum class PlainLineMode {
+  WhenAsked,  // when the user sets ACCESSIBLE=1, or TERM is dumb or unset
+  Always,     // the program asks for it
+  Never,      // the program has no plain-line mode: a run the user asks it for is refused with a message
+};
+
 // How a program's run takes the real screen (RunOnConsole, RunOnTerminal).
 struct RunOptions {
   ConsoleSize size;
@@ -34,6 +41,7 @@ struct RunOptions {
   // terminal (/dev/tty) takes the screen and the keys, so that the program
   // runs in x=$(program) or with its output in a file.
   bool useProcessTerminal = true;
+  PlainLineMode plainLines = PlainLineMode::WhenAsked;
 };
 
 // Runs the program on the console and shows the screen as it left it. A
