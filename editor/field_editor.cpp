@@ -115,7 +115,7 @@ class EditSession final : private FormControl, public ScreenLayer, public LineFo
   std::optional<std::string> Answer(int field, const std::string& text) override;
   std::optional<std::string> Check(int field) override;
   std::optional<Refusal> EndRefusal() override;
-  FormResult End(Ending ending) override;
+  FormResult End(Ending ending, int field) override;
 
  private:
   // The running form as hooks and validators see it.
@@ -869,7 +869,8 @@ std::optional<Refusal> EditSession::EndRefusal() {
   return refusal;
 }
 
-FormResult EditSession::End(Ending ending) {
+FormResult EditSession::End(Ending ending, int field) {
+  current_ = field;
   if (ending == Ending::Normal)
     NormalEnd();
   else

@@ -50,15 +50,16 @@ class FormPrompter {
 
   FormResult Run() {
     session_.Start();
+    asked_ = form_.startField;
     if (!form_.title.empty()) lines_.Write(form_.title + "\n");
     const int count = static_cast<int>(form_.fields.size());
     for (int field = form_.startField; field < count; ++field)
-      if (!AskUntilAccepted(field)) return session_.End(Ending::Escape);
+      if (!AskUntilAccepted(field)) return session_.End(Ending::Escape, asked_);
     while (const std::optional<Refusal> refusal = session_.EndRefusal()) {
       Say(refusal->message);
-      if (!AskUntilAccepted(refusal->field)) return session_.End(Ending::Escape);
+      if (!AskUntilAccepted(refusal->field)) return session_.End(Ending::Escape, asked_);
     }
-    return session_.End(Ending::Normal);
+    return session_.End(Ending::Normal, asked_);
   }
 
  private:
@@ -70,6 +71,7 @@ class FormPrompter {
   bool AskUntilAccepted(int field) {
     const Field& place = FieldAt(field);
     if (!CursorMayEnter(place)) return true;
+    asked_ = field;
     if (place.access == Access::ReadOnly) {
       lines_.Write(NameOf(form_, field) + ": " + session_.AnswerText(field) + " (read only)\n");
       return true;
@@ -101,6 +103,7 @@ class FormPrompter {
   LineChannel& lines_;
   const Form& form_;
   LineForm& session_;
+  int asked_ = 0;
 };
 
 }  // namespace

@@ -26,7 +26,9 @@ class LineForm {
   virtual std::optional<std::string> Check(int field) = 0;
   // The checks of the normal end, every field's then the form's.
   virtual std::optional<Refusal> EndRefusal() = 0;
-  virtual FormResult End(Ending ending) = 0;
+  // The end with the cursor in the field (the one asked last, as the
+  // screen mode's is where the last key was pressed).
+  virtual FormResult End(Ending ending, int field) = 0;
 
  protected:
   ~LineForm() = default;
