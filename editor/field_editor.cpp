@@ -111,6 +111,7 @@ class EditSession final : private FormControl, public ScreenLayer, public LineFo
 
   // The plain-line mode's way in (form_lines.hpp).
   void Start() override { StartCall(); }
+  std::string Caption(int field) const override;
   std::string AnswerText(int field) const override { return FieldText(field); }
   std::optional<std::string> Answer(int field, const std::string& text) override;
   std::optional<std::string> Check(int field) override;
@@ -850,6 +851,31 @@ std::optional<std::string> EditSession::Answer(int field, const std::string& tex
   pos_ = 1;
   CurrentText() = EntryOf(field, typed);
   return Check(field);
+}
+
+std::string EditSession::Caption(int field) const {
+  const Field& place = fields_[Index(field)];
+  // The text nearest the field: a frame's lines and shades (code page
+  // 437's 176..223) part it from what lies beyond them.
+  const auto shown = [this](int row, int first, int last) {
+    Text cells;
+    for (int col = std::max(first, 1); col <= std::min(last, console_.Width()); ++col) {
+      const int code = console_.CellChar(row, col);
+      if (code >= 176 && code <= 223)
+        cells.clear();
+      else
+        cells += static_cast<char>(code);
+    }
+    return FromCp437(TrimBoth(cells));
+  };
+  int first = 1;
+  for (const Field& other : fields_)
+    if (other.row == place.row && other.col < place.col) first = std::max(first, other.col + other.length);
+  const std::string before = shown(place.row, first, place.col - 1);
+  if (!before.empty() || place.row == 1) return before;
+  // A label over the field may be wider than it: up to a gap of two spaces.
+  const std::string over = shown(place.row - 1, place.col, console_.Width());
+  return over.substr(0, over.find("  "));
 }
 
 std::optional<std::string> EditSession::Check(int field) {

@@ -15,20 +15,6 @@ std::string Folded(std::string text) {
   return text;
 }
 
-// What a field is called: the label nearest before it on its row, else the
-// label over its first column, else its number.
-std::string NameOf(const Form& form, int index) {
-  const Field& field = form.fields[static_cast<std::size_t>(index)];
-  const Label* named = nullptr;
-  for (const Label& label : form.labels)
-    if (label.row == field.row && label.col < field.col && (!named || label.col > named->col)) named = &label;
-  for (const Label& label : form.labels)
-    if (!named && label.row == field.row - 1 && label.col <= field.col) named = &label;
-  std::string name = named ? named->text : "Field " + std::to_string(index + 1);
-  while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.pop_back();
-  return name;
-}
-
 std::string Numbered(const std::vector<std::string>& items) {
   std::string text;
   for (std::size_t i = 0; i < items.size(); ++i) text += "  " + std::to_string(i + 1) + ". " + items[i] + "\n";
@@ -65,6 +51,13 @@ class FormPrompter {
  private:
   const Field& FieldAt(int field) const { return form_.fields[static_cast<std::size_t>(field)]; }
 
+  // A field is called by its label, else by its number.
+  std::string NameOf(int field) const {
+    std::string name = session_.Caption(field);
+    while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.pop_back();
+    return name.empty() ? "Field " + std::to_string(field + 1) : name;
+  }
+
   void Say(const std::string& refusal) { lines_.Write((refusal.empty() ? "Not accepted." : refusal) + "\n"); }
 
   // false: the end of input.
@@ -73,7 +66,7 @@ class FormPrompter {
     if (!CursorMayEnter(place)) return true;
     asked_ = field;
     if (place.access == Access::ReadOnly) {
-      lines_.Write(NameOf(form_, field) + ": " + session_.AnswerText(field) + " (read only)\n");
+      lines_.Write(NameOf(field) + ": " + session_.AnswerText(field) + " (read only)\n");
       return true;
     }
     for (;;) {
@@ -89,7 +82,7 @@ class FormPrompter {
 
   void Prompt(int field) {
     const Field& place = FieldAt(field);
-    std::string prompt = NameOf(form_, field);
+    std::string prompt = NameOf(field);
     if (!place.help.empty()) prompt += " (" + place.help + ")";
     if (!place.choices.empty()) prompt = prompt + ", one of:\n" + Numbered(place.choices);
     const std::string current = session_.AnswerText(field);

@@ -16,6 +16,10 @@ namespace fieldedit {
 class LineForm {
  public:
   virtual void Start() = 0;
+  // What the screen shows before the field on its row (after the field
+  // before it), else over it: its label, whether the form or the program
+  // drew it. Empty where nothing shows there.
+  virtual std::string Caption(int field) const = 0;
   // The field's text as the result would give it.
   virtual std::string AnswerText(int field) const = 0;
   // Takes the answer as the field's text, as if typed into the emptied
@@ -37,7 +41,7 @@ class LineForm {
 // Asks for the fields in travel order from the start field, each until its
 // validators accept, then runs the checks of the normal end, asking again
 // for the field they name. The end of input is the Esc end. The form is the
-// caller's (UTF-8): its labels, help and choices are what the lines say.
+// caller's (UTF-8): its help and choices are what the lines say.
 FormResult RunFormOnLines(LineChannel& lines, const Form& form, LineForm& session);
 
 }  // namespace fieldedit

@@ -380,3 +380,26 @@ TEST(PlainLines, CarriageReturnsAndALastLineWithoutItsEnd) {
 
 }  // namespace
 }  // namespace fieldedit::testing
+
+namespace fieldedit::testing {
+namespace {
+
+// What the program drew itself names a field as the form's labels do: the
+// text nearest before it on its row (a frame's lines part it from the rest),
+// else the text over it.
+TEST(PlainForm, FieldIsCalledByWhatTheScreenShowsBeforeIt) {
+  const PlainRun run = RunPlain("a\nb\nc\n", [](Console& console) {
+    console.Locate(3, 1);
+    console.WriteGlyphs("Left \xBA  City: ");  // code page 437: a frame's line
+    console.Locate(4, 20);
+    console.Write("Post code   Phone");
+    RunForm(console, Form{.fields = {Field{.row = 3, .col = 15, .length = 6}, Field{.row = 3, .col = 30, .length = 5},
+                                     Field{.row = 5, .col = 20, .length = 5}},
+                          .labels = {{3, 22, "Zip", {}}}});
+    return 0;
+  });
+  EXPECT_EQ(run.transcript, kHeader + "City: Zip: Post code: ") << run.transcript;
+}
+
+}  // namespace
+}  // namespace fieldedit::testing
