@@ -10,8 +10,10 @@
 #include <fieldedit/console/key.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/placement.hpp>
+#include <fieldedit/console/plain_lines.hpp>
 #include <fieldedit/console/text.hpp>
 #include <fieldedit/editor/form.hpp>
+#include <fieldedit/screen/line_questions.hpp>
 #include <fieldedit/screen/list_window.hpp>
 #include <fieldedit/screen/window.hpp>
 
@@ -52,6 +54,35 @@ Text Shown(const std::string& utf8) {
 // The text back in UTF-8 with what the code page lacks as "?", for the
 // routines that take UTF-8 and refuse such characters.
 std::string Legible(const std::string& utf8) { return FromCp437(Shown(utf8)); }
+
+void WriteLines(LineChannel& lines, const std::vector<std::string>& text) {
+  for (const std::string& line : text) lines.Write(line + "\n");
+}
+
+// The boxes of buttons alone, in the plain-line mode; the others write
+// their title and text here and run as on the screen, where the forms and
+// lists they show ask in lines themselves. The end of input is Esc.
+std::optional<Outcome> RunBoxOnLines(LineChannel& lines, const Request& request) {
+  if (request.box == BoxKind::Menu || request.box == BoxKind::CheckList || request.box == BoxKind::RadioList)
+    return std::nullopt;  // the list writes its own title and text
+  if (!request.title.empty()) lines.Write(request.title + "\n");
+  WriteLines(lines, WrapText(ScriptText(request.text, request), kLargestScreen.cols));
+  switch (request.box) {
+    case BoxKind::MsgBox:
+      lines.Write("Press Enter for " + request.okLabel + ": ");
+      return Outcome{lines.ReadLine(false) ? Button::Ok : Button::Escape, {}};
+    case BoxKind::YesNo: {
+      const std::string question = request.yesLabel + " or " + request.noLabel + "?";
+      switch (AskLinesYesNo(lines, question, !request.defaultNo)) {
+        case YesNoAnswer::Yes: return Outcome{Button::Ok, {}};
+        case YesNoAnswer::No: return Outcome{Button::Cancel, {}};
+        case YesNoAnswer::Ended: return Outcome{Button::Escape, {}};
+      }
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
 
 void Put(Console& console, int row, int col, const std::string& utf8, Colours colours, int width) {
   console.SetColours(colours.fg, colours.bg);
@@ -425,7 +456,18 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
   const BoxRect box = TextBoxRect(request, 2, console.Size());
   std::vector<std::string> lines = BoxText(request, InnerWidth(box));
   int percent = request.percent;
-  DrawGauge(console, box, request.title, lines, percent);
+  // In the plain-line mode a gauge tells its text when it changes (the
+  // box's own text is told already) and each new percentage on a line.
+  std::vector<std::string> toldLines = lines;
+  int toldPercent = -1;
+  const auto show = [&] {
+    LineChannel* channel = console.Lines();
+    if (!channel) return DrawGauge(console, box, request.title, lines, percent);
+    if (lines != toldLines) WriteLines(*channel, toldLines = lines);
+    if (percent != toldPercent) channel->Write(std::to_string(std::clamp(percent, 0, 100)) + "%\n");
+    toldPercent = percent;
+  };
+  show();
   bool inBlock = false, blockPercent = false;
   std::string blockText;
   while (const std::optional<std::string> line = input()) {
@@ -446,7 +488,7 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
       blockPercent = inBlock;
       if (inBlock) continue;
     }
-    DrawGauge(console, box, request.title, lines, percent);
+    show();
   }
   return {};
 }
@@ -558,6 +600,8 @@ std::vector<std::string> WrapText(const std::string& text, int width) {
 }
 
 Outcome RunBox(Console& console, const Request& request, const LineSource& gaugeInput) {
+  if (LineChannel* lines = console.Lines())
+    if (const std::optional<Outcome> outcome = RunBoxOnLines(*lines, request)) return *outcome;
   RepaintOnResize repaint(console, request);
   PaintBackdrop(console, request);
   switch (request.box) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <fieldedit/console/plain_lines.hpp>
+#include <fieldedit/terminal/fd_lines.hpp>
 #include <fieldedit/terminal/terminal_session.hpp>
 
 #include "boxes.hpp"
@@ -78,7 +80,50 @@ LineSource StandardInputLines() {
   };
 }
 
+// The box run and how it ended, told as the screen mode tells it: a
+// refusal on standard error, else the result on the descriptor asked for.
+int Finish(const Request& request, int status, const std::string& refusal, const Outcome& outcome) {
+  if (!refusal.empty()) return Refuse("unsupported: " + refusal);
+  if (status != 0) return ExitStatus(Button::Error, Variable);
+  WriteAll(request.outputFd, ResultText(request, outcome));
+  return ExitStatus(outcome.button, Variable);
+}
+
+ConsoleProgram BoxProgram(const Request& request, Outcome& outcome, std::string& refusal) {
+  return [&request, &outcome, &refusal](Console& console) {
+    try {
+      outcome = RunBox(console, request, StandardInputLines());
+    } catch (const Unsupported& unsupported) {
+      refusal = unsupported.what();
+    }
+    return 0;
+  };
+}
+
+// Answers come from standard input (a gauge's percentages too); prompts go
+// to standard output unless it carries the result, then to the terminal,
+// else to standard error. The console is as large as a console can be, so
+// that no box is too large for it and no text is wrapped for a screen.
+int RunRequestOnLines(const Request& request, const std::string& reason) {
+  int tty = -1, output = STDOUT_FILENO;
+  if (request.outputFd == STDOUT_FILENO) {
+    tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    output = tty >= 0 ? tty : STDERR_FILENO;
+  }
+  Outcome outcome{Button::Error, {}};
+  std::string refusal;
+  int status = 0;
+  {
+    FdLines lines(STDIN_FILENO, output);
+    status = RunOnLines(kName, BoxProgram(request, outcome, refusal), lines, reason, ConsoleSize::Fixed(kLargestScreen));
+  }
+  if (tty >= 0) close(tty);
+  return Finish(request, status, refusal, outcome);
+}
+
 int RunRequest(const Request& request) {
+  if (request.accessible) return RunRequestOnLines(request, "--accessible");
+  if (const std::optional<std::string> reason = PlainLinesWanted(Variable)) return RunRequestOnLines(request, *reason);
   const Terminal terminal = OpenTerminal(request);
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
     return Refuse("no terminal to show the box on (standard output or /dev/tty)");
@@ -89,22 +134,12 @@ int RunRequest(const Request& request) {
     TerminalOptions options = TerminalOptions::FromEnvironment();
     if (request.theme == Theme::Terminal) options.colours = 0;
     TerminalSession session(terminal.input, terminal.output, options, ConsoleSize::FollowView());
-    status = session.Run(kName, [&](Console& console) {
-      try {
-        outcome = RunBox(console, request, StandardInputLines());
-      } catch (const Unsupported& unsupported) {
-        refusal = unsupported.what();
-      }
-      return 0;
-    });
+    status = session.Run(kName, BoxProgram(request, outcome, refusal));
   } catch (const std::exception& failed) {
     return Refuse(failed.what());
   }
   if (terminal.tty >= 0) close(terminal.tty);
-  if (!refusal.empty()) return Refuse("unsupported: " + refusal);
-  if (status != 0) return ExitStatus(Button::Error, Variable);
-  WriteAll(request.outputFd, ResultText(request, outcome));
-  return ExitStatus(outcome.button, Variable);
+  return Finish(request, status, refusal, outcome);
 }
 
 }  // namespace

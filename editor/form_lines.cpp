@@ -51,11 +51,13 @@ class FormPrompter {
  private:
   const Field& FieldAt(int field) const { return form_.fields[static_cast<std::size_t>(field)]; }
 
-  // A field is called by its label, else by its number.
+  // A field is called by its label, else (the one field of a question)
+  // the answer, else by its number.
   std::string NameOf(int field) const {
     std::string name = session_.Caption(field);
     while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.pop_back();
-    return name.empty() ? "Field " + std::to_string(field + 1) : name;
+    if (!name.empty()) return name;
+    return form_.fields.size() == 1 ? "Answer" : "Field " + std::to_string(field + 1);
   }
 
   void Say(const std::string& refusal) { lines_.Write((refusal.empty() ? "Not accepted." : refusal) + "\n"); }
