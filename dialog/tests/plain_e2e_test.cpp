@@ -4,6 +4,7 @@
 // echo of what is typed (none for a secret), the result and the status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -54,6 +55,33 @@ TEST(DialogPlainLines, EndOfInputIsEscape) {
   const Session s = RunDialog({"--yesno", "Go?", "8", "30"}, {"TERM=xterm", "ACCESSIBLE=1"}, "(Y/n): ", "\x04");
   EXPECT_EQ(s.status, 255);
   EXPECT_EQ(s.output.find('\x1b'), std::string::npos) << s.output;
+}
+
+// debconf's dialog frontend with fieldedit-dialog as whiptail, each question
+// answered in lines: the database holds what the screen run leaves there.
+TEST(DialogPlainLines, DebconfWithAccessible) {
+  if (access("/usr/bin/debconf", X_OK) != 0) GTEST_SKIP() << "debconf is not installed";
+  PtyTerminal pty(40, 100);
+  pty.Start({"/bin/sh", FIELDEDIT_DIALOG_TESTS_DIR "/debconf_run.sh"},
+            {"TERM=xterm", "ACCESSIBLE=1", std::string("DIALOG=") + FIELDEDIT_DIALOG_PATH});
+  const std::pair<const char*, const char*> answers[] = {
+      {"Your name?", "ada\r"}, {"A secret?", "s3cret\r"}, {"Do you agree?", "n\r"},
+      {"Which colour?", "2\r"}, {"Which fruits?", "1 3\r"}, {"Marked: 1, 2, 3.", "\r"}};
+  for (const auto& [question, answer] : answers) {
+    ASSERT_TRUE(pty.WaitFor([&] { return pty.Output().find(question) != std::string::npos; }, 20000))
+        << question << "\n" << pty.Output();
+    ASSERT_TRUE(pty.WaitFor([&] { return pty.Output().rfind(": ") + 2 == pty.Output().size(); }, 20000))
+        << pty.Output();
+    pty.Send(answer);
+  }
+  const int status = pty.WaitExit(20000);
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << pty.Output();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(pty.Output().find("name=ada\r\nsecret=s3cret\r\nagree=false\r\ncolour=green\r\n"
+                              "fruits=apple, banana, cherry\r\n"),
+            std::string::npos)
+      << pty.Output();
+  EXPECT_EQ(pty.Output().find('\x1b'), std::string::npos) << pty.Output();
 }
 
 }  // namespace
