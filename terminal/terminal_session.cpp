@@ -65,15 +65,16 @@ std::optional<std::string> Variable(const std::string& name) {
   return std::string(value);
 }
 
-// Lines need no terminal: standard input and output as they are where the
-// process has no terminal of its own to talk on.
+// Lines need no terminal: the answers come from standard input, whatever it
+// is (a pipe of answers too); the prompts go to standard output where it is a
+// terminal, else (x=$(program), a file) to the process's terminal where it
+// has one and may use it, else to standard output all the same.
 int RunPlainOnTerminal(const std::string& name, const TerminalProgram& program, const RunOptions& options,
                        const std::string& reason) {
-  int inputFd = STDIN_FILENO, outputFd = STDOUT_FILENO;
+  int outputFd = STDOUT_FILENO;
   ProcessTerminal tty;
-  if (!TerminalConsole::AreTerminals(inputFd, outputFd) && options.useProcessTerminal && tty.Open())
-    inputFd = outputFd = tty.Fd();
-  FdLines lines(inputFd, outputFd);
+  if (!isatty(outputFd) && options.useProcessTerminal && tty.Open()) outputFd = tty.Fd();
+  FdLines lines(STDIN_FILENO, outputFd);
   return RunOnLines(name, program, lines, reason, options.size);
 }
 

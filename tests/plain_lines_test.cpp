@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <fieldedit/screen/list_window.hpp>
 #include <fieldedit/screen/window.hpp>
 #include <fieldedit/terminal/fd_lines.hpp>
+#include <fieldedit/terminal/terminal_session.hpp>
 #include "table_cases.hpp"
 
 namespace fieldedit::testing {
@@ -399,6 +401,80 @@ TEST(PlainForm, FieldIsCalledByWhatTheScreenShowsBeforeIt) {
     return 0;
   });
   EXPECT_EQ(run.transcript, kHeader + "City: Zip: Post code: ") << run.transcript;
+}
+
+}  // namespace
+}  // namespace fieldedit::testing
+
+namespace fieldedit::testing {
+namespace {
+
+struct ProcessRun {
+  int status = -1;
+  std::string output;
+};
+
+// RunOnTerminal in a child whose standard input and output are pipes, with
+// the environment given: what it printed and its exit status.
+ProcessRun RunOnTerminalWithPipes(const std::vector<std::pair<const char*, const char*>>& variables,
+                                  const std::string& input, RunOptions options) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    close(in[1]);
+    close(out[0]);
+    unsetenv("TERM");
+    unsetenv("ACCESSIBLE");
+    for (const auto& [name, value] : variables) setenv(name, value, 1);
+    const int status = RunOnTerminal(
+        "plain-test",
+        [](Console& console) {
+          const FormResult result = RunForm(console, Form{.fields = {Field{.length = 8}}});
+          return result.texts == std::vector<std::string>{"ann"} ? 0 : 3;
+        },
+        options);
+    _exit(status);
+  }
+  close(in[0]);
+  close(out[1]);
+  EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(in[1]);
+  ProcessRun run;
+  run.output = ReadAll(out[0]);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(PlainLinesOnTerminal, TermDumbRunsTheProgramInLinesOverPipes) {
+  RunOptions options;
+  options.useProcessTerminal = false;
+  const ProcessRun run = RunOnTerminalWithPipes({{"TERM", "dumb"}}, "ann\n", options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "Plain-line mode is on: TERM is dumb.\nAnswer: ");
+}
+
+TEST(PlainLinesOnTerminal, TheProgramAsks) {
+  RunOptions options;
+  options.useProcessTerminal = false;
+  options.plainLines = PlainLineMode::Always;
+  const ProcessRun run = RunOnTerminalWithPipes({{"TERM", "xterm"}}, "ann\n", options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "Plain-line mode is on: the program asks for it.\nAnswer: ");
+}
+
+TEST(PlainLinesOnTerminal, NeverRefusesAccessible) {
+  RunOptions options;
+  options.useProcessTerminal = false;
+  options.plainLines = PlainLineMode::Never;
+  const ProcessRun run = RunOnTerminalWithPipes({{"TERM", "xterm"}, {"ACCESSIBLE", "1"}}, "", options);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "");
 }
 
 }  // namespace
