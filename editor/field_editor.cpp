@@ -841,7 +841,8 @@ std::optional<std::string> EditSession::Answer(int field, const std::string& tex
     CurrentText() = EntryOf(field, typed);
     return Check(field);
   }
-  const Text entry = place.pattern.empty() ? typed : EntryOfText(place.pattern, typed);  // as EntryOf takes it
+  // A pattern's marked characters, typed with or without its literals.
+  const Text entry = place.pattern.empty() ? typed : EntryOfText(place.pattern, typed);
   if (TextLength(entry) > Length()) return "At most " + std::to_string(Length()) + " characters.";
   for (pos_ = 1; pos_ <= TextLength(entry); ++pos_) {
     const char ch = entry[Index(pos_ - 1)];

@@ -290,6 +290,7 @@ class ListSession final : public LineList {
     MoveTo(*item);
     return false;
   }
+
   bool Cancel() {
     cancelled_ = true;
     return true;
