@@ -106,7 +106,13 @@ struct Case {
   const char* multiplexer;  // "tmux" or "screen"
   const char* term;         // TERM inside it
   const Program* program;
-  std::string Name() const { return std::string(program->name) + " in " + multiplexer + " as " + term; }
+  // The multiplexer's own variable lost and xterm's kept (env -u TMUX, sudo
+  // with env_keep): TERM alone tells the multiplexer.
+  bool knownByTermAlone = false;
+  std::string Name() const {
+    return std::string(program->name) + " in " + multiplexer + " as " + term +
+           (knownByTermAlone ? " with xterm's variable only" : "");
+  }
 };
 
 using testing::PrintTo;
@@ -161,7 +167,8 @@ class ThroughMultiplexer : public ::testing::TestWithParam<Case> {
   // of its pane there, blanks in their colours too (capture-pane leaves out
   // cells that were only erased).
   void Start(const Case& c) {
-    const std::string program = "env TERM=" + std::string(c.term) + " " + Quoted(c.program->path) +
+    const std::string variables = c.knownByTermAlone ? "-u TMUX -u STY XTERM_VERSION='XTerm(379)' " : "";
+    const std::string program = "env " + variables + "TERM=" + std::string(c.term) + " " + Quoted(c.program->path) +
                                 "; echo \"exit $?\"; exec sleep 600";
     std::string pane = "sh -c " + Quoted(program);
     if (std::string(c.multiplexer) == "screen")
@@ -252,6 +259,10 @@ std::vector<Case> AllCases() {
   for (const char* multiplexer : {"tmux", "screen"})
     for (const char* term : {"tmux-256color", "screen", "screen-256color", "xterm-256color", "putty"})
       for (const Program* program : {&kDemo, &kLogin, &kAddressForm}) cases.push_back({multiplexer, term, program});
+  for (const char* term : {"tmux-256color", "screen", "screen-256color", "screen.xterm-256color"})
+    cases.push_back({"tmux", term, &kDemo, true});
+  for (const char* term : {"screen", "screen-256color", "screen.xterm-256color"})
+    cases.push_back({"screen", term, &kDemo, true});
   return cases;
 }
 
