@@ -259,7 +259,7 @@ std::vector<Case> AllCases() {
   for (const char* multiplexer : {"tmux", "screen"})
     for (const char* term : {"tmux-256color", "screen", "screen-256color", "xterm-256color", "putty"})
       for (const Program* program : {&kDemo, &kLogin, &kAddressForm}) cases.push_back({multiplexer, term, program});
-  for (const char* term : {"tmux-256color", "screen", "screen-256color", "screen.xterm-256color"})
+  for (const char* term : {"tmux-256color", "screen", "screen-256color", "screen.xterm-256color", "xterm-256color"})
     cases.push_back({"tmux", term, &kDemo, true});
   for (const char* term : {"screen", "screen-256color", "screen.xterm-256color"})
     cases.push_back({"screen", term, &kDemo, true});
