@@ -113,6 +113,7 @@ TEST(TerminalProbe, TakesRawModeAgainWhenContinuedAfterAStop) {
     kill(pty.Pid(), stop);
     ASSERT_TRUE(pty.WaitFor([&] { return pty.Stopped(); })) << stop;
     pty.SetModes(pty.ModesBefore());
+    pty.Settle(50);  // the request sent before the stop stays unanswered: only the one sent again is
     pty.AnswerQueries();
     kill(pty.Pid(), SIGCONT);
     EXPECT_TRUE(pty.WaitFor([&] { return !pty.ModesRestored(); }, 2000)) << "raw mode not taken again after " << stop;
