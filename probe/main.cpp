@@ -130,9 +130,9 @@ class Terminal {
     const auto start = Clock::now();
     std::string answer;
     for (;;) {
+      const std::sig_atomic_t continuesBefore = continues;  // a stop while the request is written counts too
       if (!Write(request)) return std::nullopt;
       ++roundTrips;
-      const std::sig_atomic_t continuesBefore = continues;
       answer = Await(last, Clock::now() + std::chrono::milliseconds(replyTimeoutMs), continuesBefore);
       if (continues == continuesBefore) break;
       tcflush(STDIN_FILENO, TCIFLUSH);  // an answer to the request before the stop, had it come
