@@ -71,9 +71,13 @@ struct Case {
   const char* term;         // TERM inside it
   const Program* program;
   ScreenSize pane = {kCols, kPaneRows};
+  // The multiplexer's own variable lost and xterm's kept (env -u TMUX, sudo
+  // with env_keep): TERM alone tells the multiplexer.
+  bool knownByTermAlone = false;
   std::string Name() const {
     std::string name = std::string(program->name) + " in " + multiplexer + " as " + term;
     if (pane != ScreenSize{kCols, kPaneRows}) name.append(" ").append(std::to_string(pane.cols)).append("x").append(std::to_string(pane.rows));
+    if (knownByTermAlone) name += " with xterm's variable only";
     return name;
   }
 };
@@ -130,7 +134,8 @@ class ThroughMultiplexer : public ::testing::TestWithParam<Case> {
   // of its pane there, blanks in their colours too (capture-pane leaves out
   // cells that were only erased).
   void Start(const Case& c) {
-    const std::string program = "env TERM=" + std::string(c.term) + " " + Quoted(c.program->path) +
+    const std::string variables = c.knownByTermAlone ? "-u TMUX -u STY XTERM_VERSION='XTerm(379)' " : "";
+    const std::string program = "env " + variables + "TERM=" + std::string(c.term) + " " + Quoted(c.program->path) +
                                 "; echo \"exit $?\"; exec sleep 600";
     std::string pane = "sh -c " + Quoted(program);
     if (std::string(c.multiplexer) == "screen")
@@ -237,6 +242,10 @@ std::vector<Case> AllCases() {
   for (const char* multiplexer : {"tmux", "screen"})
     for (const char* term : {"tmux-256color", "screen", "screen-256color", "xterm-256color", "putty"})
       for (const Program* program : {&kDemo, &kLogin, &kAddressForm}) cases.push_back({multiplexer, term, program});
+  for (const char* term : {"tmux-256color", "screen", "screen-256color", "screen.xterm-256color", "xterm-256color"})
+    cases.push_back({"tmux", term, &kDemo, {kCols, kPaneRows}, true});
+  for (const char* term : {"screen", "screen-256color", "screen.xterm-256color"})
+    cases.push_back({"screen", term, &kDemo, {kCols, kPaneRows}, true});
   // A fixed screen sits at the top left of a window of any larger size and
   // looks the same there; one that follows the window fills it.
   for (const ScreenSize pane : {ScreenSize{kCols, kRows}, ScreenSize{100, 30}, ScreenSize{132, 43}})

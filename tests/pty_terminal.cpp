@@ -340,6 +340,8 @@ termios PtyTerminal::Modes() const {
   return now;
 }
 
+void PtyTerminal::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
+
 bool PtyTerminal::ModesRestored() const {
   const termios now = Modes();
   return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag && now.c_lflag == before_.c_lflag &&

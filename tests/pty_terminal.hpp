@@ -96,6 +96,8 @@ class PtyTerminal {
   termios Modes() const;
   const termios& ModesBefore() const { return before_; }
   bool ModesRestored() const;
+  // Sets the pty's modes, as a shell sets its own when its job stops.
+  void SetModes(const termios& modes);
   // Modes back, cursor visible, the last cursor shape sent the default one,
   // and keypad-transmit mode (xterm's DECCKM) reset if it was set.
   bool TerminalRestored() const;

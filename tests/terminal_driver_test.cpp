@@ -238,6 +238,14 @@ TEST_F(TerminalDriver, APasteHoldingAStrayStringIntroducerLosesNoKey) {
   EXPECT_EQ(got, want);
 }
 
+// A late reply to a query made before the program started (the background
+// colour, a clipboard) arrives in one read between two keys: it is no key.
+TEST_F(TerminalDriver, AReplyBetweenKeysIsNoKey) {
+  Type("a\x1b]11;rgb:ffff/ffff/dddd\x1b\\\x1b]52;c;c2VjcmV0IHBhc3N3b3Jk\ab");
+  EXPECT_EQ(console_->NextKeyReport(), CharKey('a'));
+  EXPECT_EQ(console_->NextKeyReport(), CharKey('b'));
+}
+
 // A setup step that fails is an exception that says which, and leaves
 // nothing marked in use: the next console on a real terminal sets up.
 TEST_F(TerminalDriver, AFailedSetupThrowsAndLeavesTheTerminalFree) {
