@@ -41,6 +41,12 @@ void WriteAll(int fd, std::string_view bytes) {
 
 std::string SizeText(ScreenSize size) { return std::to_string(size.cols) + " x " + std::to_string(size.rows); }
 
+// A shape set during the run must be given back at its end; where nothing
+// gives the terminal's own shape back, the program leaves it alone.
+bool SetsCursorShapes(const TerminalOptions& options) {
+  return options.cursorShapes && !options.cursorShapeReset.empty();
+}
+
 }  // namespace
 
 struct TerminalConsole::Impl {
@@ -50,7 +56,7 @@ struct TerminalConsole::Impl {
         options(opts),
         decoder(opts.utf8, std::chrono::milliseconds(opts.escapeWaitMs)),
         renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole, opts.colours,
-                               opts.eraseChars, opts.cursorShapes, opts.cursorVisibility, opts.lineColumnMoves,
+                               opts.eraseChars, SetsCursorShapes(opts), opts.cursorVisibility, opts.lineColumnMoves,
                                opts.repeat, opts.decGraphics, opts.insertDelete, opts.repeatNonAscii}) {}
 
   void EnsureSetUp();
@@ -167,7 +173,7 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
   if (options.decGraphics) bytes += "\x1b(B";  // the shell's text in ASCII again
   if (options.kittyKeyboard) bytes += "\x1b[<u";
   if (options.metaSendsEscape) bytes += "\x1b[?1036r";  // XTRESTORE
-  if (options.cursorShapes) bytes += options.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  if (SetsCursorShapes(options)) bytes += options.cursorShapeReset;
   if (options.cursorVisibility) bytes += "\x1b[?25h";
   // Leave the cursor on the line under the drawn screen so the shell's prompt
   // does not overwrite it, and give the rows below it the default colours

@@ -152,16 +152,16 @@ class DemoFaults : public DemoLoad, public ::testing::WithParamInterface<FaultCa
 TEST_P(DemoFaults, TerminalRestoredWhileTheEditorWaits) {
   const FaultCase& c = GetParam();
   Start();
-  pty_.Send("\x1b[2~");  // insert mode: a block cursor that must not survive
+  pty_.Send("\x1b[2~");  // insert mode's block, then overwrite mode's underline:
+  pty_.Settle();          // shapes of the program's own, unlike xterm's steady block
+  pty_.Send("\x1b[2~");
   pty_.Settle();
   kill(pty_.Pid(), c.signal);
   const int status = pty_.WaitExit();
   ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " " << status;
   EXPECT_EQ(WTERMSIG(status), c.signal);
-  EXPECT_TRUE(pty_.TerminalRestored());
+  EXPECT_TRUE(pty_.TerminalRestored()) << "the terminal's own cursor shape not given back";
   EXPECT_TRUE(pty_.CursorVisible());
-  const std::string& out = pty_.Output();
-  EXPECT_GT(out.rfind("\x1b[0 q"), out.rfind("\x1b[2 q")) << "default cursor shape not restored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DemoFaults,

@@ -53,7 +53,7 @@ TEST_F(TerminalE2E, GlyphsColoursAndCursorMatchTheModelThroughWritesAndScrolls) 
   EXPECT_TRUE(pty_.TerminalRestored());
   EXPECT_TRUE(pty_.CursorVisible());
   EXPECT_EQ(pty_.CursorRow(), 25);  // below the drawn screen, which scrolled up one line
-  EXPECT_NE(pty_.Output().find("\x1b[0 q"), std::string::npos);
+  EXPECT_NE(pty_.Output().find(PtyTerminal::kXtermShapeReset), std::string::npos);
 }
 
 TEST_F(TerminalE2E, ResizeRepaintsAndATooSmallTerminalShowsANotice) {
