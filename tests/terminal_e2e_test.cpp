@@ -6,6 +6,9 @@
 #include <vterm.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <fieldedit/console/memory_console.hpp>
 #include "probe_scenes.hpp"
@@ -202,6 +205,57 @@ TEST_F(TerminalE2E, ErrorReportWaitsForOneKeyAndExits255) {
   EXPECT_EQ(WEXITSTATUS(status), 255);
   EXPECT_TRUE(pty_.TerminalRestored());
 }
+
+struct StopReportCase {
+  const char* name;
+  bool alternateScreen;
+  bool standardErrorInAFile;
+  std::string Name() const { return name; }
+};
+
+class StopReportOnStandardError : public ::testing::TestWithParam<StopReportCase> {};
+
+// The report goes with the alternate screen, so its message line is told
+// again once the shell's screen is back; on the main screen it stays in
+// sight, and is told again only to a standard error elsewhere.
+TEST_P(StopReportOnStandardError, TellsTheReportOnceWhereItWouldBeLost) {
+  const StopReportCase& c = GetParam();
+  const std::string file = ::testing::TempDir() + "fieldedit-stop-report-" + std::to_string(getpid());
+  std::remove(file.c_str());
+  PtyTerminal pty;
+  pty.Start({"/bin/sh", "-c",
+             std::string("exec ") + FIELDEDIT_PROBE_PATH + " error" + (c.alternateScreen ? " alternate" : "") +
+                 (c.standardErrorInAFile ? " 2>" + file : "")},
+            {std::string("TERMINFO=") + FIELDEDIT_TEST_TERMINFO});
+  ASSERT_TRUE(pty.WaitForText(13, "Press any key to return to system")) << pty.Dump();
+  pty.Send("k");
+  const int status = pty.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  const std::string report = "Illegal function call in Probe";
+  const std::string& out = pty.Output();
+  std::ifstream told(file);
+  const std::string inFile((std::istreambuf_iterator<char>(told)), {});
+  std::remove(file.c_str());
+  if (c.standardErrorInAFile) {
+    EXPECT_EQ(inFile, report + "\n");
+    EXPECT_EQ(out.find(report), out.rfind(report)) << "shown on the terminal more than once";
+  } else if (c.alternateScreen) {
+    const std::size_t back = out.rfind("\x1b[?1049l");
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_EQ(out.substr(back + 8), report + "\r\n") << ::testing::PrintToString(out.substr(back));
+  } else {
+    EXPECT_EQ(out.find(report), out.rfind(report)) << "told twice on the same screen";
+  }
+  EXPECT_NE(out.find(report), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StopReportOnStandardError,
+                         ::testing::Values(StopReportCase{"AlternateScreen", true, false},
+                                           StopReportCase{"AlternateScreenStandardErrorInAFile", true, true},
+                                           StopReportCase{"MainScreen", false, false},
+                                           StopReportCase{"MainScreenStandardErrorInAFile", false, true}),
+                         CaseTestName());
 
 TEST_F(TerminalE2E, KeysArriveAsPcReportsWithImmediateAndDelayedEsc) {
   StartProbe("keys");
