@@ -64,9 +64,14 @@ struct TerminalConsole::Impl {
   void EnterOurMode();
   void UpdateRestoreBytes();
   void Restore();
+  bool LeavesScreenAbove() const { return renderer.Drawn() && !tooSmall; }
   bool ReadTerminalSize();
   void TerminalResized();
+  bool TooSmallFor(ScreenSize screen) const {
+    return terminalSize && (terminalSize->cols < screen.cols || terminalSize->rows < screen.rows);
+  }
   void CheckSize(ScreenSize screen);
+  void TakeTypeAhead();
   ScreenSize ScreenShown() const { return lastScreen ? lastScreen->Size() : ScreenSize{}; }
   void Resume();
   void ShowNotice(ScreenSize terminal, ScreenSize screen);
@@ -84,10 +89,11 @@ struct TerminalConsole::Impl {
   Renderer renderer;
   bool setUp = false;
   // The terminal has fewer rows or columns than the screen: a notice shows
-  // instead, and keys wait until it is large enough.
+  // instead. Keys typed before it showed wait until the terminal is large
+  // enough; those typed while it shows are not the hidden screen's.
   bool tooSmall = false;
   bool noticeShown = false;
-  bool restoreDrawn = false;
+  bool restoreUnderScreen = false;  // the restore bytes leave the cursor under the drawn screen
   int restoreRows = kRows;  // the screen's height the restore bytes leave the cursor under
   std::optional<ScreenSize> terminalSize;  // unknown when the terminal does not tell
   // The terminal changed size: the next key report is the resize report,
@@ -180,15 +186,15 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
   // back (the first clear painted the whole window in the screen colours).
   // On the alternate screen, leaving it gives the shell's screen back; the
   // move comes first all the same, for a terminal that has none (GNU screen
-  // without altscreen on).
+  // without altscreen on). A notice leaves the cursor under itself.
   restoreRows = ScreenShown().rows;
-  if (renderer.Drawn()) bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
+  restoreUnderScreen = LeavesScreenAbove();
+  if (restoreUnderScreen) bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
   if (options.alternateScreen) bytes += "\x1b[?1049l";
   // Only a keypad string a caller made absurdly long could overrun the buffer.
   bytes.resize(std::min(bytes.size(), sizeof signalShared.restore));
   std::memcpy(signalShared.restore, bytes.data(), bytes.size());
   signalShared.restoreLength = bytes.size();
-  restoreDrawn = renderer.Drawn();
 }
 
 void TerminalConsole::Impl::Restore() {
@@ -232,21 +238,33 @@ bool TerminalConsole::Impl::ReadTerminalSize() {
 void TerminalConsole::Impl::TerminalResized() {
   ReadTerminalSize();
   renderer.Invalidate();
+  // Keys read with the resize were typed at the new size: at the screen,
+  // once it fits again.
+  tooSmall = tooSmall && TooSmallFor(ScreenShown());
   noticeShown = false;
   resizePending = true;
   sizeChanged = true;
 }
 
 // The notice shows once for each size that is too small; the screen is
-// repainted whole when the terminal is large enough again.
+// repainted whole when the terminal is large enough again, over the notice
+// also before the program's first clear.
 void TerminalConsole::Impl::CheckSize(ScreenSize screen) {
-  const bool small = terminalSize && (terminalSize->cols < screen.cols || terminalSize->rows < screen.rows);
-  if (small && !noticeShown) {
-    ShowNotice(*terminalSize, screen);
-    renderer.Invalidate();
-  }
+  const bool small = TooSmallFor(screen);
+  const bool showNotice = small && !noticeShown;
+  if (showNotice) TakeTypeAhead();
   noticeShown = small;
   tooSmall = small;
+  if (!showNotice) return;
+  ShowNotice(*terminalSize, screen);
+  renderer.RepaintWhole();
+  UpdateRestoreBytes();
+}
+
+// Keys that reached the terminal before the notice shows were typed at the
+// screen the user saw: they wait for it.
+void TerminalConsole::Impl::TakeTypeAhead() {
+  while (InputPending()) TakeInput();
 }
 
 void TerminalConsole::Impl::Resume() {
@@ -255,7 +273,9 @@ void TerminalConsole::Impl::Resume() {
   const pid_t foreground = tcgetpgrp(inputFd);
   if (foreground >= 0 && foreground != getpgrp()) return;
   EnterOurMode();
-  renderer.Invalidate();
+  // The shell had the terminal: on the alternate screen it comes back blank,
+  // on the main one it shows the shell's lines.
+  renderer.RepaintWhole();
   noticeShown = false;
   if (ReadTerminalSize()) TerminalResized();
   Draw();
@@ -270,7 +290,7 @@ void TerminalConsole::Impl::Draw() {
   out.clear();
   renderer.Render(*lastScreen, out);
   if (!out.empty()) WriteAll(outputFd, out);
-  if (renderer.Drawn() != restoreDrawn || lastScreen->Height() != restoreRows) UpdateRestoreBytes();
+  if (LeavesScreenAbove() != restoreUnderScreen || lastScreen->Height() != restoreRows) UpdateRestoreBytes();
 }
 
 void TerminalConsole::Impl::DrainWakes() {
@@ -336,7 +356,8 @@ void TerminalConsole::Impl::TakeInput() {
     const std::string_view bytes(buffer, static_cast<std::size_t>(n));
     if (tooSmall && bytes.find('\x03') != std::string_view::npos)
       throw TerminalSessionEnded(130, "interrupted while waiting for a terminal of " + SizeText(ScreenShown()));
-    decoder.Feed(bytes, KeyDecoder::Clock::now());
+    // Typed at the notice, not at the screen it hides: dropped.
+    if (!tooSmall) decoder.Feed(bytes, KeyDecoder::Clock::now());
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;

@@ -70,6 +70,14 @@ int Run(Console& console, const std::string& mode) {
     console.WaitKey();
     return 0;
   }
+  if (mode == "unclear") {
+    testing::DrawUnclearedScene(console);
+    console.WaitKey();
+    console.Locate(4, 5);
+    console.Write("continued");
+    console.WaitKey();
+    return 0;
+  }
   if (mode == "error") {
     testing::DrawFirstScene(console);
     RoutineScope scope("Probe");

@@ -196,11 +196,13 @@ TEST_F(DemoLoad, ResizedBelowTheScreenAndBack) {
   pty_.Settle();
   pty_.Resize(24, 79);
   ASSERT_TRUE(pty_.WaitForText(1, "Terminal too small: 79 x 24.")) << pty_.Dump();
-  pty_.Send("8");  // typed while the notice shows: kept for when the screen is back
+  pty_.Send("8");  // typed at the notice, not at the hidden field: dropped
   pty_.Settle();
   pty_.Resize(30, 100);
-  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TextAt(3, 44, 5) == "98   "; })) << pty_.Dump();
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TextAt(3, 44, 5) == "9    "; })) << pty_.Dump();
   EXPECT_EQ(pty_.TextAt(1, 12, 9), "`Velmorac");
+  pty_.Send("8");
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TextAt(3, 44, 5) == "98   "; })) << pty_.Dump();
 }
 
 TEST_F(DemoLoad, HangUpWhileTheEditorWaitsEndsWithoutSpinning) {

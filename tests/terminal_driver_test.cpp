@@ -100,6 +100,34 @@ TEST_F(TerminalDriver, AFixedConsoleLargerThanTheTerminalShowsTheNoticeWithItsSi
   EXPECT_EQ(Drain().find("too small"), std::string::npos);
 }
 
+// A key typed while the notice covers the screen is not the screen's: it is
+// dropped, and Ctrl C there ends the session with 130.
+TEST_F(TerminalDriver, AKeyTypedAtTheNoticeIsDroppedAndCtrlCEndsTheSession) {
+  Console large(*terminal_, ConsoleSize::Fixed({132, 43}));
+  large.ClearScreen();
+  EXPECT_EQ(large.InKey(), "");
+  ASSERT_NE(Drain().find("Terminal too small"), std::string::npos);
+  Type("x");
+  EXPECT_EQ(large.InKey(), "");
+  ResizeTo(140, 50);
+  Type("q");
+  EXPECT_EQ(large.NextKeyReport(), "q");
+  ResizeTo(80, 25);
+  std::string shown;
+  for (int k = 0; k < 10 && shown.find("Terminal too small") == std::string::npos; ++k) {
+    EXPECT_EQ(large.InKey(), "");
+    shown += Drain();
+  }
+  ASSERT_NE(shown.find("Terminal too small"), std::string::npos);
+  Type("\x03");
+  try {
+    large.NextKeyReport();
+    ADD_FAILURE() << "Ctrl C at the notice did not end the session";
+  } catch (const TerminalSessionEnded& ended) {
+    EXPECT_EQ(ended.Status(), 130);
+  }
+}
+
 TEST_F(TerminalDriver, PollingDoesNotCutAnEscapeSequenceShort) {
   EXPECT_EQ(console_->InKey(), "");
   Type("\x1b");

@@ -66,9 +66,13 @@ TEST_F(TerminalE2E, ResizeRepaintsAndATooSmallTerminalShowsANotice) {
   pty_.Resize(20, 60);
   ASSERT_TRUE(pty_.WaitForText(1, "Terminal too small: 60 x 20.")) << pty_.Dump();
   EXPECT_NE(pty_.RowText(2).find("needs at least 80 x 25"), std::string::npos);
-  pty_.Send("x");  // held while the notice shows
+  pty_.Send("x");  // typed at the notice: no key of the hidden screen's
   pty_.Settle();
   pty_.Resize(25, 80);
+  ASSERT_TRUE(pty_.WaitForText(2, "Hello")) << pty_.Dump();
+  pty_.Settle();
+  ExpectSameScreen(pty_, scenes_.first.GetConsole().Screen());
+  pty_.Send(" ");
   ASSERT_TRUE(pty_.WaitForText(12, "after the scroll")) << pty_.Dump();
   pty_.Settle();
   ExpectSameScreen(pty_, scenes_.second.GetConsole().Screen());
@@ -204,6 +208,67 @@ TEST_F(TerminalE2E, ErrorReportWaitsForOneKeyAndExits255) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
   EXPECT_TRUE(pty_.TerminalRestored());
+}
+
+// A program that has not cleared the screen owns only the cells it wrote,
+// until the terminal's content is lost: a stop gives the terminal to the
+// shell (on the alternate screen it comes back blank), so the continued
+// program paints every cell.
+TEST(UnclearedScreen, IsPaintedWholeAfterAStopOnEitherScreen) {
+  MemoryConsole model;
+  DrawUnclearedScene(model.GetConsole());
+  for (const bool alternate : {true, false}) {
+    PtyTerminal pty;
+    std::vector<std::string> argv = {FIELDEDIT_PROBE_PATH, "unclear"};
+    if (alternate) argv.push_back("alternate");
+    pty.Start(argv, {std::string("TERMINFO=") + FIELDEDIT_TEST_TERMINFO});
+    ASSERT_TRUE(pty.WaitForText(3, "    typed before the stop")) << pty.Dump();
+    pty.Settle();
+    kill(pty.Pid(), SIGTSTP);
+    ASSERT_TRUE(pty.WaitFor([&] { return pty.Stopped(); }));
+    pty.Feed("\r\n[1]+  Stopped    probe\r\n$ fg\r\n");  // what the shell says meanwhile
+    kill(pty.Pid(), SIGCONT);
+    ASSERT_TRUE(pty.WaitFor([&] { return !pty.ModesRestored(); })) << "raw mode not set up again";
+    pty.Settle();
+    SCOPED_TRACE(alternate ? "on the alternate screen" : "on the main screen");
+    EXPECT_EQ(pty.RowText(3).find("    typed before the stop"), 0u) << pty.Dump();
+    ExpectSameScreen(pty, model.GetConsole().Screen());
+    pty.Send("k");
+    ASSERT_TRUE(pty.WaitForText(4, "    continued")) << pty.Dump();
+    pty.Send("k");
+    EXPECT_EQ(WEXITSTATUS(pty.WaitExit()), 0);
+  }
+}
+
+// The notice clears the screen: once the terminal is large enough again the
+// program paints every cell over it, also before its first clear, and at
+// the end nothing of the notice is left for the shell's prompt. A key typed
+// at the notice is not the hidden screen's.
+TEST(UnclearedScreen, IsPaintedWholeOverTheNoticeAndTheNoticeLeavesNoTrace) {
+  MemoryConsole model;
+  DrawUnclearedScene(model.GetConsole());
+  PtyTerminal pty;
+  pty.Start({FIELDEDIT_PROBE_PATH, "unclear"}, {std::string("TERMINFO=") + FIELDEDIT_TEST_TERMINFO});
+  ASSERT_TRUE(pty.WaitForText(3, "    typed before the stop")) << pty.Dump();
+  pty.Settle();
+  pty.Resize(20, 70);
+  ASSERT_TRUE(pty.WaitForText(1, "Terminal too small: 70 x 20.")) << pty.Dump();
+  pty.Send("x");
+  pty.Settle();
+  pty.Resize(25, 80);
+  ASSERT_TRUE(pty.WaitForText(3, "    typed before the stop")) << pty.Dump();
+  pty.Settle();
+  ExpectSameScreen(pty, model.GetConsole().Screen());
+  pty.Send("k");
+  ASSERT_TRUE(pty.WaitForText(4, "    continued")) << pty.Dump();
+  pty.Send("k");
+  EXPECT_EQ(WEXITSTATUS(pty.WaitExit()), 0);
+  for (int row = 1; row <= 25; ++row)
+    for (const char* word : {"small", "needs", "Enlarge", "quit"})
+      EXPECT_EQ(pty.RowText(row).find(word), std::string::npos) << row << pty.Dump();
+  EXPECT_EQ(pty.CursorRow(), 25);
+  EXPECT_EQ(pty.CursorCol(), 1);
+  EXPECT_EQ(pty.RowText(25).find_first_not_of(' '), std::string::npos) << "the prompt's line is not blank";
 }
 
 struct StopReportCase {

@@ -43,6 +43,11 @@ class Renderer {
   // next render repaints every cell. A screen of another size than the last
   // one is repainted whole as well.
   void Invalidate();
+  // What the terminal shows is not the program's at all (it came back from
+  // a stop, or a notice covered it): the next render clears it and paints
+  // every cell, also before the program's first clear, and the program owns
+  // the screen from then on.
+  void RepaintWhole();
   // What the terminal is known to show, for tests.
   const std::vector<Cell>& Shown() const { return shown_; }
   bool Drawn() const { return drawn_; }
