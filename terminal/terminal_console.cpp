@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,6 +40,13 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+// A burst of SIGWINCH (a multiplexer re-attaching, a window manager's
+// resize, a program signalling its group) is one change: the terminal's
+// size is taken, and the screen laid out and drawn, once no further one has
+// come for this long. A live resize sends one per frame of the window
+// manager (16 ms at 60 Hz), so each of its steps still shows.
+constexpr auto kResizeSettle = std::chrono::milliseconds(10);
+
 std::string SizeText(ScreenSize size) { return std::to_string(size.cols) + " x " + std::to_string(size.rows); }
 
 // A shape set during the run must be given back at its end; where nothing
@@ -66,6 +74,7 @@ struct TerminalConsole::Impl {
   void Restore();
   bool LeavesScreenAbove() const { return renderer.Drawn() && !tooSmall; }
   bool ReadTerminalSize();
+  void HeardResize();
   void TerminalResized();
   bool TooSmallFor(ScreenSize screen) const {
     return terminalSize && (terminalSize->cols < screen.cols || terminalSize->rows < screen.rows);
@@ -78,6 +87,7 @@ struct TerminalConsole::Impl {
   void Draw();
   std::optional<KeyReport> NextKey();
   int PollTimeout(bool wait) const;
+  bool ResizeSettling() const { return resizeHeard.has_value(); }
   bool AwaitInput(int timeoutMs);
   bool InputPending() const;
   void TakeInput();
@@ -100,6 +110,8 @@ struct TerminalConsole::Impl {
   // and the next frame is drawn even under type-ahead.
   bool resizePending = false;
   bool sizeChanged = false;
+  // The last SIGWINCH of a burst not yet taken.
+  std::optional<KeyDecoder::Clock::time_point> resizeHeard;
   // The screen of the Console that presented last; it outlives every call
   // that can repaint (a Console owns its screen and this backend).
   const ScreenState* lastScreen = nullptr;
@@ -299,11 +311,16 @@ void TerminalConsole::Impl::DrainWakes() {
   ssize_t n;
   while ((n = read(wakePipe[0], why, sizeof why)) > 0)
     for (ssize_t i = 0; i < n; ++i) (why[i] == 'w' ? resized : resumed) = true;
-  if (resumed) {
-    Resume();
-  } else if (resized) {
-    TerminalResized();
-  }
+  if (resized) HeardResize();
+  if (resumed) Resume();
+}
+
+// The size is read at once, so that keys typed at a terminal that has just
+// grown large enough are the screen's; the rest waits for the burst's end.
+void TerminalConsole::Impl::HeardResize() {
+  resizeHeard = KeyDecoder::Clock::now();
+  ReadTerminalSize();
+  tooSmall = tooSmall && TooSmallFor(ScreenShown());
 }
 
 // A complete key, or the sequence held back once a full escape wait has
@@ -311,6 +328,12 @@ void TerminalConsole::Impl::DrainWakes() {
 // the decoder first: a program slower than the escape wait never cuts a
 // sequence whose rest has already arrived.
 std::optional<KeyReport> TerminalConsole::Impl::NextKey() {
+  if (resizeHeard) {
+    // Keys wait for the screen laid out at the new size.
+    if (KeyDecoder::Clock::now() - *resizeHeard < kResizeSettle) return std::nullopt;
+    resizeHeard.reset();
+    TerminalResized();
+  }
   if (resizePending) {
     resizePending = false;
     return ExtendedKey(scan::kResize);
@@ -327,8 +350,14 @@ std::optional<KeyReport> TerminalConsole::Impl::NextKey() {
 
 int TerminalConsole::Impl::PollTimeout(bool wait) const {
   if (!wait) return 0;
-  if (tooSmall || !decoder.HasPartial()) return -1;
-  const auto left = decoder.EscapeDeadline() - KeyDecoder::Clock::now();
+  KeyDecoder::Clock::time_point deadline;
+  if (resizeHeard)
+    deadline = *resizeHeard + kResizeSettle;
+  else if (!tooSmall && decoder.HasPartial())
+    deadline = decoder.EscapeDeadline();
+  else
+    return -1;
+  const auto left = deadline - KeyDecoder::Clock::now();
   return static_cast<int>(std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0));
 }
 

@@ -80,6 +80,30 @@ TEST_F(TerminalE2E, ResizeRepaintsAndATooSmallTerminalShowsANotice) {
   EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
 }
 
+// Fifty SIGWINCH at an unchanged size, each sent once the last one's frame
+// had time to come: one burst, laid out and painted once when it is over.
+TEST_F(TerminalE2E, AStormOfResizesIsPaintedOnceAfterIt) {
+  StartProbe("draw");
+  ASSERT_TRUE(WaitFirstScene());
+  pty_.Settle();
+  const std::size_t before = pty_.Output().size();
+  for (int k = 0; k < 50; ++k) {
+    kill(pty_.Pid(), SIGWINCH);
+    pty_.Settle(1, 3);
+  }
+  pty_.Settle();
+  const std::string storm = pty_.Output().substr(before);
+  int paints = 0;
+  for (std::size_t at = storm.find("\x1b[2J"); at != std::string::npos; at = storm.find("\x1b[2J", at + 1)) ++paints;
+  EXPECT_GE(paints, 1) << "a resize must repaint: the terminal may have lost cells";
+  EXPECT_LE(paints, 3) << storm.size() << " bytes";
+  ExpectSameScreen(pty_, scenes_.first.GetConsole().Screen());
+  pty_.Send(" ");
+  ASSERT_TRUE(pty_.WaitForText(12, "after the scroll")) << pty_.Dump();
+  pty_.Send(" ");
+  EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
+}
+
 TEST_F(TerminalE2E, CtrlCWhileTheNoticeShowsEndsWithTheTerminalRestored) {
   pty_.Resize(24, 80);
   StartProbe("draw");
