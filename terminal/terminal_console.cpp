@@ -193,16 +193,21 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
   if (options.metaSendsEscape) bytes += "\x1b[?1036r";  // XTRESTORE
   if (SetsCursorShapes(options)) bytes += options.cursorShapeReset;
   if (options.cursorVisibility) bytes += "\x1b[?25h";
-  // Leave the cursor on the line under the drawn screen so the shell's prompt
-  // does not overwrite it, and give the rows below it the default colours
-  // back (the first clear painted the whole window in the screen colours).
-  // On the alternate screen, leaving it gives the shell's screen back; the
-  // move comes first all the same, for a terminal that has none (GNU screen
-  // without altscreen on). A notice leaves the cursor under itself.
+  // On the main screen, leave the cursor on the line under the drawn screen
+  // so the shell's prompt does not overwrite it, and give the rows below it
+  // the default colours back (the first clear painted the whole window in
+  // the screen colours); a notice leaves the cursor under itself. The
+  // alternate screen is left blank, with the cursor home: tmux, leaving it
+  // at another size than it was entered at, fits it to the old size first
+  // and keeps what does not fit (the rows above a cursor low down) above
+  // the shell's screen; a terminal without one (GNU screen with altscreen
+  // off) is left clear.
   restoreRows = ScreenShown().rows;
   restoreUnderScreen = LeavesScreenAbove();
-  if (restoreUnderScreen) bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
-  if (options.alternateScreen) bytes += "\x1b[?1049l";
+  if (options.alternateScreen)
+    bytes += "\x1b[H\x1b[2J\x1b[?1049l";
+  else if (restoreUnderScreen)
+    bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
   // Only a keypad string a caller made absurdly long could overrun the buffer.
   bytes.resize(std::min(bytes.size(), sizeof signalShared.restore));
   std::memcpy(signalShared.restore, bytes.data(), bytes.size());
