@@ -95,6 +95,7 @@ TEST_F(TerminalE2E, AStormOfResizesIsPaintedOnceAfterIt) {
   const std::string storm = pty_.Output().substr(before);
   int paints = 0;
   for (std::size_t at = storm.find("\x1b[2J"); at != std::string::npos; at = storm.find("\x1b[2J", at + 1)) ++paints;
+  std::printf("a storm of 50 SIGWINCH at 80 x 25: %zu bytes, %d full paints\n", storm.size(), paints);
   EXPECT_GE(paints, 1) << "a resize must repaint: the terminal may have lost cells";
   EXPECT_LE(paints, 3) << storm.size() << " bytes";
   ExpectSameScreen(pty_, scenes_.first.GetConsole().Screen());
