@@ -87,7 +87,6 @@ struct TerminalConsole::Impl {
   void Draw();
   std::optional<KeyReport> NextKey();
   int PollTimeout(bool wait) const;
-  bool ResizeSettling() const { return resizeHeard.has_value(); }
   bool AwaitInput(int timeoutMs);
   bool InputPending() const;
   void TakeInput();
