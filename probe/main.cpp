@@ -312,23 +312,31 @@ constexpr const char* kUsage =
     "reported as not measurable; what no report can tell (the shade's glyph) is\n"
     "drawn for the eye.\n";
 
-// --wait MS, 1..60000; false for anything else.
-bool ReadArguments(int argc, char** argv) {
+enum class Arguments { Probe, Help, Wrong };
+
+// Every argument is read first: --help (-h) wins wherever it stands, and
+// --wait MS takes 1..60000; anything else is wrong, also beside --help.
+Arguments ReadArguments(int argc, char** argv) {
+  bool help = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--wait") != 0 || i + 1 == argc) return false;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      help = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--wait") != 0 || i + 1 == argc) return Arguments::Wrong;
     char* end = nullptr;
     const long ms = std::strtol(argv[++i], &end, 10);
-    if (*end != '\0' || end == argv[i] || ms < 1 || ms > 60000) return false;
+    if (*end != '\0' || end == argv[i] || ms < 1 || ms > 60000) return Arguments::Wrong;
     replyTimeoutMs = static_cast<int>(ms);
   }
-  return true;
+  return help ? Arguments::Help : Arguments::Probe;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool help = argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
-  if (help || !ReadArguments(argc, argv)) {
+  if (const Arguments arguments = ReadArguments(argc, argv); arguments != Arguments::Probe) {
+    const bool help = arguments == Arguments::Help;
     std::fputs(kUsage, help ? stdout : stderr);
     return help ? 0 : 2;
   }

@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <system_error>
@@ -93,7 +94,7 @@ TEST_F(TerminalDriver, AFixedConsoleLargerThanTheTerminalShowsTheNoticeWithItsSi
   large.ClearScreen();
   Type("a");
   EXPECT_EQ(large.InKey(), "");  // keys wait while the notice shows
-  EXPECT_NE(Drain().find("Terminal too small: 80 x 25.\r\nfieldedit needs at least 132 x 43."), std::string::npos);
+  EXPECT_NE(Drain().find("Terminal too small: 80 x 25.\r\n"), std::string::npos);
   ResizeTo(140, 50);
   EXPECT_EQ(large.NextKeyReport(), "a");
   EXPECT_EQ(large.Size(), (ScreenSize{132, 43}));
@@ -125,6 +126,23 @@ TEST_F(TerminalDriver, AKeyTypedAtTheNoticeIsDroppedAndCtrlCEndsTheSession) {
     ADD_FAILURE() << "Ctrl C at the notice did not end the session";
   } catch (const TerminalSessionEnded& ended) {
     EXPECT_EQ(ended.Status(), 130);
+  }
+}
+
+// The notice names the program that needs the size: the name it gave the
+// driver, or else the one the process was started by.
+TEST_F(TerminalDriver, TheNoticeNamesTheProgram) {
+  for (const std::string given : {"", "order-entry"}) {
+    console_.reset();
+    terminal_.reset();
+    TerminalOptions options;
+    options.programName = given;
+    terminal_ = std::make_unique<TerminalConsole>(slave_, slave_, options);
+    Console large(*terminal_, ConsoleSize::Fixed({132, 43}));
+    large.ClearScreen();
+    large.InKey();
+    const std::string name = given.empty() ? program_invocation_short_name : given;
+    EXPECT_NE(Drain().find("\r\n" + name + " needs at least 132 x 43.\r\n"), std::string::npos) << name;
   }
 }
 

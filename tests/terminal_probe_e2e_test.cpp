@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -105,6 +107,35 @@ TEST(TerminalProbe, RefusesToRunWithoutATerminal) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// The command line is read whole before anything else: --help wins wherever
+// it stands (help on standard output, status 0), an argument it does not know
+// is an error (usage on standard error, status 2), even beside --help.
+TEST(TerminalProbe, ReadsItsWholeCommandLineAndHelpWins) {
+  struct Case {
+    std::string arguments;
+    int status;
+    bool helpOnStdout;
+  };
+  const Case cases[] = {{"--help", 0, true},           {"-h", 0, true},           {"--wait 1 --help", 0, true},
+                        {"--help --wait 1", 0, true},  {"--wait 1 -h", 0, true},  {"--wait 0 --help", 2, false},
+                        {"--bogus --help", 2, false},  {"--wait", 2, false},      {"--wait 60001", 2, false}};
+  for (const Case& c : cases) {
+    const std::string out = ::testing::TempDir() + "probe-args-" + std::to_string(getpid());
+    const std::string command =
+        std::string(FIELDEDIT_TERMINAL_PROBE_PATH) + " " + c.arguments + " </dev/null >" + out + ".out 2>" + out + ".err";
+    const int status = std::system(command.c_str());
+    std::ifstream outFile(out + ".out"), errFile(out + ".err");
+    const std::string stdoutText((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+    const std::string stderrText((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    std::remove((out + ".out").c_str());
+    std::remove((out + ".err").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+    EXPECT_EQ(Has(stdoutText, "Usage: fieldedit-probe"), c.helpOnStdout) << c.arguments << "\n" << stdoutText;
+    EXPECT_EQ(Has(stderrText, "Usage: fieldedit-probe"), !c.helpOnStdout) << c.arguments << "\n" << stderrText;
+  }
 }
 
 // tmux answers the cursor position reports for its pane itself; it may be
