@@ -42,6 +42,7 @@ struct Abilities {
   bool insertDelete = true;
   bool repeatNonAscii = false;
   std::string keypadOn = "\x1b[?1h\x1b=", keypadOff = "\x1b[?1l\x1b>";
+  std::string shapeReset{};  // none known unless an entry or a multiplexer says
 };
 
 constexpr const char* kNoKeypadMode = "";
@@ -144,13 +145,13 @@ bool DecGraphicsAbility(const Terminfo& entry) {
   return checkerBoard && designates;
 }
 
-// The keypad-transmit strings go into the restore bytes, which have room
-// for a short sequence only; a longer one is no real terminal's.
-constexpr std::size_t kMaxKeypadString = 24;
+// The keypad-transmit and cursor reset strings go into the restore bytes,
+// which have room for short sequences only; a longer one is no real terminal's.
+constexpr std::size_t kMaxRestoreString = 24;
 
-std::string KeypadString(const Terminfo& entry, const char* capability) {
+std::string RestoreString(const Terminfo& entry, const char* capability) {
   const std::string text = WithoutPadding(entry.String(capability).value_or(""));
-  return text.size() <= kMaxKeypadString ? text : "";
+  return text.size() <= kMaxRestoreString ? text : "";
 }
 
 Abilities EntryAbilities(const Terminfo& entry) {
@@ -166,8 +167,9 @@ Abilities EntryAbilities(const Terminfo& entry) {
   abilities.repeat = entry.String("rep").has_value();
   abilities.decGraphics = DecGraphicsAbility(entry);
   abilities.insertDelete = entry.String("ich") && entry.String("dch");
-  abilities.keypadOn = KeypadString(entry, "smkx");
-  abilities.keypadOff = KeypadString(entry, "rmkx");
+  abilities.keypadOn = RestoreString(entry, "smkx");
+  abilities.keypadOff = RestoreString(entry, "rmkx");
+  abilities.shapeReset = RestoreString(entry, "Se");
   if (abilities.keypadOn.empty() || abilities.keypadOff.empty()) abilities.keypadOn = abilities.keypadOff = "";
   return abilities;
 }
@@ -197,6 +199,9 @@ Multiplexer RunningInside(std::string_view term) {
 Abilities MultiplexerAbilities(Multiplexer multiplexer, const std::optional<Terminfo>& entry) {
   Abilities abilities = kXtermLike;  // REP only after ASCII and the DEC set's glyphs
   if (multiplexer == Multiplexer::GnuScreen) abilities.backgroundErase = abilities.repeat = false;
+  // tmux keeps each pane's cursor shape and takes 0 for its own default, the
+  // shape it then asks of the terminal outside with that one's Se.
+  if (multiplexer == Multiplexer::Tmux) abilities.shapeReset = "\x1b[0 q";
   // The keys as TERM's entry asks for them, which both multiplexers translate.
   if (entry) {
     const Abilities fromEntry = EntryAbilities(*entry);
@@ -248,6 +253,7 @@ TerminalOptions OptionsFromEnvironment(const EntryFinder& find) {
   options.insertDelete = abilities.insertDelete;
   options.keypadOn = abilities.keypadOn;
   options.keypadOff = abilities.keypadOff;
+  options.cursorShapeReset = options.linuxConsole ? "\x1b[?0c" : abilities.shapeReset;
   // Neither multiplexer takes xterm's Alt mode or the kitty protocol, nor
   // passes them on to the terminal outside.
   const bool multiplexed = RunningInside(term) != Multiplexer::None;
