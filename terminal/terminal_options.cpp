@@ -99,18 +99,23 @@ struct KnownFamily {
   const char* variable;         // set by the terminal (nullptr for none)
   bool cursorShapes;            // takes DECSCUSR
   bool repeatNonAscii;          // REP repeats a glyph outside ASCII
+  // What gives back the shape the user configured where the entry has no
+  // Se: these terminals take DECSCUSR 0 as "the configured shape", while
+  // rxvt-unicode and mlterm take it as a blinking block, so nothing is
+  // known that restores theirs ("" for none).
+  std::string_view shapeReset;
 };
 
 constexpr KnownFamily kKnownFamilies[] = {
-    {"xterm-kitty", "KITTY_WINDOW_ID", true, true},    // checked in kitty 0.26.5
-    {"alacritty", "ALACRITTY_WINDOW_ID", true, true},  // checked in alacritty 0.11.0
-    {"foot", nullptr, true, true},                     // checked in foot 1.13.1
-    {"st-", nullptr, true, true},                      // checked in st 0.9
-    {"mlterm", "MLTERM", true, true},                  // checked in mlterm 3.9.0
-    {"rxvt-unicode", nullptr, true, false},            // checked in rxvt-unicode 9.30: no REP at all
-    {"vte", "VTE_VERSION", true, true},                // checked in VTE 0.70.6 (sakura, xfce4-terminal)
-    {"konsole", "KONSOLE_VERSION", true, true},        // checked in Konsole 22.12.3
-    {"", "XTERM_VERSION", true, true},                 // checked in xterm 379
+    {"xterm-kitty", "KITTY_WINDOW_ID", true, true, "\x1b[0 q"},    // checked in kitty 0.26.5
+    {"alacritty", "ALACRITTY_WINDOW_ID", true, true, "\x1b[0 q"},  // checked in alacritty 0.11.0
+    {"foot", nullptr, true, true, "\x1b[0 q"},                     // checked in foot 1.13.1
+    {"st-", nullptr, true, true, ""},                              // checked in st 0.9
+    {"mlterm", "MLTERM", true, true, ""},                          // checked in mlterm 3.9.0
+    {"rxvt-unicode", nullptr, true, false, ""},                    // checked in rxvt-unicode 9.30: no REP at all
+    {"vte", "VTE_VERSION", true, true, "\x1b[0 q"},                // checked in VTE 0.70.6 (sakura, xfce4-terminal)
+    {"konsole", "KONSOLE_VERSION", true, true, ""},                // checked in Konsole 22.12.3
+    {"", "XTERM_VERSION", true, true, ""},                         // checked in xterm 379
 };
 
 const KnownFamily* FamilyOf(std::string_view term) {
@@ -126,6 +131,7 @@ void AddWhatTerminfoCannotSay(Abilities& abilities, std::string_view term) {
   if (!family) return;
   abilities.cursorShapes = abilities.cursorShapes || family->cursorShapes;
   abilities.repeatNonAscii = abilities.repeat && family->repeatNonAscii;
+  if (abilities.shapeReset.empty()) abilities.shapeReset = family->shapeReset;
 }
 
 std::string WithoutPadding(std::string text) {

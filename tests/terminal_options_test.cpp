@@ -235,6 +235,10 @@ TEST(OptionsFromTerm, CursorShapeResetIsTheEntrysOrNone) {
       {"mlterm", {}, ""},                      {"linux", {}, "\x1b[?0c"},
       {"screen-256color", kInTmux, "\x1b[0 q"}, {"tmux-256color", {}, "\x1b[0 q"},
       {"xterm-256color", kInScreen, ""},
+      // No Se in the entry: the terminals that take 0 for the shape the user
+      // configured get it, as a name with no entry does.
+      {"xterm-kitty", {}, "\x1b[0 q"},         {"alacritty", {}, "\x1b[0 q"},
+      {"xterm-kitty-unlisted", {}, "\x1b[0 q"}, {"rxvt-unicode-unlisted", {}, ""},
   };
   for (const Case& c : cases) {
     ScopedEnv env(Environment(c.term, c.variables));
