@@ -39,7 +39,7 @@ cmake --build "$work/consumer" >/dev/null
 "$work/consumer/consumer"
 pc=$(dirname "$(find "$root/usr/lib" -name fieldedit.pc)")
 # PKG_CONFIG_LIBDIR replaces the default search path: the root alone.
-c++ -std=c++20 "$source/tests/consumer/main.cpp" $(PKG_CONFIG_LIBDIR=$pc pkg-config --cflags --libs fieldedit) \
+c++ "$source/tests/consumer/main.cpp" $(PKG_CONFIG_LIBDIR=$pc pkg-config --cflags --libs fieldedit) \
   -o "$work/pkgconfig-consumer"
 "$work/pkgconfig-consumer"
 
