@@ -67,7 +67,8 @@ TEST(DialogPlainLines, DebconfWithAccessible) {
   const std::pair<const char*, const char*> answers[] = {
       {"Your name?", "ada\r"}, {"A secret?", "s3cret\r"}, {"Do you agree?", "n\r"},
       {"Which colour?", "2\r"}, {"Which fruits?", "1 3\r"}, {"Marked: 1, 2, 3.", "\r"}};
-  for (const auto& [question, answer] : answers) {
+  for (const auto& [questionText, answer] : answers) {
+    const std::string question = questionText;  // a lambda may not capture a structured binding (clang)
     ASSERT_TRUE(pty.WaitFor([&] { return pty.Output().find(question) != std::string::npos; }, 20000))
         << question << "\n" << pty.Output();
     ASSERT_TRUE(pty.WaitFor([&] { return pty.Output().rfind(": ") + 2 == pty.Output().size(); }, 20000))
