@@ -115,7 +115,8 @@ int RunRequestOnLines(const Request& request, const std::string& reason) {
   int status = 0;
   {
     FdLines lines(STDIN_FILENO, output);
-    status = RunOnLines(kName, BoxProgram(request, outcome, refusal), lines, reason, ConsoleSize::Fixed(kLargestScreen));
+    status =
+        RunOnLines(kName, BoxProgram(request, outcome, refusal), lines, reason, ConsoleSize::Fixed(kLargestScreen));
   }
   if (tty >= 0) close(tty);
   return Finish(request, status, refusal, outcome);

@@ -140,7 +140,8 @@ bool AskYesNo(Console& console, const std::string& question, Colours colours) {
   for (const std::string& line : lines) window.lines.push_back(std::string(1, ' ').append(FromCp437(line)));
   window.colours = colours;
   window.placement = Placement::Centred();
-  if (LineChannel* channel = console.Lines()) return AskLinesYesNo(*channel, question, std::nullopt) == YesNoAnswer::Yes;
+  if (LineChannel* channel = console.Lines())
+    return AskLinesYesNo(*channel, question, std::nullopt) == YesNoAnswer::Yes;
   const Key answer = AskWindow(console, window, {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)});
   return answer.IsChar('y') || answer.IsChar('Y');
 }

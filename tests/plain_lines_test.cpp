@@ -93,27 +93,25 @@ TEST_P(PlainLinesReasonTest, NamesWhatTurnedItOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainLinesReasonTest,
-    ::testing::Values(ReasonCase{"Screen", PlainLineMode::WhenAsked, {{"TERM", "xterm"}}, std::nullopt},
-                      ReasonCase{"Accessible", PlainLineMode::WhenAsked, {{"TERM", "xterm"}, {"ACCESSIBLE", "1"}},
-                                 "ACCESSIBLE=1"},
-                      ReasonCase{"AccessibleOff", PlainLineMode::WhenAsked, {{"TERM", "xterm"}, {"ACCESSIBLE", "0"}},
-                                 std::nullopt},
-                      ReasonCase{"AccessibleYes", PlainLineMode::WhenAsked,
-                                 {{"TERM", "xterm"}, {"ACCESSIBLE", "yes"}}, std::nullopt},
-                      ReasonCase{"Dumb", PlainLineMode::WhenAsked, {{"TERM", "dumb"}}, "TERM is dumb"},
-                      ReasonCase{"DumbAccessibleOff", PlainLineMode::WhenAsked, {{"TERM", "dumb"}, {"ACCESSIBLE", "0"}},
-                                 "TERM is dumb"},
-                      ReasonCase{"Unset", PlainLineMode::WhenAsked, {}, "TERM is unset"},
-                      ReasonCase{"Empty", PlainLineMode::WhenAsked, {{"TERM", ""}}, "TERM is unset"},
-                      ReasonCase{"ProgramAsks", PlainLineMode::Always, {{"TERM", "xterm"}}, "the program asks for it"},
-                      ReasonCase{"ProgramHasNone", PlainLineMode::Never, {{"ACCESSIBLE", "1"}}, std::nullopt}),
+    ::testing::Values(
+        ReasonCase{"Screen", PlainLineMode::WhenAsked, {{"TERM", "xterm"}}, std::nullopt},
+        ReasonCase{"Accessible", PlainLineMode::WhenAsked, {{"TERM", "xterm"}, {"ACCESSIBLE", "1"}}, "ACCESSIBLE=1"},
+        ReasonCase{"AccessibleOff", PlainLineMode::WhenAsked, {{"TERM", "xterm"}, {"ACCESSIBLE", "0"}}, std::nullopt},
+        ReasonCase{"AccessibleYes", PlainLineMode::WhenAsked, {{"TERM", "xterm"}, {"ACCESSIBLE", "yes"}}, std::nullopt},
+        ReasonCase{"Dumb", PlainLineMode::WhenAsked, {{"TERM", "dumb"}}, "TERM is dumb"},
+        ReasonCase{
+            "DumbAccessibleOff", PlainLineMode::WhenAsked, {{"TERM", "dumb"}, {"ACCESSIBLE", "0"}}, "TERM is dumb"},
+        ReasonCase{"Unset", PlainLineMode::WhenAsked, {}, "TERM is unset"},
+        ReasonCase{"Empty", PlainLineMode::WhenAsked, {{"TERM", ""}}, "TERM is unset"},
+        ReasonCase{"ProgramAsks", PlainLineMode::Always, {{"TERM", "xterm"}}, "the program asks for it"},
+        ReasonCase{"ProgramHasNone", PlainLineMode::Never, {{"ACCESSIBLE", "1"}}, std::nullopt}),
     CaseTestName());
 
 // One field of every kind, with labels, help and validators.
 Form EveryKindOfField() {
   Form form;
   form.title = "Sign up";
-  form.labels = {{2, 1, "Name:", {}}, {3, 1, "Age:", {}}, {4, 1, "Colour:", {}},
+  form.labels = {{2, 1, "Name:", {}},  {3, 1, "Age:", {}},      {4, 1, "Colour:", {}},
                  {5, 1, "Phone:", {}}, {6, 1, "Password:", {}}, {7, 1, "Code:", {}}};
   Field name{.row = 2, .col = 12, .length = 10, .help = "as on your card"};
   name.validate = [](const std::string& text) -> std::optional<std::string> {
@@ -192,23 +190,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FormCase{"EveryField",
                  "\nAnn\n2x\n200\n42\n3\n5551234\nsecret\n",
-                 Join({Typed("Ann"), kEnterKeys, {ExtendedKey(scan::kCtrlF3)}, Typed("42"), kEnterKeys, Typed("B"),
-                       kEnterKeys, Typed("5551234"), kEnterKeys, Typed("secret"), kEnterKeys, kEnterKeys}),
-                 {kHeader, "Sign up\n", "Name (as on your card): ", "A name, please.\n",
-                  "Name (as on your card): ", "Age [18]: ", "The field does not take \"x\" there.\n", "Age [18]: ",
-                  "Age [200]: ", "Colour, one of:\n  1. Red\n  2. Green\n  3. Blue\n [Red]: ", "Phone: ",
-                  "Password: ", "Code: X1 (read only)\n"}},
-        FormCase{"EnterKeepsTexts", "Ann\n\nGreen\n\n\n",
-                 Join({Typed("Ann"), kEnterKeys, kEnterKeys, Typed("G"), kEnterKeys, kEnterKeys, kEnterKeys,
+                 Join({Typed("Ann"),
+                       kEnterKeys,
+                       {ExtendedKey(scan::kCtrlF3)},
+                       Typed("42"),
+                       kEnterKeys,
+                       Typed("B"),
+                       kEnterKeys,
+                       Typed("5551234"),
+                       kEnterKeys,
+                       Typed("secret"),
+                       kEnterKeys,
                        kEnterKeys}),
-                 {"Age [18]: ", "Colour, one of:"}},
-        FormCase{"FormValidatorAsksAgain", "Root\n\n\n\n\nBea\n",
-                 Join({Typed("Root"), kEnterKeys, kEnterKeys, kEnterKeys, kEnterKeys, kEnterKeys, kEnterKeys,
-                       {ExtendedKey(scan::kCtrlF3)}, Typed("Bea"), {ExtendedKey(scan::kCtrlF10)}}),
+                 {kHeader, "Sign up\n", "Name (as on your card): ", "A name, please.\n",
+                  "Name (as on your card): ", "Age [18]: ", "The field does not take \"x\" there.\n",
+                  "Age [18]: ", "Age [200]: ", "Colour, one of:\n  1. Red\n  2. Green\n  3. Blue\n [Red]: ", "Phone: ",
+                  "Password: ", "Code: X1 (read only)\n"}},
+        FormCase{
+            "EnterKeepsTexts",
+            "Ann\n\nGreen\n\n\n",
+            Join({Typed("Ann"), kEnterKeys, kEnterKeys, Typed("G"), kEnterKeys, kEnterKeys, kEnterKeys, kEnterKeys}),
+            {"Age [18]: ", "Colour, one of:"}},
+        FormCase{"FormValidatorAsksAgain",
+                 "Root\n\n\n\n\nBea\n",
+                 Join({Typed("Root"),
+                       kEnterKeys,
+                       kEnterKeys,
+                       kEnterKeys,
+                       kEnterKeys,
+                       kEnterKeys,
+                       kEnterKeys,
+                       {ExtendedKey(scan::kCtrlF3)},
+                       Typed("Bea"),
+                       {ExtendedKey(scan::kCtrlF10)}}),
                  {"That name is taken.\n", "Name (as on your card) [Root]: "}},
         FormCase{"EndOfInputIsEsc", "Ann\n", Join({Typed("Ann"), kEnterKeys, {CharKey(kEsc)}}), {"Age [18]: "}},
-        FormCase{"TooLong", "Annabelle Lee\nAnn\n",
-                 Join({Typed("Ann"), kEnterKeys, {CharKey(kEsc)}}), {"At most 10 characters.\n"}}),
+        FormCase{"TooLong",
+                 "Annabelle Lee\nAnn\n",
+                 Join({Typed("Ann"), kEnterKeys, {CharKey(kEsc)}}),
+                 {"At most 10 characters.\n"}}),
     CaseTestName());
 
 TEST(PlainForm, SecretIsReadWithoutEcho) {
@@ -235,7 +255,8 @@ TEST(PlainForm, SecretIsReadWithoutEcho) {
   char buffer[256];
   termios masterModes{};
   tcgetattr(master, &masterModes);
-  for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+    shown.append(buffer, static_cast<std::size_t>(got));
   close(master);
   EXPECT_EQ(shown.find("hunter2"), std::string::npos) << shown;
 }
@@ -273,21 +294,35 @@ TEST_P(PlainList, GivesTheScreenModesResult) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainList,
     ::testing::Values(
-        ListCase{"MenuByNumber", ListKind::Menu, "2\n", {ExtendedKey(scan::kDown), CharKey(kEnter)},
+        ListCase{"MenuByNumber",
+                 ListKind::Menu,
+                 "2\n",
+                 {ExtendedKey(scan::kDown), CharKey(kEnter)},
                  "1. apple  red\n2. banana  yellow\n3. cherry  dark\n"},
         ListCase{"MenuByHotKey", ListKind::Menu, "c\n", {CharKey('c'), CharKey(kEnter)}, "Enter takes 1"},
         ListCase{"MenuDefault", ListKind::Menu, "\n", {CharKey(kEnter)}, "Enter takes 1"},
-        ListCase{"MenuRefusesThenTakes", ListKind::Menu, "9\nx\n3\n", {ExtendedKey(scan::kEnd), CharKey(kEnter)},
+        ListCase{"MenuRefusesThenTakes",
+                 ListKind::Menu,
+                 "9\nx\n3\n",
+                 {ExtendedKey(scan::kEnd), CharKey(kEnter)},
                  "No item 9.\n"},
         ListCase{"MenuEndOfInput", ListKind::Menu, "", {CharKey(kEsc)}, "Choose a number (1-3)"},
-        ListCase{"RadioByNumber", ListKind::Radio, "3\n",
-                 {ExtendedKey(scan::kEnd), CharKey(' '), CharKey(kEnter)}, "2. (*) banana  yellow\n"},
+        ListCase{"RadioByNumber",
+                 ListKind::Radio,
+                 "3\n",
+                 {ExtendedKey(scan::kEnd), CharKey(' '), CharKey(kEnter)},
+                 "2. (*) banana  yellow\n"},
         ListCase{"RadioKeeps", ListKind::Radio, "\n", {CharKey(kEnter)}, "Enter keeps the marks"},
-        ListCase{"CheckToggles", ListKind::Check, "1 3\n2,3\n\n",
+        ListCase{"CheckToggles",
+                 ListKind::Check,
+                 "1 3\n2,3\n\n",
                  {CharKey(' '), ExtendedKey(scan::kDown), ExtendedKey(scan::kDown), CharKey(' '),
                   ExtendedKey(scan::kUp), CharKey(' '), ExtendedKey(scan::kDown), CharKey(' '), CharKey(kEnter)},
                  "Marked: 1, 2, 3.\nNumbers or first letters to mark or unmark (1-3); Enter when done: Marked: 1.\n"},
-        ListCase{"CheckByHotKey", ListKind::Check, "a\n\n", {CharKey('a'), CharKey(' '), CharKey(kEnter)},
+        ListCase{"CheckByHotKey",
+                 ListKind::Check,
+                 "a\n\n",
+                 {CharKey('a'), CharKey(' '), CharKey(kEnter)},
                  "2. [X] banana  yellow\n"},
         ListCase{"CheckEndOfInput", ListKind::Check, "1\n", {CharKey(' '), CharKey(kEsc)}, "Marked: 1, 2.\n"}),
     CaseTestName());
@@ -295,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlainWindow, PrintsTheTextAndWaitsForEnter) {
   Key key;
   const PlainRun run = RunPlain("\n", [&](Console& console) {
-    key = ShowWindow(console, Window{.top = 5, .bottom = 8, .left = 10, .right = 40, .lines = {"", " Saved.  ", " 3 files"}});
+    key = ShowWindow(console,
+                     Window{.top = 5, .bottom = 8, .left = 10, .right = 40, .lines = {"", " Saved.  ", " 3 files"}});
     return 0;
   });
   EXPECT_TRUE(key.IsChar(kEnter));

@@ -63,9 +63,9 @@ PlainRun RunOnPlainLines(const Request& request, const std::string& answers) {
 struct PlainBoxCase {
   const char* name;
   std::vector<std::string> args;
-  std::string answers;           // the plain mode's lines
-  std::vector<KeyReport> keys;   // the same on the screen
-  std::string said;              // a part of the transcript
+  std::string answers;          // the plain mode's lines
+  std::vector<KeyReport> keys;  // the same on the screen
+  std::string said;             // a part of the transcript
 };
 
 class PlainBox : public ::testing::TestWithParam<PlainBoxCase> {};
@@ -89,14 +89,14 @@ TEST_P(PlainBox, GivesTheScreensResult) {
   }
 }
 
-const std::vector<std::string> kMenu = {"--title", "Fruit", "--menu", "Pick", "15", "40", "3",
-                                        "a",       "Apple", "b",      "Banana", "c", "Cherry"};
+const std::vector<std::string> kMenu = {"--title", "Fruit", "--menu", "Pick",   "15", "40",    "3",
+                                        "a",       "Apple", "b",      "Banana", "c",  "Cherry"};
 const std::vector<std::string> kCheck = {"--checklist", "Pick", "15", "40",  "3", "a", "Apple",
                                          "on",          "b",    "B",  "off", "c", "C", "on"};
-const std::vector<std::string> kRadio = {"--radiolist", "Pick", "15", "40",  "3", "a", "Apple",
+const std::vector<std::string> kRadio = {"--radiolist", "Pick", "15", "40", "3", "a", "Apple",
                                          "off",         "b",    "B",  "on", "c", "C", "off"};
-const std::vector<std::string> kForm = {"--form", "Data", "12", "40", "2", "Name:", "1", "1", "Kiran", "1",
-                                        "10",     "20",   "0",  "Age:", "2", "1",   "",  "2", "10",    "4", "0"};
+const std::vector<std::string> kForm = {"--form", "Data", "12",   "40", "2", "Name:", "1", "1",  "Kiran", "1", "10",
+                                        "20",     "0",    "Age:", "2",  "1", "",      "2", "10", "4",     "0"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainBox,
@@ -107,18 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
         PlainBoxCase{"YesNoNo", {"--yesno", "Really?", "8", "30"}, "no\n", {kTab, kEnter}, "Really?\n"},
         PlainBoxCase{"DefaultNo", {"--defaultno", "--yesno", "Really?", "8", "30"}, "\n", {kEnter}, "(y/N)"},
         PlainBoxCase{"YesNoEnd", {"--yesno", "Really?", "8", "30"}, "", {kEsc}, "Really?"},
-        PlainBoxCase{"InputBox", {"--inputbox", "Name?", "10", "40", "ad"}, "ada\n", {"a", kEnter},
-                     "Name?\nAnswer [ad]: "},
+        PlainBoxCase{
+            "InputBox", {"--inputbox", "Name?", "10", "40", "ad"}, "ada\n", {"a", kEnter}, "Name?\nAnswer [ad]: "},
         PlainBoxCase{"InputKept", {"--inputbox", "Name?", "10", "40", "ad"}, "\n", {kEnter}, "Answer [ad]: "},
         PlainBoxCase{"InputEnd", {"--inputbox", "Name?", "10", "40", "ad"}, "", {kEsc}, "Answer [ad]: "},
-        PlainBoxCase{"Password", {"--passwordbox", "Secret?", "10", "40"}, "s3cret\n",
-                     {"s", "3", "c", "r", "e", "t", kEnter}, "Secret?\nAnswer: "},
+        PlainBoxCase{"Password",
+                     {"--passwordbox", "Secret?", "10", "40"},
+                     "s3cret\n",
+                     {"s", "3", "c", "r", "e", "t", kEnter},
+                     "Secret?\nAnswer: "},
         PlainBoxCase{"Menu", kMenu, "2\n", {kDown, kEnter}, "Fruit\nPick\n1. a  Apple\n2. b  Banana\n"},
         PlainBoxCase{"MenuEnd", kMenu, "", {kEsc}, "Choose a number"},
         PlainBoxCase{"CheckList", kCheck, "1 2\n\n", {kSpace, kDown, kSpace, kEnter}, "1. [X] a  Apple\n"},
         PlainBoxCase{"RadioList", kRadio, "c\n", {kDown, kDown, kSpace, kEnter}, "2. (*) b  B\n"},
-        PlainBoxCase{"Form", kForm, "x\n\n", {Key::Extended(scan::kCtrlF3).Report(), "x", kEnter},
-                     "Data\nName [Kiran]: Age: "}),
+        PlainBoxCase{
+            "Form", kForm, "x\n\n", {Key::Extended(scan::kCtrlF3).Report(), "x", kEnter}, "Data\nName [Kiran]: Age: "}),
     fieldedit::testing::CaseTestName());
 
 TEST(PlainBox, GaugeTellsEachPercentage) {

@@ -20,7 +20,7 @@ struct Session {
 };
 
 Session RunDialog(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& prompt,
-            const std::string& typed) {
+                  const std::string& typed) {
   PtyTerminal pty;
   std::vector<std::string> argv{FIELDEDIT_DIALOG_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -37,7 +37,7 @@ Session RunDialog(const std::vector<std::string>& args, const std::vector<std::s
 
 TEST(DialogPlainLines, MenuOnAPty) {
   const Session s = RunDialog({"--accessible", "--menu", "Pick", "15", "40", "2", "a", "Apple", "b", "Banana"},
-                        {"TERM=xterm"}, "Enter takes 1: ", "2\r");
+                              {"TERM=xterm"}, "Enter takes 1: ", "2\r");
   EXPECT_EQ(s.status, 0);
   EXPECT_EQ(s.output,
             "Plain-line mode is on: --accessible.\r\nPick\r\n1. a  Apple\r\n2. b  Banana\r\n"
@@ -64,13 +64,14 @@ TEST(DialogPlainLines, DebconfWithAccessible) {
   PtyTerminal pty(40, 100);
   pty.Start({"/bin/sh", FIELDEDIT_DIALOG_TESTS_DIR "/debconf_run.sh"},
             {"TERM=xterm", "ACCESSIBLE=1", std::string("DIALOG=") + FIELDEDIT_DIALOG_PATH});
-  const std::pair<const char*, const char*> answers[] = {
-      {"Your name?", "ada\r"}, {"A secret?", "s3cret\r"}, {"Do you agree?", "n\r"},
-      {"Which colour?", "2\r"}, {"Which fruits?", "1 3\r"}, {"Marked: 1, 2, 3.", "\r"}};
+  const std::pair<const char*, const char*> answers[] = {{"Your name?", "ada\r"},    {"A secret?", "s3cret\r"},
+                                                         {"Do you agree?", "n\r"},   {"Which colour?", "2\r"},
+                                                         {"Which fruits?", "1 3\r"}, {"Marked: 1, 2, 3.", "\r"}};
   for (const auto& [questionText, answer] : answers) {
     const std::string question = questionText;  // a lambda may not capture a structured binding (clang)
     ASSERT_TRUE(pty.WaitFor([&] { return pty.Output().find(question) != std::string::npos; }, 20000))
-        << question << "\n" << pty.Output();
+        << question << "\n"
+        << pty.Output();
     ASSERT_TRUE(pty.WaitFor([&] { return pty.Output().rfind(": ") + 2 == pty.Output().size(); }, 20000))
         << pty.Output();
     pty.Send(answer);

@@ -53,8 +53,8 @@ std::string PlainLinesHeader(const std::string& reason);
 // character (Enter for an empty line, Esc at the end of input). A refused
 // operation gives the error report as lines and its status; any other
 // exception is told on standard error after "name: " and gives 1.
-int RunOnLines(const std::string& name, const ConsoleProgram& program, LineChannel& lines,
-               const std::string& reason, ConsoleSize size = {});
+int RunOnLines(const std::string& name, const ConsoleProgram& program, LineChannel& lines, const std::string& reason,
+               ConsoleSize size = {});
 
 }  // namespace fieldedit
 
