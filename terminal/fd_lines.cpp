@@ -6,11 +6,16 @@
 
 #include <cerrno>
 
+#include "signals.hpp"
+
 namespace fieldedit {
 
 namespace {
 
 // The terminal's echo off while it lives, where the descriptor is a terminal.
+// A signal that ends the process (Ctrl C), a crash or exit() puts the echo
+// back on the driver's restore path, unless a terminal of the driver holds
+// that path already.
 class EchoOff {
  public:
   explicit EchoOff(int fd) : fd_(fd) {
@@ -18,18 +23,35 @@ class EchoOff {
     termios quiet = saved_;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     quiet.c_lflag |= static_cast<tcflag_t>(ECHONL);
-    active_ = tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+    guarded_ = !signalShared.active;
+    if (guarded_) Guard();
+    active_ = SetModes(fd_, quiet) == 0;
+    if (guarded_) signalShared.active = active_ ? 1 : 0;
   }
   ~EchoOff() {
-    if (active_) tcsetattr(fd_, TCSAFLUSH, &saved_);
+    if (active_) SetModes(fd_, saved_);
+    if (!guarded_) return;
+    signalShared.active = 0;
+    PutBackHandlers();
   }
   EchoOff(const EchoOff&) = delete;
   EchoOff& operator=(const EchoOff&) = delete;
   bool Active() const { return active_; }
 
  private:
+  void Guard() {
+    signalShared.inputFd = signalShared.outputFd = fd_;
+    signalShared.saved = saved_;
+    signalShared.restoreLength = 0;
+    signalShared.wakeFd = -1;
+    signalShared.owner = this;
+    InstallHandlers();
+    InstallExitHook();
+  }
+
   int fd_;
   termios saved_{};
+  bool guarded_ = false;
   bool active_ = false;
 };
 

@@ -8,7 +8,9 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
+
 #include <unistd.h>
+#include <csignal>
 
 #include <functional>
 #include <map>
@@ -259,6 +261,31 @@ TEST(PlainForm, SecretIsReadWithoutEcho) {
     shown.append(buffer, static_cast<std::size_t>(got));
   close(master);
   EXPECT_EQ(shown.find("hunter2"), std::string::npos) << shown;
+}
+
+// A signal that ends the program while it reads a secret puts the echo back.
+TEST(PlainForm, EndingSignalDuringASecretPutsTheEchoBack) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    FdLines lines(slave, slave);
+    lines.ReadLine(true);
+    _exit(0);
+  }
+  termios modes{};
+  do {
+    ASSERT_EQ(tcgetattr(slave, &modes), 0);
+    std::this_thread::yield();
+  } while ((modes.c_lflag & ECHO) != 0);
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  ASSERT_EQ(tcgetattr(slave, &modes), 0);
+  EXPECT_NE(modes.c_lflag & ECHO, 0u) << "the echo stayed off";
+  close(slave);
+  close(master);
 }
 
 struct ListCase {
