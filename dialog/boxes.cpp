@@ -190,7 +190,32 @@ enum class ButtonPress { Chosen, Escape, Leave };
 // row when `canLeave`), Enter or Space presses the focused one, a button's
 // first letter presses it, Esc escapes. The box may move on a resize (its
 // painter sets `box`): the buttons are drawn where it is now.
+// In the plain-line mode: Enter presses the focused button, a button's
+// label or first letter presses it, the end of input escapes.
+ButtonPress ChooseButtonOnLines(LineChannel& lines, Buttons& buttons) {
+  const auto folded = [](std::string text) {
+    for (char& ch : text) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return text;
+  };
+  std::string named;
+  for (const std::string& label : buttons.labels) named += (named.empty() ? "" : ", ") + label;
+  for (;;) {
+    lines.Write("Enter for " + buttons.labels[static_cast<std::size_t>(buttons.focus)] + ", or one of " + named + ": ");
+    const std::optional<std::string> line = lines.ReadLine(false);
+    if (!line) return ButtonPress::Escape;
+    if (line->empty()) return ButtonPress::Chosen;
+    for (std::size_t i = 0; i < buttons.labels.size(); ++i) {
+      const std::string label = folded(buttons.labels[i]);
+      if (folded(*line) == label || (line->size() == 1 && !label.empty() && folded(*line)[0] == label[0])) {
+        buttons.focus = static_cast<int>(i);
+        return ButtonPress::Chosen;
+      }
+    }
+  }
+}
+
 ButtonPress ChooseButton(Console& console, const BoxRect& box, Buttons& buttons, bool canLeave) {
+  if (LineChannel* lines = console.Lines()) return ChooseButtonOnLines(*lines, buttons);
   const int count = static_cast<int>(buttons.labels.size());
   for (;;) {
     DrawButtons(console, box, buttons, true);
@@ -564,6 +589,9 @@ Outcome RunFormBox(Console& console, const Request& request, RepaintOnResize& re
   if (!firstEditable) {
     std::vector<std::string> texts;
     for (const FormEntry& entry : request.fields) texts.push_back(entry.text);
+    if (LineChannel* lines = console.Lines())
+      for (const FormEntry& entry : request.fields)
+        lines->Write(entry.label + " " + (entry.hidden ? std::string(entry.text.size(), '*') : entry.text) + "\n");
     return {Pressed(ChooseButton(console, box, buttons, false), buttons), texts};
   }
   form.startField = *firstEditable;

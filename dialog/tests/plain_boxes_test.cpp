@@ -120,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlainBoxCase{"MenuEnd", kMenu, "", {kEsc}, "Choose a number"},
         PlainBoxCase{"CheckList", kCheck, "1 2\n\n", {kSpace, kDown, kSpace, kEnter}, "1. [X] a  Apple\n"},
         PlainBoxCase{"RadioList", kRadio, "c\n", {kDown, kDown, kSpace, kEnter}, "2. (*) b  B\n"},
+        PlainBoxCase{"NothingToEdit",
+                     {"--mixedform", "Data", "12", "40", "1", "Name:", "1", "1", "Kiran", "1", "10", "20", "0", "2"},
+                     "x\nc\n",
+                     {kTab, kEnter},
+                     "Name: Kiran\nEnter for Ok, or one of Ok, Cancel: Enter for Ok, or one of Ok, Cancel: "},
         PlainBoxCase{
             "Form", kForm, "x\n\n", {Key::Extended(scan::kCtrlF3).Report(), "x", kEnter}, "Data\nName [Kiran]: Age: "}),
     fieldedit::testing::CaseTestName());
