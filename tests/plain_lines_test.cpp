@@ -514,31 +514,47 @@ ProcessRun RunOnTerminalWithPipes(const std::vector<std::pair<const char*, const
   return run;
 }
 
-TEST(PlainLinesOnTerminal, TermDumbRunsTheProgramInLinesOverPipes) {
+struct TerminalCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> variables;
+  PlainLineMode mode;
+  std::string input;
+  int status;
+  std::string output;  // the refusal goes to standard error, the pipe gets nothing
+};
+
+class PlainLinesOnTerminal : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(PlainLinesOnTerminal, ChoosesTheModeAndRunsOverPipes) {
+  const TerminalCase& c = GetParam();
   RunOptions options;
   options.useProcessTerminal = false;
-  const ProcessRun run = RunOnTerminalWithPipes({{"TERM", "dumb"}}, "ann\n", options);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "Plain-line mode is on: TERM is dumb.\nAnswer: ");
+  options.plainLines = c.mode;
+  const ProcessRun run = RunOnTerminalWithPipes(c.variables, c.input, options);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.output, c.output);
 }
 
-TEST(PlainLinesOnTerminal, TheProgramAsks) {
-  RunOptions options;
-  options.useProcessTerminal = false;
-  options.plainLines = PlainLineMode::Always;
-  const ProcessRun run = RunOnTerminalWithPipes({{"TERM", "xterm"}}, "ann\n", options);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "Plain-line mode is on: the program asks for it.\nAnswer: ");
-}
-
-TEST(PlainLinesOnTerminal, NeverRefusesAccessible) {
-  RunOptions options;
-  options.useProcessTerminal = false;
-  options.plainLines = PlainLineMode::Never;
-  const ProcessRun run = RunOnTerminalWithPipes({{"TERM", "xterm"}, {"ACCESSIBLE", "1"}}, "", options);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, "");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, PlainLinesOnTerminal,
+                         ::testing::Values(TerminalCase{"TermDumb",
+                                                        {{"TERM", "dumb"}},
+                                                        PlainLineMode::WhenAsked,
+                                                        "ann\n",
+                                                        0,
+                                                        "Plain-line mode is on: TERM is dumb.\nAnswer: "},
+                                           TerminalCase{"ProgramAsks",
+                                                        {{"TERM", "xterm"}},
+                                                        PlainLineMode::Always,
+                                                        "ann\n",
+                                                        0,
+                                                        "Plain-line mode is on: the program asks for it.\nAnswer: "},
+                                           TerminalCase{"NeverRefusesAccessible",
+                                                        {{"TERM", "xterm"}, {"ACCESSIBLE", "1"}},
+                                                        PlainLineMode::Never,
+                                                        "",
+                                                        2,
+                                                        ""}),
+                         CaseTestName());
 
 }  // namespace
 }  // namespace fieldedit::testing
