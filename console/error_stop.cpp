@@ -11,8 +11,7 @@ namespace fieldedit {
 namespace {
 
 int ReportOnLines(LineChannel& lines, const ConsoleError& error) {
-  lines.Write(std::string(error.what()) + "\n\nPress Enter to return to system\n");
-  lines.ReadLine(false);
+  lines.Ask(std::string(error.what()) + "\n\nPress Enter to return to system\n", false);
   return kErrorStopStatus;
 }
 

@@ -39,7 +39,7 @@ class LinesBackend final : public ConsoleBackend {
   void Bell() override {}
   KeyReport ReadKey(bool wait) override {
     if (!wait) return {};
-    const std::optional<std::string> line = lines_.ReadLine(false);
+    const std::optional<std::string> line = lines_.Ask("", false);
     if (!line) return KeyReport(1, '\x1b');
     return KeyReport(1, line->empty() ? '\r' : line->front());
   }

@@ -69,8 +69,7 @@ std::optional<Outcome> RunBoxOnLines(LineChannel& lines, const Request& request)
   WriteLines(lines, WrapText(ScriptText(request.text, request), kLargestScreen.cols));
   switch (request.box) {
     case BoxKind::MsgBox:
-      lines.Write("Press Enter for " + request.okLabel + ": ");
-      return Outcome{lines.ReadLine(false) ? Button::Ok : Button::Escape, {}};
+      return Outcome{lines.Ask("Press Enter for " + request.okLabel + ": ", false) ? Button::Ok : Button::Escape, {}};
     case BoxKind::YesNo: {
       const std::string question = request.yesLabel + " or " + request.noLabel + "?";
       switch (AskLinesYesNo(lines, question, !request.defaultNo)) {
@@ -200,8 +199,8 @@ ButtonPress ChooseButtonOnLines(LineChannel& lines, Buttons& buttons) {
   std::string named;
   for (const std::string& label : buttons.labels) named += (named.empty() ? "" : ", ") + label;
   for (;;) {
-    lines.Write("Enter for " + buttons.labels[static_cast<std::size_t>(buttons.focus)] + ", or one of " + named + ": ");
-    const std::optional<std::string> line = lines.ReadLine(false);
+    const std::optional<std::string> line = lines.Ask(
+        "Enter for " + buttons.labels[static_cast<std::size_t>(buttons.focus)] + ", or one of " + named + ": ", false);
     if (!line) return ButtonPress::Escape;
     if (line->empty()) return ButtonPress::Chosen;
     for (std::size_t i = 0; i < buttons.labels.size(); ++i) {

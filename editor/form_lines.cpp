@@ -72,8 +72,7 @@ class FormPrompter {
       return true;
     }
     for (;;) {
-      Prompt(field);
-      const std::optional<std::string> answer = lines_.ReadLine(place.mask.has_value());
+      const std::optional<std::string> answer = lines_.Ask(Prompt(field), place.mask.has_value());
       if (!answer) return false;
       const std::optional<std::string> refusal =
           answer->empty() ? session_.Check(field) : session_.Answer(field, ChoiceAnswer(place, *answer));
@@ -82,7 +81,7 @@ class FormPrompter {
     }
   }
 
-  void Prompt(int field) {
+  std::string Prompt(int field) const {
     const Field& place = FieldAt(field);
     std::string prompt = NameOf(field);
     if (!place.help.empty()) prompt += " (" + place.help + ")";
@@ -92,7 +91,7 @@ class FormPrompter {
       prompt += current.empty() ? "" : " [Enter keeps the hidden text]";
     else if (!current.empty())
       prompt += " [" + current + "]";
-    lines_.Write(prompt + ": ");
+    return prompt + ": ";
   }
 
   LineChannel& lines_;

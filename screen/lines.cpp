@@ -49,8 +49,7 @@ std::optional<Key> ChoiceNamed(const std::vector<Key>& choices, const std::strin
 
 Key ShowWindowOnLines(LineChannel& lines, const std::vector<std::string>& text) {
   WriteText(lines, text);
-  lines.Write("Press Enter to go on: ");
-  const std::optional<std::string> line = lines.ReadLine(false);
+  const std::optional<std::string> line = lines.Ask("Press Enter to go on: ", false);
   if (!line) return Key::Char(kEsc);
   return Key::Char(line->empty() ? kEnter : static_cast<unsigned char>(line->front()));
 }
@@ -60,8 +59,7 @@ Key AskWindowOnLines(LineChannel& lines, const std::vector<std::string>& text, c
   std::string named;
   for (const Key& key : choices) named += (named.empty() ? "" : ", ") + KeyName(key);
   for (;;) {
-    lines.Write("Answer with one of " + named + ": ");
-    const std::optional<std::string> line = lines.ReadLine(false);
+    const std::optional<std::string> line = lines.Ask("Answer with one of " + named + ": ", false);
     if (!line) {
       const bool escapes = std::find(choices.begin(), choices.end(), Key::Char(kEsc)) != choices.end();
       return escapes ? Key::Char(kEsc) : choices.back();
@@ -73,8 +71,7 @@ Key AskWindowOnLines(LineChannel& lines, const std::vector<std::string>& text, c
 YesNoAnswer AskLinesYesNo(LineChannel& lines, const std::string& question, std::optional<bool> yesByDefault) {
   const std::string choices = !yesByDefault ? "y/n" : *yesByDefault ? "Y/n" : "y/N";
   for (;;) {
-    lines.Write(question + " (" + choices + "): ");
-    const std::optional<std::string> line = lines.ReadLine(false);
+    const std::optional<std::string> line = lines.Ask(question + " (" + choices + "): ", false);
     if (!line) return YesNoAnswer::Ended;
     const std::string answer = Folded(*line);
     if (answer == "y" || answer == "yes") return YesNoAnswer::Yes;
@@ -139,8 +136,8 @@ class ListPrompter {
     const std::string number = std::to_string(highlighted_ + 1);
     const std::string fallback = list_.kind == ListKind::Menu ? "Enter takes " + number : "Enter keeps the marks";
     for (;;) {
-      lines_.Write("Choose a number (" + Range() + ") or a first letter; " + fallback + ": ");
-      const std::optional<std::string> line = lines_.ReadLine(false);
+      const std::optional<std::string> line =
+          lines_.Ask("Choose a number (" + Range() + ") or a first letter; " + fallback + ": ", false);
       if (!line) return session_.Finish(true);
       if (line->empty()) return session_.Finish(false);
       if (const std::optional<int> item = ItemOf(*line)) {
@@ -154,8 +151,8 @@ class ListPrompter {
 
   ListResult RunCheckList() {
     for (;;) {
-      lines_.Write("Numbers or first letters to mark or unmark (" + Range() + "); Enter when done: ");
-      const std::optional<std::string> line = lines_.ReadLine(false);
+      const std::optional<std::string> line =
+          lines_.Ask("Numbers or first letters to mark or unmark (" + Range() + "); Enter when done: ", false);
       if (!line) return session_.Finish(true);
       if (line->empty()) return session_.Finish(false);
       std::string spaced = *line;

@@ -84,9 +84,13 @@ std::optional<std::string> FdLines::ReadRawLine() {
   return line;
 }
 
-std::optional<std::string> FdLines::ReadLine(bool secret) {
-  if (!secret) return ReadRawLine();
+std::optional<std::string> FdLines::Ask(const std::string& prompt, bool secret) {
+  if (!secret) {
+    Write(prompt);
+    return ReadRawLine();
+  }
   const EchoOff echoOff(inputFd_);
+  Write(prompt);
   std::optional<std::string> line = ReadRawLine();
   // Without echo the user's line end did not show (ECHONL covers most
   // terminals); at the end of input the next text still starts a line.

@@ -239,7 +239,7 @@ TEST(PlainForm, SecretIsReadWithoutEcho) {
   std::optional<std::string> line;
   std::thread reader([&] {
     FdLines lines(slave, slave);
-    line = lines.ReadLine(true);
+    line = lines.Ask("", true);
   });
   // The echo goes off before the user types; waits for that, not for a time.
   termios modes{};
@@ -270,7 +270,7 @@ TEST(PlainForm, EndingSignalDuringASecretPutsTheEchoBack) {
   const pid_t child = fork();
   if (child == 0) {
     FdLines lines(slave, slave);
-    lines.ReadLine(true);
+    lines.Ask("Secret: ", true);
     _exit(0);
   }
   termios modes{};

@@ -24,10 +24,12 @@ class LineChannel {
   virtual ~LineChannel() = default;
   // Writes the text (UTF-8) as it is: a line end only where it holds one.
   virtual void Write(const std::string& text) = 0;
-  // One line of input without its line end (a carriage return before it
-  // dropped); std::nullopt at the end of input. A secret is read without
-  // echo where the input is a terminal.
-  virtual std::optional<std::string> ReadLine(bool secret) = 0;
+  // Writes the prompt (UTF-8, as Write does), then reads one line of input
+  // without its line end (a carriage return before it dropped);
+  // std::nullopt at the end of input. A secret is read without echo where
+  // the input is a terminal, the echo off before the prompt shows, so that
+  // nothing typed after the prompt is echoed.
+  virtual std::optional<std::string> Ask(const std::string& prompt, bool secret) = 0;
 };
 
 // An environment variable's value, or std::nullopt when it is unset.

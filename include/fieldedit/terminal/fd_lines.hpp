@@ -22,7 +22,7 @@ class FdLines final : public LineChannel {
   void Write(const std::string& text) override;
   // Reads a byte at a time, so that nothing past the line is taken from the
   // input (a script may go on reading it).
-  std::optional<std::string> ReadLine(bool secret) override;
+  std::optional<std::string> Ask(const std::string& prompt, bool secret) override;
 
  private:
   std::optional<std::string> ReadRawLine();
