@@ -285,7 +285,6 @@ void ApplyChecks(Form& form, const Request& request, const BoxRect& box) {
     if (!check.rules.pattern.empty()) {
       field.pattern = check.rules.pattern;
       field.length = CharCount(field.pattern);
-      field.text.clear();
     }
     field.validate = [rules = check.rules](const std::string& text) { return RefuseText(rules, text); };
   }

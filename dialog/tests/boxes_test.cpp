@@ -229,6 +229,18 @@ TEST(Boxes, APatternedInputKeepsItsLiterals) {
   EXPECT_EQ(outcome.values, std::vector<std::string>{"24/12/2026"});
 }
 
+TEST(Boxes, APatternedInputKeepsItsStartingText) {
+  MemoryConsole mem;
+  mem.SetFallbackKey(kEsc);
+  mem.PushKey(kEnter);
+  const Outcome outcome =
+      RunBox(mem.GetConsole(),
+             Parsed({"--field-check", "1", "pattern:99/99/9999", "bad", "--inputbox", "date", "10", "40", "12/05/2024"}),
+             [] { return std::nullopt; });
+  EXPECT_EQ(outcome.button, Button::Ok);
+  EXPECT_EQ(outcome.values, std::vector<std::string>{"12/05/2024"});
+}
+
 TEST(Boxes, GaugeFollowsItsInput) {
   MemoryConsole mem;
   std::vector<std::string> lines = {"10", "XXX", "60", "Copying two", "XXX", "not a number", "80"};
