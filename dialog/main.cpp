@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include <fieldedit/terminal/terminal_session.hpp>
 
 #include "boxes.hpp"
+#include "output.hpp"
 #include "request.hpp"
 #include "results.hpp"
 #include "usage.hpp"
@@ -38,18 +40,29 @@ std::optional<std::string> Variable(const std::string& name) {
   return std::string(value);
 }
 
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
+int Refuse(const std::string& message) {
+  WriteWhole(STDERR_FILENO, std::string(kName) + ": " + message + "\n");
+  return ExitStatus(Button::Error, Variable);
 }
 
-int Refuse(const std::string& message) {
-  WriteAll(STDERR_FILENO, std::string(kName) + ": " + message + "\n");
-  return ExitStatus(Button::Error, Variable);
+// The status the script gets after its text is written, or the error status
+// with the reason on standard error (where that is not the descriptor that
+// failed): a lost answer must not read as an empty one.
+int Deliver(int fd, const std::string& text, int status) {
+  const int failed = WriteWhole(fd, text);
+  if (failed == 0) return status;
+  const std::string message = "the output could not be written to descriptor " + std::to_string(fd) + ": " +
+                              std::strerror(failed);
+  if (fd == STDERR_FILENO) return ExitStatus(Button::Error, Variable);
+  return Refuse(message);
+}
+
+// A result descriptor that cannot take the answer is refused before the box
+// asks for it, as dialog does.
+std::optional<int> RefuseUnwritable(int fd) {
+  const std::string reason = UnwritableReason(fd);
+  if (reason.empty()) return std::nullopt;
+  return Refuse("the output descriptor " + std::to_string(fd) + " cannot be written (" + reason + ")");
 }
 
 // The terminal's descriptors: standard input and output where they are the
@@ -80,6 +93,7 @@ LineSource StandardInputLines() {
 
 int RunRequest(const Request& request) {
   const Terminal terminal = OpenTerminal(request);
+  if (const std::optional<int> refused = RefuseUnwritable(request.outputFd)) return *refused;
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
     return Refuse("no terminal to show the box on (standard output or /dev/tty)");
   Outcome outcome{Button::Error, {}};
@@ -103,8 +117,7 @@ int RunRequest(const Request& request) {
   if (terminal.tty >= 0) close(terminal.tty);
   if (!refusal.empty()) return Refuse("unsupported: " + refusal);
   if (status != 0) return ExitStatus(Button::Error, Variable);
-  WriteAll(request.outputFd, ResultText(request, outcome));
-  return ExitStatus(outcome.button, Variable);
+  return Deliver(request.outputFd, ResultText(request, outcome), ExitStatus(outcome.button, Variable));
 }
 
 }  // namespace
@@ -116,11 +129,11 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<ParseError>(&parsed)) return Refuse(error->message);
   const Parsed& request = std::get<Parsed>(parsed);
   switch (request.action) {
-    case Action::Version: WriteAll(STDOUT_FILENO, VersionText(request.action, flavour)); return 0;
+    case Action::Version: return Deliver(STDOUT_FILENO, VersionText(request.action, flavour), 0);
     case Action::PrintVersion:  // as dialog: where the results go
-      WriteAll(request.request.outputFd, VersionText(request.action, flavour));
-      return 0;
-    case Action::Help: WriteAll(STDOUT_FILENO, UsageText()); return 0;
+      if (const std::optional<int> refused = RefuseUnwritable(request.request.outputFd)) return *refused;
+      return Deliver(request.request.outputFd, VersionText(request.action, flavour), 0);
+    case Action::Help: return Deliver(STDOUT_FILENO, UsageText(), 0);
     case Action::RunBox: break;
   }
   return RunRequest(request.request);
