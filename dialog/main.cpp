@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,9 +74,11 @@ struct Terminal {
   int tty = -1;
 };
 
-Terminal OpenTerminal(const Request& request) {
+Terminal OpenTerminal(const std::vector<const Request*>& boxes) {
+  const Request& request = *boxes.front();
   Terminal terminal;
-  const bool inputFree = request.box != BoxKind::Gauge && isatty(STDIN_FILENO);
+  const bool gauge = std::any_of(boxes.begin(), boxes.end(), [](const Request* box) { return box->box == BoxKind::Gauge; });
+  const bool inputFree = !gauge && isatty(STDIN_FILENO);
   const bool outputFree = request.outputFd != STDOUT_FILENO && isatty(STDOUT_FILENO);
   if (!inputFree || !outputFree) terminal.tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (!inputFree) terminal.input = terminal.tty;
@@ -91,12 +94,34 @@ LineSource StandardInputLines() {
   };
 }
 
-int RunRequest(const Request& request) {
-  const Terminal terminal = OpenTerminal(request);
+// The boxes to show in order: whiptail's one, dialog's chain.
+std::vector<const Request*> BoxesOf(const Parsed& parsed) {
+  std::vector<const Request*> boxes{&parsed.request};
+  for (const Request& chained : parsed.chained) boxes.push_back(&chained);
+  return boxes;
+}
+
+// Each box in turn, until Esc, or until a box chained to wait for an OK
+// follows one that did not end with it.
+std::vector<BoxRun> RunChain(Console& console, const std::vector<const Request*>& boxes) {
+  std::vector<BoxRun> runs;
+  for (const Request* box : boxes) {
+    if (!runs.empty() && (runs.back().outcome.button == Button::Escape ||
+                          (box->afterOk && runs.back().outcome.button != Button::Ok)))
+      break;
+    runs.push_back({box, RunBox(console, *box, StandardInputLines())});
+  }
+  return runs;
+}
+
+int RunRequests(const Parsed& parsed) {
+  const Request& request = parsed.request;
+  const std::vector<const Request*> boxes = BoxesOf(parsed);
+  const Terminal terminal = OpenTerminal(boxes);
   if (const std::optional<int> refused = RefuseUnwritable(request.outputFd)) return *refused;
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
     return Refuse("no terminal to show the box on (standard output or /dev/tty)");
-  Outcome outcome{Button::Error, {}};
+  std::vector<BoxRun> runs;
   std::string refusal;
   int status = 0;
   try {
@@ -105,7 +130,7 @@ int RunRequest(const Request& request) {
     TerminalSession session(terminal.input, terminal.output, options, ConsoleSize::FollowView());
     status = session.Run(kName, [&](Console& console) {
       try {
-        outcome = RunBox(console, request, StandardInputLines());
+        runs = RunChain(console, boxes);
       } catch (const Unsupported& unsupported) {
         refusal = unsupported.what();
       }
@@ -116,8 +141,8 @@ int RunRequest(const Request& request) {
   }
   if (terminal.tty >= 0) close(terminal.tty);
   if (!refusal.empty()) return Refuse("unsupported: " + refusal);
-  if (status != 0) return ExitStatus(Button::Error, Variable);
-  return Deliver(request.outputFd, ResultText(request, outcome), ExitStatus(outcome.button, Variable));
+  if (status != 0 || runs.empty()) return ExitStatus(Button::Error, Variable);
+  return Deliver(request.outputFd, ResultText(runs), ExitStatus(runs.back().outcome.button, Variable));
 }
 
 }  // namespace
@@ -136,5 +161,5 @@ int main(int argc, char** argv) {
     case Action::Help: return Deliver(STDOUT_FILENO, UsageText(), 0);
     case Action::RunBox: break;
   }
-  return RunRequest(request.request);
+  return RunRequests(request);
 }

@@ -129,4 +129,19 @@ std::string ResultText(const Request& request, const Outcome& outcome) {
   return "";
 }
 
+std::string ResultText(const std::vector<BoxRun>& runs) {
+  std::string out;
+  int valueBoxes = 0;
+  for (const BoxRun& run : runs) {
+    const Request& request = *run.request;
+    const bool givesValues = IsList(request.box) || IsForm(request.box) || request.box == BoxKind::InputBox ||
+                             request.box == BoxKind::PasswordBox;
+    valueBoxes += givesValues ? 1 : 0;
+    const bool separated = request.separateOutput || request.json;
+    if (givesValues && valueBoxes > 1 && !separated && run.outcome.button == Button::Ok) out += '\t';
+    out += ResultText(request, run.outcome);
+  }
+  return out;
+}
+
 }  // namespace fieldedit::dialog

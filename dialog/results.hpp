@@ -32,6 +32,17 @@ int ExitStatus(Button button, const Environment& environment);
 // button and the values as one JSON object, whichever button.
 std::string ResultText(const Request& request, const Outcome& outcome);
 
+// A box of a chain and how it ended.
+struct BoxRun {
+  const Request* request;
+  Outcome outcome;
+};
+
+// The text of boxes shown one after another, as dialog writes a chain: each
+// box's result, with a tab before the values of each box that gives values
+// after the first such box (none with --separate-output or --json).
+std::string ResultText(const std::vector<BoxRun>& runs);
+
 // A check list's tags on one line: whiptail quotes every tag, dialog only one
 // a shell would split or expand, escaping those characters.
 std::string CheckListLine(const std::vector<std::string>& tags, Flavour flavour);
