@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Results as scripts read them: the text on the result descriptor and the
 // exit status, for whiptail and for dialog.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <map>
 #include <string>
@@ -156,3 +161,101 @@ INSTANTIATE_TEST_SUITE_P(
     fieldedit::testing::CaseTestName());
 
 }  // namespace
+
+// The JSON result read back by a real JSON parser (Python's): every value
+// must come back byte for byte, whatever characters it holds.
+class JsonReadBack : public ::testing::Test {
+ protected:
+  // The values python3's json module reads from the text, one a line, as
+  // JSON strings again (ASCII only, so any byte survives the trip); empty
+  // when it could not read them.
+  static std::string Decoded(const std::string& json) {
+    char path[] = "/tmp/fieldedit-json-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return "";
+    const bool written = write(fd, json.data(), json.size()) == static_cast<ssize_t>(json.size());
+    close(fd);
+    const std::string command = std::string("python3 -c 'import json, sys\n"
+                                            "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
+                                            "print(d[\"button\"])\n"
+                                            "for k, v in d[\"values\"].items(): print(json.dumps([k, v]))' ") +
+                                path + " 2>&1";
+    std::string out;
+    if (written) {
+      FILE* python = popen(command.c_str(), "r");
+      char buffer[4096];
+      std::size_t n = 0;
+      while (python && (n = fread(buffer, 1, sizeof buffer, python)) > 0) out.append(buffer, n);
+      if (python) pclose(python);
+    }
+    unlink(path);
+    return out;
+  }
+
+  void SetUp() override {
+    if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 to read JSON";
+  }
+};
+
+// Python's own spelling of a JSON string, for the expected lines.
+std::string PythonJson(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\b') {
+      out += "\\b";
+    } else if (c == '\f') {
+      out += "\\f";
+    } else if (code < 0x20 || code == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+TEST_F(JsonReadBack, AnInputBoxValueComesBackWhole) {
+  std::string every;
+  for (int c = 1; c < 0x7f; ++c) every += static_cast<char>(c);
+  for (const std::string& value : {std::string("C:\\temp\\new"), std::string("a \"q\" \\\" \\u0041 /"), every}) {
+    Request request = Box(BoxKind::InputBox);
+    request.json = true;
+    EXPECT_EQ(Decoded(ResultText(request, {Button::Ok, {value}})), "ok\n[\"value\", " + PythonJson(value) + "]\n")
+        << value;
+  }
+}
+
+TEST_F(JsonReadBack, FormLabelsAndCheckListTagsAreKeys) {
+  Request form = FormOf({"Path \\ to:", "Name \"q\":"});
+  form.json = true;
+  EXPECT_EQ(Decoded(ResultText(form, {Button::Cancel, {"C:\\x", "\tx"}})),
+            "cancel\n[\"Path \\\\ to:\", \"C:\\\\x\"]\n[\"Name \\\"q\\\":\", \"\\tx\"]\n");
+  Request list = Box(BoxKind::CheckList);
+  list.json = true;
+  list.items = {{"a\\b", "", false}, {"\"c\"", "", true}};
+  EXPECT_EQ(Decoded(ResultText(list, {Button::Ok, {"\"c\""}})),
+            "ok\n[\"a\\\\b\", false]\n[\"\\\"c\\\"\", true]\n");
+}
+
+// dialog's chain: a tab before the values of each box that gives values
+// after the first such box, none before a message box's nothing.
+TEST(ChainResults, ATabBetweenTheBoxesThatGiveValues) {
+  const Request message = Box(BoxKind::MsgBox, kDialog), input = Box(BoxKind::InputBox, kDialog);
+  const Request menu = Box(BoxKind::Menu, kDialog);
+  EXPECT_EQ(ResultText({{&message, {Button::Ok, {}}}, {&input, {Button::Ok, {"two"}}}, {&menu, {Button::Ok, {"b"}}}}),
+            "two\tb");
+  EXPECT_EQ(ResultText({{&input, {Button::Cancel, {"x"}}}, {&menu, {Button::Ok, {"b"}}}}), "\tb");
+  EXPECT_EQ(ResultText({{&input, {Button::Ok, {"x"}}}, {&menu, {Button::Cancel, {}}}}), "x");
+}
