@@ -46,6 +46,13 @@ const std::map<std::string_view, bool Request::*>& Flags() {
       {"--defaultno", &Request::defaultNo},
       {"--nocancel", &Request::noCancel},
       {"--no-cancel", &Request::noCancel},
+      {"--nook", &Request::noOk},
+      {"--no-ok", &Request::noOk},
+      {"--extra-button", &Request::extraButton},
+      {"--help-button", &Request::helpButton},
+      {"--item-help", &Request::itemHelp},
+      {"--fb", &Request::fullButtons},
+      {"--fullbuttons", &Request::fullButtons},
       {"--noitem", &Request::noItem},
       {"--no-items", &Request::noItem},
       {"--notags", &Request::noTags},
@@ -74,6 +81,8 @@ const std::map<std::string_view, std::string Request::*>& Texts() {
       {"--ok-label", &Request::okLabel},
       {"--cancel-button", &Request::cancelLabel},
       {"--cancel-label", &Request::cancelLabel},
+      {"--extra-label", &Request::extraLabel},
+      {"--help-label", &Request::helpLabel},
   };
   return texts;
 }
@@ -145,6 +154,7 @@ class Parser {
  public:
   Parser(const std::vector<std::string>& args, Flavour flavour) : words_(Words(args, flavour)), flavour_(flavour) {
     parsed_.request.flavour = flavour;
+    if (flavour == Flavour::Dialog) parsed_.request.okLabel = "OK";
   }
 
   std::variant<Parsed, ParseError> Run() {
@@ -357,9 +367,20 @@ class Parser {
     }
     const std::vector<std::string> rest(arguments.begin() + static_cast<std::ptrdiff_t>(std::min(used, arguments.size())),
                                         arguments.end());
+    RefuseListButtons(name, request);
     if (shape.itemWidth > 0) return ReadItems(name, ItemWidth(shape, request), rest, request);
     if (!rest.empty() && request.flavour == Flavour::Dialog)
       Fail(name + " takes " + std::to_string(used) + " arguments at most, and \"" + rest.front() + "\" is one more");
+  }
+
+  // dialog's Extra and Help buttons and item help are kept to the lists.
+  void RefuseListButtons(const std::string& name, const Request& request) {
+    const bool list = request.box == BoxKind::Menu || request.box == BoxKind::CheckList ||
+                      request.box == BoxKind::RadioList;
+    if (list) return;
+    if (request.extraButton) Fail("--extra-button is supported on menus and lists only, not on " + name);
+    if (request.helpButton) Fail("--help-button is supported on menus and lists only, not on " + name);
+    if (request.itemHelp) Fail("--item-help is supported on menus and lists only, not on " + name);
   }
 
   static std::string ThirdName(BoxKind kind) {
@@ -385,8 +406,9 @@ class Parser {
   static int ItemWidth(const BoxShape& shape, const Request& request) {
     const bool list = shape.kind == BoxKind::CheckList || shape.kind == BoxKind::RadioList;
     const bool menu = shape.kind == BoxKind::Menu;
-    if (request.noItem && (list || (menu && request.flavour == Flavour::Dialog))) return shape.itemWidth - 1;
-    return shape.itemWidth;
+    const int help = request.itemHelp && (list || menu) ? 1 : 0;
+    if (request.noItem && (list || (menu && request.flavour == Flavour::Dialog))) return shape.itemWidth - 1 + help;
+    return shape.itemWidth + help;
   }
 
   void ReadItems(const std::string& name, int width, const std::vector<std::string>& words, Request& request) {
@@ -404,15 +426,24 @@ class Parser {
 
   void AddItem(const std::string& name, const std::vector<std::string>& words, Request& request) {
     switch (request.box) {
-      case BoxKind::Menu:
-        request.items.push_back({words[0], words.size() > 1 && !request.noItem ? words[1] : "", false});
+      case BoxKind::Menu: {
+        const std::size_t texts = words.size() - (request.itemHelp ? 1 : 0);
+        request.items.push_back({words[0], texts > 1 && !request.noItem ? words[1] : "", false, ItemHelp(words, request)});
         break;
+      }
       case BoxKind::CheckList:
-      case BoxKind::RadioList:
-        request.items.push_back({words[0], words.size() == 3 ? words[1] : "", Status(name, words.back())});
+      case BoxKind::RadioList: {
+        const std::size_t texts = words.size() - (request.itemHelp ? 1 : 0);
+        request.items.push_back(
+            {words[0], texts == 3 ? words[1] : "", Status(name, words[texts - 1]), ItemHelp(words, request)});
         break;
+      }
       default: AddField(name, words, request); break;
     }
+  }
+
+  static std::string ItemHelp(const std::vector<std::string>& words, const Request& request) {
+    return request.itemHelp ? words.back() : "";
   }
 
   bool Status(const std::string& name, const std::string& word) {

@@ -34,6 +34,7 @@ struct ListEntry {
   std::string tag{};
   std::string item{};
   bool on = false;
+  std::string help{};  // dialog's --item-help: what its Help button answers for the item
 };
 
 // One line of a form: its label and its field, positions from 1 within the
@@ -100,6 +101,13 @@ struct Request {
   std::string okLabel = "Ok";
   std::string cancelLabel = "Cancel";
   bool noCancel = false;
+  bool noOk = false;  // dialog: a list without its OK button
+  bool extraButton = false;  // dialog: an Extra button after OK (exit 3)
+  std::string extraLabel = "Extra";
+  bool helpButton = false;  // dialog: a Help button last (exit 2, "HELP tag")
+  std::string helpLabel = "Help";
+  bool itemHelp = false;     // dialog: each list item ends with its help text
+  bool fullButtons = false;  // whiptail: accepted; the buttons keep their one-row look
   bool noItem = false;
   bool noTags = false;
   bool separateOutput = false;

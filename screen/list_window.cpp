@@ -66,7 +66,7 @@ void PlaceNear(const ListWindow& list, int width, int height, ScreenSize screen,
 // Sized to fit its contents and the screen, near a cell or centred on the
 // screen, where the window engine puts it again after a resize.
 void FitRectangle(const ListWindow& list, Layout& layout, ScreenSize screen) {
-  int width = std::max(ItemWidth(list, layout), TextLength(layout.title) + 4);
+  int width = std::max({ItemWidth(list, layout), TextLength(layout.title) + 4, list.footWidth});
   for (const Text& line : layout.text) width = std::max(width, TextLength(line) + 2);
   width = std::min(width, screen.cols - 2);
   const int fits = screen.rows - 2 - TextRows(list) - list.footRows;
@@ -133,7 +133,7 @@ Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
   if (list.current < 0 || std::cmp_greater_equal(list.current, list.items.size()))
     Refuse("current outside 0.." + std::to_string(list.items.size() - 1));
   if (list.listRows < 0) Refuse("listRows below 0");
-  if (list.footRows < 0) Refuse("footRows below 0");
+  if (list.footRows < 0 || list.footWidth < 0) Refuse("footRows or footWidth below 0");
   if (NearACell(list) && (list.nearRow < 1 || list.nearRow > screen.rows || list.nearCol < 1 || list.nearCol > screen.cols))
     Refuse("nearRow, nearCol not a cell of the screen");
   if (!ColoursInRange(list.colours) || !ColoursInRange(list.highlightColours))

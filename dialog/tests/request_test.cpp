@@ -31,7 +31,8 @@ std::string Summary(const Request& r) {
   if (r.defaultNo) out += " defaultno";
   if (!r.defaultItem.empty()) out += " default '" + r.defaultItem + "'";
   if (r.yesLabel != "Yes" || r.noLabel != "No") out += " yes/no '" + r.yesLabel + "'/'" + r.noLabel + "'";
-  if (r.okLabel != "Ok" || r.cancelLabel != "Cancel") out += " ok/cancel '" + r.okLabel + "'/'" + r.cancelLabel + "'";
+  const std::string ok = r.flavour == Flavour::Dialog ? "OK" : "Ok";
+  if (r.okLabel != ok || r.cancelLabel != "Cancel") out += " ok/cancel '" + r.okLabel + "'/'" + r.cancelLabel + "'";
   if (r.noCancel) out += " nocancel";
   if (r.noItem) out += " noitem";
   if (r.noTags) out += " notags";

@@ -71,6 +71,7 @@ struct ListWindow {
   // Rows kept blank under the list, inside the frame, for the caller to draw
   // in (a row of buttons); a window sized to fit grows by them.
   int footRows = 0;
+  int footWidth = 0;  // columns inside the frame the foot rows need (a window sized to fit is that wide at least)
   // Called after the window is painted (at the start and after each resize)
   // with its rectangle where it is now, to draw the foot rows.
   std::function<void(const Window& placed)> paintHook{};
