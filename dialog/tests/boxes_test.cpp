@@ -479,3 +479,91 @@ TEST(Boxes, TextWrapsAtSpacesAndKeepsLineEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The focused button as the screen shows it: the highlighted cells of the
+// row of buttons (the lowest row showing "<"), and whether the cursor stands
+// on them when it should (dialog's lists keep it on the item).
+std::string FocusedButton(MemoryConsole& mem, bool cursorOnButton) {
+  const Console& console = mem.GetConsole();
+  int row = console.Height();
+  while (row > 1 && mem.RowText(row).find('<') == std::string::npos) --row;
+  std::string shown;
+  for (int col = 1; col <= console.Width(); ++col)
+    if (console.CellAttr(row, col) == 0x4F) shown += static_cast<char>(console.CellChar(row, col));
+  const ScreenState& screen = console.Screen();
+  const bool cursorOnIt = screen.cursorRow == row && console.CellAttr(row, screen.cursorCol) == 0x4F &&
+                          console.CellChar(row, screen.cursorCol) != ' ' && console.CellChar(row, screen.cursorCol) != '<';
+  return shown + (shown.empty() || cursorOnIt || !cursorOnButton ? "" : " (cursor elsewhere)");
+}
+
+struct ButtonRowCase {
+  const char* name;
+  std::vector<std::string> args;
+  Flavour flavour;
+  std::vector<std::pair<KeyReport, std::string>> steps;  // a key and the button focused after it
+  Button ended;  // by the last key
+  bool cursorOnButton = true;
+};
+
+class ButtonRow : public ::testing::TestWithParam<ButtonRowCase> {};
+
+// After every key of the row, exactly the focused button is highlighted and
+// holds the cursor; moving back from the first button goes round to the last.
+TEST_P(ButtonRow, HighlightsTheFocusedButtonAfterEveryKey) {
+  const ButtonRowCase& c = GetParam();
+  MemoryConsole mem;
+  mem.SetFallbackKey(kEsc);
+  std::vector<std::string> seen;
+  mem.SetKeyWaitHook([&] {
+    if (seen.size() <= c.steps.size()) seen.push_back(FocusedButton(mem, c.cursorOnButton));
+  });
+  std::vector<std::string> want;
+  for (const auto& [key, focused] : c.steps) {
+    mem.PushKey(key);
+    want.push_back(focused);
+  }
+  mem.PushKey(kEnter);
+  const Outcome outcome = RunBox(mem.GetConsole(), Parsed(c.args, c.flavour), [] { return std::nullopt; });
+  seen.erase(seen.begin());  // before the first key
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(outcome.button, c.ended);
+}
+
+const std::vector<std::string> kYesNo = {"--yesno", "Sure?", "8", "30"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ButtonRow,
+    ::testing::Values(
+        ButtonRowCase{"yes/no",
+                      kYesNo,
+                      Flavour::Whiptail,
+                      {{kLeft, "<No>"},
+                       {kLeft, "<Yes>"},
+                       {kRight, "<No>"},
+                       {kRight, "<Yes>"},
+                       {kTab, "<No>"},
+                       {Key::Extended(scan::kUp).Report(), "<Yes>"},
+                       {kDown, "<No>"}},
+                      Button::Cancel},
+        ButtonRowCase{"input box",
+                      kInput,
+                      Flavour::Whiptail,
+                      {{kTab, "<Ok>"}, {kLeft, "<Cancel>"}, {kLeft, "<Ok>"}, {kRight, "<Cancel>"}},
+                      Button::Cancel},
+        ButtonRowCase{"whiptail menu",
+                      kMenu,
+                      Flavour::Whiptail,
+                      {{kTab, "<Ok>"}, {kLeft, "<Cancel>"}, {kRight, "<Ok>"}, {kTab, "<Cancel>"}},
+                      Button::Cancel},
+        ButtonRowCase{"dialog menu",
+                      kMenu,
+                      Flavour::Dialog,
+                      {{kLeft, "<Cancel>"}, {kLeft, "<  OK  >"}, {kTab, "<Cancel>"}, {kRight, "<  OK  >"},
+                       {kRight, "<Cancel>"}},
+                      Button::Cancel,
+                      false}),
+    fieldedit::testing::CaseTestName());
+
+}  // namespace
