@@ -166,9 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
 // must come back byte for byte, whatever characters it holds.
 class JsonReadBack : public ::testing::Test {
  protected:
-  // The values python3's json module reads from the text, one a line, as
-  // JSON strings again (ASCII only, so any byte survives the trip); empty
-  // when it could not read them.
+  // What python3's json module reads from the text: the button, then a line
+  // for each value, its key and (a string's) value in hexadecimal UTF-8 so
+  // that any byte survives the trip; Python's complaint when it cannot.
   static std::string Decoded(const std::string& json) {
     char path[] = "/tmp/fieldedit-json-XXXXXX";
     const int fd = mkstemp(path);
@@ -178,7 +178,8 @@ class JsonReadBack : public ::testing::Test {
     const std::string command = std::string("python3 -c 'import json, sys\n"
                                             "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
                                             "print(d[\"button\"])\n"
-                                            "for k, v in d[\"values\"].items(): print(json.dumps([k, v]))' ") +
+                                            "for k, v in d[\"values\"].items():\n"
+                                            "  print(k.encode().hex(), v.encode().hex() if isinstance(v, str) else v)' ") +
                                 path + " 2>&1";
     std::string out;
     if (written) {
@@ -197,42 +198,24 @@ class JsonReadBack : public ::testing::Test {
   }
 };
 
-// Python's own spelling of a JSON string, for the expected lines.
-std::string PythonJson(const std::string& text) {
-  std::string out = "\"";
+std::string Hex(const std::string& text) {
+  std::string out;
+  char digits[3];
   for (char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\b') {
-      out += "\\b";
-    } else if (c == '\f') {
-      out += "\\f";
-    } else if (code < 0x20 || code == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
-      out += escaped;
-    } else {
-      out += c;
-    }
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+    out += digits;
   }
-  return out + "\"";
+  return out;
 }
 
 TEST_F(JsonReadBack, AnInputBoxValueComesBackWhole) {
   std::string every;
-  for (int c = 1; c < 0x7f; ++c) every += static_cast<char>(c);
-  for (const std::string& value : {std::string("C:\\temp\\new"), std::string("a \"q\" \\\" \\u0041 /"), every}) {
+  for (int c = 1; c < 0x80; ++c) every += static_cast<char>(c);
+  for (const std::string& value :
+       {std::string("C:\\temp\\new"), std::string("a \"q\" \\\" \\u0041 /"), every, std::string("Größe €")}) {
     Request request = Box(BoxKind::InputBox);
     request.json = true;
-    EXPECT_EQ(Decoded(ResultText(request, {Button::Ok, {value}})), "ok\n[\"value\", " + PythonJson(value) + "]\n")
+    EXPECT_EQ(Decoded(ResultText(request, {Button::Ok, {value}})), "ok\n" + Hex("value") + " " + Hex(value) + "\n")
         << value;
   }
 }
@@ -241,12 +224,12 @@ TEST_F(JsonReadBack, FormLabelsAndCheckListTagsAreKeys) {
   Request form = FormOf({"Path \\ to:", "Name \"q\":"});
   form.json = true;
   EXPECT_EQ(Decoded(ResultText(form, {Button::Cancel, {"C:\\x", "\tx"}})),
-            "cancel\n[\"Path \\\\ to:\", \"C:\\\\x\"]\n[\"Name \\\"q\\\":\", \"\\tx\"]\n");
+            "cancel\n" + Hex("Path \\ to:") + " " + Hex("C:\\x") + "\n" + Hex("Name \"q\":") + " " + Hex("\tx") + "\n");
   Request list = Box(BoxKind::CheckList);
   list.json = true;
   list.items = {{"a\\b", "", false}, {"\"c\"", "", true}};
-  EXPECT_EQ(Decoded(ResultText(list, {Button::Ok, {"\"c\""}})),
-            "ok\n[\"a\\\\b\", false]\n[\"\\\"c\\\"\", true]\n");
+  EXPECT_EQ(Decoded(ResultText(list, {Button::Help, {"\"c\""}})),
+            "help\n" + Hex("a\\b") + " False\n" + Hex("\"c\"") + " True\n");
 }
 
 // dialog's chain: a tab before the values of each box that gives values
