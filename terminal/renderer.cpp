@@ -181,6 +181,11 @@ void Renderer::TakeSize(const ScreenState& screen) {
   seenWrites_.assign(rows, 0);
   allStale_ = true;
   if (drawn_) Invalidate();
+  // A terminal may move its cursor when its window changes size (a shrink
+  // pushes rows into the scrollback, the cursor up with them), also before
+  // the first clear, when nothing is repainted.
+  row_ = col_ = waitingRow_ = 0;
+  carried_ = false;
 }
 
 bool Renderer::RowMayDiffer(const ScreenState& screen, int row) const {
@@ -314,7 +319,7 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
 // saves a byte now and costs a colour change on the next typed key.
 void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::string& out) {
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
-  const bool mayShift = !unknown && options_.insertDelete && options_.backgroundErase &&
+  const bool mayShift = !unknown && options_.insertDelete && options_.backgroundErase && AsWideAsScreen() &&
                         span.last - span.first + 1 >= kMinShiftSpan;
   const int shift = mayShift ? BestShift(screen, row, span) : 0;
   if (shift == 0) {
@@ -458,12 +463,15 @@ void Renderer::AdvanceCursor(int cells) {
   // Past the last column the terminal's cursor waits at the row's end; where a move
   // takes it from there differs between terminals, so it counts as unknown,
   // but every terminal driven here has automatic margins (am): the next glyph
-  // goes on at the start of the next row.
+  // goes on at the start of the next row. That row's start is the screen's
+  // only where the terminal is as wide as the screen; in a wider terminal
+  // the cursor stands in the column after the screen's last.
   col_ += cells;
   carried_ = false;
   waitingRow_ = 0;
   if (col_ <= cols_) return;
-  if (col_ == cols_ + 1 && row_ < rows_) waitingRow_ = row_;
+  if (terminalCols_ && *terminalCols_ > cols_) return;
+  if (col_ == cols_ + 1 && row_ < rows_ && AsWideAsScreen()) waitingRow_ = row_;
   row_ = col_ = 0;
 }
 

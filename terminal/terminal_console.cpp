@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,18 @@ void WriteAll(int fd, std::string_view bytes) {
 }
 
 std::string SizeText(ScreenSize size) { return std::to_string(size.cols) + " x " + std::to_string(size.rows); }
+
+// The name the process was started by (its file name, as a shell's messages
+// give it), for a program that did not name itself.
+std::string ProcessName() {
+#if defined(__linux__)
+  return program_invocation_short_name;
+#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__)
+  return getprogname();
+#else
+  return "This program";
+#endif
+}
 
 }  // namespace
 
@@ -204,7 +217,8 @@ void TerminalConsole::Impl::Restore() {
 void TerminalConsole::Impl::ShowNotice(ScreenSize terminal, ScreenSize screen) {
   // Short lines, so the notice reads whole in a narrow window.
   std::string notice = options.decGraphics ? "\x1b(B\x1b[0m\x1b[H\x1b[2J\x1b[?25l" : "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-  notice += "Terminal too small: " + SizeText(terminal) + ".\r\nfieldedit needs at least " + SizeText(screen) +
+  const std::string name = options.programName.empty() ? ProcessName() : options.programName;
+  notice += "Terminal too small: " + SizeText(terminal) + ".\r\n" + name + " needs at least " + SizeText(screen) +
             ".\r\nEnlarge the window, or press Ctrl C to quit.\r\n";
   WriteAll(outputFd, notice);
 }
@@ -262,6 +276,7 @@ void TerminalConsole::Impl::Draw() {
   CheckSize(lastScreen->Size());
   if (tooSmall) return;
   out.clear();
+  renderer.SetTerminalWidth(terminalSize ? terminalSize->cols : 0);
   renderer.Render(*lastScreen, out);
   if (!out.empty()) WriteAll(outputFd, out);
   if (renderer.Drawn() != restoreDrawn || lastScreen->Height() != restoreRows) UpdateRestoreBytes();

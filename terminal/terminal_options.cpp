@@ -176,16 +176,21 @@ Abilities EntryAbilities(const Terminfo& entry) {
 // run on rather than for what they understand themselves, so they keep the
 // xterm-compatible set, whatever TERM says inside them. A multiplexer is
 // known by the variable it sets (TMUX, STY); without one (over SSH from
-// inside it), by TERM. GNU screen differs twice: it erases in the default
-// colours unless told otherwise, and it has no REP. tmux (3.3) repeats
-// ASCII and the DEC set's glyphs but ignores REP after any other glyph.
-// Inside both (one run in the other), STY wins: screen understands less.
+// inside it, or dropped by env -u or sudo), by TERM, and failing that by
+// the TERM_PROGRAM tmux sets, which a screen run inside tmux inherits (so
+// it comes after a TERM naming screen). Any of them wins over the outer
+// terminal's variables (XTERM_VERSION), which the program inherits too.
+// GNU screen differs twice: it erases in the default colours unless told
+// otherwise, and it has no REP. tmux (3.3) repeats ASCII and the DEC set's
+// glyphs but ignores REP after any other glyph. Inside both (one run in the
+// other), STY wins: screen understands less.
 enum class Multiplexer { None, Tmux, GnuScreen };
 
 Multiplexer RunningInside(std::string_view term) {
   if (!EnvOr("STY").empty()) return Multiplexer::GnuScreen;
   if (!EnvOr("TMUX").empty() || StartsWith(term, "tmux")) return Multiplexer::Tmux;
   if (StartsWith(term, "screen")) return Multiplexer::GnuScreen;
+  if (EnvOr("TERM_PROGRAM") == "tmux") return Multiplexer::Tmux;
   return Multiplexer::None;
 }
 

@@ -76,6 +76,7 @@ int RunOnTerminal(const std::string& name, const TerminalProgram& program, RunOp
   try {
     TerminalOptions terminalOptions = TerminalOptions::FromEnvironment();
     terminalOptions.alternateScreen = options.alternateScreen;
+    terminalOptions.programName = name;
     session.emplace(inputFd, outputFd, terminalOptions, options.size);
   } catch (const UnsupportedTerminal& unsupported) {
     return TellStopped(name, unsupported.what(), 2);

@@ -5,6 +5,7 @@
 // are read by libvterm, whose screen must then equal the model cell for cell
 // and cursor for cursor. Shared by the unit tests (seeded random bytes) and
 // the fuzz target.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,18 @@ struct CapabilitySet {
 const std::vector<CapabilitySet>& CapabilitySets();
 
 // Empty when libvterm always showed the model, else what differed first.
-std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations);
+// The terminal may be larger than the 80 x 25 model, as a window round a
+// fixed console is: the model shows at its top left and nothing is drawn
+// beside or below it.
+std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations,
+                               ScreenSize terminal = {kCols, kRows});
+
+// Options of every combination: a bit each for the switches (in the order
+// RenderOptions declares them), then two for 0, 8, 16 or 256 colours.
+RenderOptions RandomRenderOptions(std::uint32_t bits);
+
+// The same at a size and with options the first bytes give, the operations
+// resizing the screen as well.
+std::string RenderAtSizesThroughVterm(std::string_view input);
 
 }  // namespace fieldedit::testing

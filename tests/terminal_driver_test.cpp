@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <system_error>
@@ -90,11 +91,28 @@ TEST_F(TerminalDriver, AFixedConsoleLargerThanTheTerminalShowsTheNoticeWithItsSi
   large.ClearScreen();
   Type("a");
   EXPECT_EQ(large.InKey(), "");  // keys wait while the notice shows
-  EXPECT_NE(Drain().find("Terminal too small: 80 x 25.\r\nfieldedit needs at least 132 x 43."), std::string::npos);
+  EXPECT_NE(Drain().find("Terminal too small: 80 x 25.\r\n"), std::string::npos);
   ResizeTo(140, 50);
   EXPECT_EQ(large.NextKeyReport(), "a");
   EXPECT_EQ(large.Size(), (ScreenSize{132, 43}));
   EXPECT_EQ(Drain().find("too small"), std::string::npos);
+}
+
+// The notice names the program that needs the size: the name it gave the
+// driver, or else the one the process was started by.
+TEST_F(TerminalDriver, TheNoticeNamesTheProgram) {
+  for (const std::string given : {"", "order-entry"}) {
+    console_.reset();
+    terminal_.reset();
+    TerminalOptions options;
+    options.programName = given;
+    terminal_ = std::make_unique<TerminalConsole>(slave_, slave_, options);
+    Console large(*terminal_, ConsoleSize::Fixed({132, 43}));
+    large.ClearScreen();
+    large.InKey();
+    const std::string name = given.empty() ? program_invocation_short_name : given;
+    EXPECT_NE(Drain().find("\r\n" + name + " needs at least 132 x 43.\r\n"), std::string::npos) << name;
+  }
 }
 
 TEST_F(TerminalDriver, PollingDoesNotCutAnEscapeSequenceShort) {
@@ -218,6 +236,14 @@ TEST_F(TerminalDriver, APasteHoldingAStrayStringIntroducerLosesNoKey) {
     if (const KeyReport key = console_->InKey(); !key.empty()) got.push_back(key);
   EXPECT_EQ(want.size() - got.size(), 0u) << "keys lost";
   EXPECT_EQ(got, want);
+}
+
+// A late reply to a query made before the program started (the background
+// colour, a clipboard) arrives in one read between two keys: it is no key.
+TEST_F(TerminalDriver, AReplyBetweenKeysIsNoKey) {
+  Type("a\x1b]11;rgb:ffff/ffff/dddd\x1b\\\x1b]52;c;c2VjcmV0IHBhc3N3b3Jk\ab");
+  EXPECT_EQ(console_->NextKeyReport(), CharKey('a'));
+  EXPECT_EQ(console_->NextKeyReport(), CharKey('b'));
 }
 
 // A setup step that fails is an exception that says which, and leaves

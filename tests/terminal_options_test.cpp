@@ -154,6 +154,25 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "16 ech shapes hide cha dec shift keypad"},
         Decision{"putty in screen", "putty", kInScreen, false, "16 ech shapes hide cha dec shift keypad"},
+        // Inside a multiplexer whose variable is lost (env -u TMUX, sudo) while
+        // xterm's is kept: TERM names the multiplexer, which wins.
+        Decision{"tmux-256color with xterm's variable", "tmux-256color", kInXterm, true,
+                 "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"tmux with xterm's variable", "tmux", kInXterm, false, "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"screen with xterm's variable", "screen", kInXterm, true, "16 ech shapes hide cha dec shift keypad"},
+        Decision{"screen-256color with xterm's variable", "screen-256color", kInXterm, false,
+                 "16 ech shapes hide cha dec shift keypad"},
+        Decision{"screen.xterm-256color with xterm's variable", "screen.xterm-256color", kInXterm, false,
+                 "16 ech shapes hide cha dec shift keypad"},
+        // TERM names neither: tmux's TERM_PROGRAM tells it, but not over a
+        // TERM naming screen (a screen inside tmux inherits it).
+        Decision{"xterm-256color in tmux known by TERM_PROGRAM alone",
+                 "xterm-256color",
+                 {{"TERM_PROGRAM", "tmux"}, {"XTERM_VERSION", "XTerm(379)"}},
+                 true,
+                 "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"screen in tmux without STY", "screen", {{"TERM_PROGRAM", "tmux"}, {"XTERM_VERSION", "XTerm(379)"}},
+                 true, "16 ech shapes hide cha dec shift keypad"},
         // Names without an entry: their family, or the xterm-compatible set.
         Decision{"xterm-kitty without its entry", "xterm-kitty", {}, false,
                  "16 ech bce shapes hide 1036 cha dec shift keypad kitty-keys"},

@@ -68,6 +68,10 @@ struct TerminalOptions {
   // Keypad-transmit mode (terminfo's smkx and rmkx): sent at every setup and
   // put back at every restore; empty for none.
   std::string keypadOn = "\x1b[?1h\x1b=", keypadOff = "\x1b[?1l\x1b>";
+  // The program named in the "Terminal too small" notice ("order-entry
+  // needs at least 80 x 25."); empty: the name the process was started by.
+  // RunOnTerminal gives it the name it is called with.
+  std::string programName;
 
   // From TERM and its terminfo entry, COLORTERM, the locale variables
   // (LC_ALL, LC_CTYPE, LANG), the variables kitty-protocol terminals set,
