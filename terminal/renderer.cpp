@@ -224,6 +224,11 @@ void Renderer::Invalidate() {
   attr_ = visible_ = shape_ = graphics_ = -1;
 }
 
+void Renderer::RepaintWhole() {
+  Invalidate();
+  drawn_ = true;
+}
+
 bool Renderer::Ascii(std::uint8_t code) const { return code >= 32 && code < 127; }
 
 void Renderer::Render(const ScreenState& screen, std::string& out) {

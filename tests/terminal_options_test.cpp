@@ -220,6 +220,32 @@ TEST(OptionsFromTerm, KeypadModeIsTheEntrysOwnOrNone) {
   }
 }
 
+// The cursor shape the restore gives back: the entry's Se, the Linux
+// console's own default, tmux's default for the pane; none where nothing
+// says (then the driver leaves the shape alone).
+TEST(OptionsFromTerm, CursorShapeResetIsTheEntrysOrNone) {
+  struct Case {
+    const char* term;
+    std::vector<ScopedEnv::Setting> variables;
+    const char* reset;
+  };
+  const Case cases[] = {
+      {"xterm-256color", {}, "\x1b[2 q"},      {"vte-256color", {}, "\x1b[1 q"},
+      {"foot", {}, "\x1b[ q"},                 {"rxvt-unicode-256color", {}, ""},
+      {"mlterm", {}, ""},                      {"linux", {}, "\x1b[?0c"},
+      {"screen-256color", kInTmux, "\x1b[0 q"}, {"tmux-256color", {}, "\x1b[0 q"},
+      {"xterm-256color", kInScreen, ""},
+      // No Se in the entry: the terminals that take 0 for the shape the user
+      // configured get it, as a name with no entry does.
+      {"xterm-kitty", {}, "\x1b[0 q"},         {"alacritty", {}, "\x1b[0 q"},
+      {"xterm-kitty-unlisted", {}, "\x1b[0 q"}, {"rxvt-unicode-unlisted", {}, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env(Environment(c.term, c.variables));
+    EXPECT_EQ(OptionsFromEnvironment(TestDatabaseEntry).cursorShapeReset, c.reset) << c.term;
+  }
+}
+
 TEST(OptionsFromTerm, TerminalsThatCannotShowTheScreenAreRefusedWithWhatToDo) {
   // An entry of the user's own that has no cursor addressing.
   const std::string folder = ::testing::TempDir() + "fieldedit-nocup-" + std::to_string(getpid());
