@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include <fieldedit/terminal/terminal_session.hpp>
 
 #include "boxes.hpp"
+#include "output.hpp"
 #include "request.hpp"
 #include "results.hpp"
 #include "usage.hpp"
@@ -40,18 +43,29 @@ std::optional<std::string> Variable(const std::string& name) {
   return std::string(value);
 }
 
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
+int Refuse(const std::string& message) {
+  WriteWhole(STDERR_FILENO, std::string(kName) + ": " + message + "\n");
+  return ExitStatus(Button::Error, Variable);
 }
 
-int Refuse(const std::string& message) {
-  WriteAll(STDERR_FILENO, std::string(kName) + ": " + message + "\n");
-  return ExitStatus(Button::Error, Variable);
+// The status the script gets after its text is written, or the error status
+// with the reason on standard error (where that is not the descriptor that
+// failed): a lost answer must not read as an empty one.
+int Deliver(int fd, const std::string& text, int status) {
+  const int failed = WriteWhole(fd, text);
+  if (failed == 0) return status;
+  const std::string message =
+      "the output could not be written to descriptor " + std::to_string(fd) + ": " + std::strerror(failed);
+  if (fd == STDERR_FILENO) return ExitStatus(Button::Error, Variable);
+  return Refuse(message);
+}
+
+// A result descriptor that cannot take the answer is refused before the box
+// asks for it, as dialog does.
+std::optional<int> RefuseUnwritable(int fd) {
+  const std::string reason = UnwritableReason(fd);
+  if (reason.empty()) return std::nullopt;
+  return Refuse("the output descriptor " + std::to_string(fd) + " cannot be written (" + reason + ")");
 }
 
 // The terminal's descriptors: standard input and output where they are the
@@ -62,9 +76,12 @@ struct Terminal {
   int tty = -1;
 };
 
-Terminal OpenTerminal(const Request& request) {
+Terminal OpenTerminal(const std::vector<const Request*>& boxes) {
+  const Request& request = *boxes.front();
   Terminal terminal;
-  const bool inputFree = request.box != BoxKind::Gauge && isatty(STDIN_FILENO);
+  const bool gauge =
+      std::any_of(boxes.begin(), boxes.end(), [](const Request* box) { return box->box == BoxKind::Gauge; });
+  const bool inputFree = !gauge && isatty(STDIN_FILENO);
   const bool outputFree = request.outputFd != STDOUT_FILENO && isatty(STDOUT_FILENO);
   if (!inputFree || !outputFree) terminal.tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (!inputFree) terminal.input = terminal.tty;
@@ -80,19 +97,31 @@ LineSource StandardInputLines() {
   };
 }
 
-// The box run and how it ended, told as the screen mode tells it: a
-// refusal on standard error, else the result on the descriptor asked for.
-int Finish(const Request& request, int status, const std::string& refusal, const Outcome& outcome) {
-  if (!refusal.empty()) return Refuse("unsupported: " + refusal);
-  if (status != 0) return ExitStatus(Button::Error, Variable);
-  WriteAll(request.outputFd, ResultText(request, outcome));
-  return ExitStatus(outcome.button, Variable);
+// The boxes to show in order: whiptail's one, dialog's chain.
+std::vector<const Request*> BoxesOf(const Parsed& parsed) {
+  std::vector<const Request*> boxes{&parsed.request};
+  for (const Request& chained : parsed.chained) boxes.push_back(&chained);
+  return boxes;
 }
 
-ConsoleProgram BoxProgram(const Request& request, Outcome& outcome, std::string& refusal) {
-  return [&request, &outcome, &refusal](Console& console) {
+// Each box in turn, until Esc, or until a box chained to wait for an OK
+// follows one that did not end with it.
+std::vector<BoxRun> RunChain(Console& console, const std::vector<const Request*>& boxes) {
+  std::vector<BoxRun> runs;
+  for (const Request* box : boxes) {
+    if (!runs.empty() &&
+        (runs.back().outcome.button == Button::Escape || (box->afterOk && runs.back().outcome.button != Button::Ok)))
+      break;
+    runs.push_back({box, RunBox(console, *box, StandardInputLines())});
+  }
+  return runs;
+}
+
+// The chain as the console's program; the boxes must outlive it.
+ConsoleProgram ChainProgram(const std::vector<const Request*>& boxes, std::vector<BoxRun>& runs, std::string& refusal) {
+  return [&boxes, &runs, &refusal](Console& console) {
     try {
-      outcome = RunBox(console, request, StandardInputLines());
+      runs = RunChain(console, boxes);
     } catch (const Unsupported& unsupported) {
       refusal = unsupported.what();
     }
@@ -100,47 +129,65 @@ ConsoleProgram BoxProgram(const Request& request, Outcome& outcome, std::string&
   };
 }
 
+// How the run ended, told as the screen mode tells it: a refusal on
+// standard error, else the result on the descriptor asked for.
+int Finish(const Request& request, int status, const std::string& refusal, const std::vector<BoxRun>& runs) {
+  if (!refusal.empty()) return Refuse("unsupported: " + refusal);
+  if (status != 0 || runs.empty()) return ExitStatus(Button::Error, Variable);
+  return Deliver(request.outputFd, ResultText(runs), ExitStatus(runs.back().outcome.button, Variable));
+}
+
 // Answers come from standard input (a gauge's percentages too); prompts go
 // to standard output unless it carries the result, then to the terminal,
 // else to standard error. The console is as large as a console can be, so
 // that no box is too large for it and no text is wrapped for a screen.
-int RunRequestOnLines(const Request& request, const std::string& reason) {
+int RunRequestsOnLines(const Parsed& parsed, const std::string& reason) {
+  const Request& request = parsed.request;
+  if (const std::optional<int> refused = RefuseUnwritable(request.outputFd)) return *refused;
   int tty = -1, output = STDOUT_FILENO;
   if (request.outputFd == STDOUT_FILENO) {
     tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     output = tty >= 0 ? tty : STDERR_FILENO;
   }
-  Outcome outcome{Button::Error, {}};
+  const std::vector<const Request*> boxes = BoxesOf(parsed);
+  std::vector<BoxRun> runs;
   std::string refusal;
   int status = 0;
   {
     FdLines lines(STDIN_FILENO, output);
-    status =
-        RunOnLines(kName, BoxProgram(request, outcome, refusal), lines, reason, ConsoleSize::Fixed(kLargestScreen));
+    status = RunOnLines(kName, ChainProgram(boxes, runs, refusal), lines, reason, ConsoleSize::Fixed(kLargestScreen));
   }
   if (tty >= 0) close(tty);
-  return Finish(request, status, refusal, outcome);
+  return Finish(request, status, refusal, runs);
 }
 
-int RunRequest(const Request& request) {
-  if (request.accessible) return RunRequestOnLines(request, "--accessible");
-  if (const std::optional<std::string> reason = PlainLinesWanted(Variable)) return RunRequestOnLines(request, *reason);
-  const Terminal terminal = OpenTerminal(request);
+bool AsksForLines(const Parsed& parsed) {
+  return parsed.request.accessible ||
+         std::any_of(parsed.chained.begin(), parsed.chained.end(), [](const Request& box) { return box.accessible; });
+}
+
+int RunRequests(const Parsed& parsed) {
+  if (AsksForLines(parsed)) return RunRequestsOnLines(parsed, "--accessible");
+  if (const std::optional<std::string> reason = PlainLinesWanted(Variable)) return RunRequestsOnLines(parsed, *reason);
+  const Request& request = parsed.request;
+  const std::vector<const Request*> boxes = BoxesOf(parsed);
+  const Terminal terminal = OpenTerminal(boxes);
+  if (const std::optional<int> refused = RefuseUnwritable(request.outputFd)) return *refused;
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
     return Refuse("no terminal to show the box on (standard output or /dev/tty)");
-  Outcome outcome{Button::Error, {}};
+  std::vector<BoxRun> runs;
   std::string refusal;
   int status = 0;
   try {
     TerminalOptions options = TerminalOptions::FromEnvironment();
     if (request.theme == Theme::Terminal) options.colours = 0;
     TerminalSession session(terminal.input, terminal.output, options, ConsoleSize::FollowView());
-    status = session.Run(kName, BoxProgram(request, outcome, refusal));
+    status = session.Run(kName, ChainProgram(boxes, runs, refusal));
   } catch (const std::exception& failed) {
     return Refuse(failed.what());
   }
   if (terminal.tty >= 0) close(terminal.tty);
-  return Finish(request, status, refusal, outcome);
+  return Finish(request, status, refusal, runs);
 }
 
 }  // namespace
@@ -152,12 +199,12 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<ParseError>(&parsed)) return Refuse(error->message);
   const Parsed& request = std::get<Parsed>(parsed);
   switch (request.action) {
-    case Action::Version: WriteAll(STDOUT_FILENO, VersionText(request.action, flavour)); return 0;
+    case Action::Version: return Deliver(STDOUT_FILENO, VersionText(request.action, flavour), 0);
     case Action::PrintVersion:  // as dialog: where the results go
-      WriteAll(request.request.outputFd, VersionText(request.action, flavour));
-      return 0;
-    case Action::Help: WriteAll(STDOUT_FILENO, UsageText()); return 0;
+      if (const std::optional<int> refused = RefuseUnwritable(request.request.outputFd)) return *refused;
+      return Deliver(request.request.outputFd, VersionText(request.action, flavour), 0);
+    case Action::Help: return Deliver(STDOUT_FILENO, UsageText(), 0);
     case Action::RunBox: break;
   }
-  return RunRequest(request.request);
+  return RunRequests(request);
 }
