@@ -22,6 +22,7 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libfieldedit-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libutf8proc-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "PC-style 80x25 text screen and field editor for terminals (development)
 fieldedit is a C++20 library that brings a PC-style 80 x 25 colour text

@@ -46,7 +46,7 @@ void MemoryConsole::PushText(const std::string& utf8) {
 
 std::string MemoryConsole::RowText(int row) const {
   std::string line;
-  for (int col = 1; col <= console_.Width(); ++col) line += Cp437Utf8(console_.Screen().At(row, col).code);
+  for (int col = 1; col <= console_.Width(); ++col) AppendCellText(console_.Screen().At(row, col), line);
   return line;
 }
 

@@ -58,23 +58,27 @@ class CoveredSpan {
   const Span& Place() const { return span_; }
   bool Covering() const { return !saved_.empty(); }
 
+  // With the other half of a wide character that either end cuts.
   void Cover(const Console& console) {
     if (Covering()) return;
-    for (int c = span_.first; c <= span_.last; ++c) saved_.push_back(console.Screen().At(span_.row, c));
+    const auto [first, last] = console.WholeCharacters(span_.row, span_.first, span_.last);
+    savedFirst_ = first;
+    for (int c = first; c <= last; ++c) saved_.push_back(console.CellAt(span_.row, c));
   }
 
   void Uncover(Console& console) {
-    for (int c = span_.first; c <= span_.last; ++c) {
-      const Cell cell = saved_[static_cast<std::size_t>(c - span_.first)];
-      console.Locate(span_.row, c);
+    int c = savedFirst_;
+    for (const Cell& cell : saved_) {
+      console.Locate(span_.row, c++);
       console.SetColours(cell.attr % 16 + (cell.attr >= 128 ? 16 : 0), (cell.attr / 16) % 8);
-      console.WriteGlyphs(Text(1, static_cast<char>(cell.code)));
+      console.PutCellCharacter(cell);
     }
     saved_.clear();
   }
 
  private:
   Span span_;
+  int savedFirst_ = 0;
   std::vector<Cell> saved_;
 };
 

@@ -2,6 +2,7 @@
 #include <fieldedit/console/console.hpp>
 
 #include <optional>
+#include <vector>
 
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
@@ -64,17 +65,24 @@ class OpenWindow : public ScreenLayer {
   const Window& description_;
   Window window_;
   const WindowPainter& paint_;
-  Table2<Int> cellChar_, cellAttr_;
+  // Each row's saved cells, from the first column saved: the rectangle's,
+  // with the other half of a wide character that its sides cut.
+  struct SavedRow {
+    int first;
+    std::vector<Cell> cells;
+  };
+  std::vector<SavedRow> saved_;
 };
 
 void OpenWindow::Save() {
-  const int top = window_.top, bottom = window_.bottom, left = window_.left, right = window_.right;
-  cellChar_.Create(top, bottom, left, right);
-  cellAttr_.Create(top, bottom, left, right);
-  for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      cellChar_(r, c) = static_cast<Int>(console_.CellChar(r, c));
-      cellAttr_(r, c) = static_cast<Int>(console_.CellAttr(r, c));
+  saved_.clear();
+  for (int r = window_.top; r <= window_.bottom; ++r) {
+    const auto [first, last] = console_.WholeCharacters(r, window_.left, window_.right);
+    SavedRow& row = saved_.emplace_back(SavedRow{first, {}});
+    for (int c = first; c <= last; ++c) {
+      Cell cell = console_.CellAt(r, c);
+      if (cell.IsBlank()) cell.code = ' ';  // a cell holding 0 reads, and comes back, as a space
+      row.cells.push_back(cell);
     }
   }
 }
@@ -99,11 +107,13 @@ void OpenWindow::Paint() {
 // Each saved character goes back as the glyph it showed, so a cell holding a
 // control code neither beeps nor moves the cursor on the way back.
 void OpenWindow::Restore() {
-  for (int r = window_.top; r <= window_.bottom; ++r) {
-    for (int c = window_.left; c <= window_.right; ++c) {
-      console_.Locate(r, c);
-      console_.SetColours(cellAttr_(r, c) % 16, (cellAttr_(r, c) / 16) % 8);
-      console_.WriteGlyphs(CharOf(cellChar_(r, c)));
+  for (std::size_t k = 0; k < saved_.size(); ++k) {
+    const int r = window_.top + static_cast<int>(k);
+    int c = saved_[k].first;
+    for (const Cell& cell : saved_[k].cells) {
+      console_.Locate(r, c++);
+      console_.SetColours(cell.attr % 16, (cell.attr / 16) % 8);
+      console_.PutCellCharacter(cell);
     }
   }
 }

@@ -10,7 +10,7 @@
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
-demo_packages=(cmake ninja-build g++)
+demo_packages=(cmake ninja-build g++ libutf8proc-dev)
 test_packages=(pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen ncurses-bin ncurses-term
   xterm xvfb xdotool x11-apps fonts-dejavu-core
   man-db dpkg-dev lintian binutils file dialog whiptail python3-dialog debconf)

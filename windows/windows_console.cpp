@@ -207,10 +207,22 @@ DWORD CursorSize(int first, int last) {
   return static_cast<DWORD>(std::clamp((std::min(last, 7) - std::min(first, 7) + 1) * 100 / 8, 1, 100));
 }
 
+// A cell holds one UTF-16 unit: a character outside the code page shows as
+// itself when it is one, else as U+FFFD; a wide one takes its two cells as the
+// console's leading and trailing halves.
 CHAR_INFO CharInfoOf(const Cell& cell) {
   CHAR_INFO info{};
-  info.Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.code));
   info.Attributes = cell.attr;
+  if (cell.character == 0) {
+    info.Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.code));
+    return info;
+  }
+  if (cell.part == CellPart::WideRight) {
+    info.Attributes |= COMMON_LVB_TRAILING_BYTE;
+    return info;
+  }
+  if (cell.part == CellPart::WideLeft) info.Attributes |= COMMON_LVB_LEADING_BYTE;
+  info.Char.UnicodeChar = static_cast<WCHAR>(cell.character < 0x10000 ? cell.character : 0xFFFD);
   return info;
 }
 

@@ -13,8 +13,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/export.hpp>
 #include <fieldedit/console/types.hpp>
 
@@ -22,11 +26,33 @@ FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
+// Which part of a character a cell shows: a whole one, or the left or right
+// half of a wide one (two columns), whose halves no write separates: writing
+// over either half blanks the other.
+enum class CellPart : std::uint16_t { Whole, WideLeft, WideRight };
+
+// One column of the screen: a character and its attribute. A character of
+// code page 437 is its code (what the specified routines write and read);
+// any other is named by `character` (characters.hpp), with code 0. The right
+// half of a wide character holds code 0 and no character. Eight bytes, no
+// padding, so rows compare as memory; copying one never allocates.
 struct Cell {
   std::uint8_t code = ' ';
   std::uint8_t attr = 0x07;
+  CellPart part = CellPart::Whole;
+  CharacterId character = 0;  // 0: the code page's glyph of code
+  bool IsBlank() const { return (code == ' ' || code == 0) && character == 0 && part == CellPart::Whole; }
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+static_assert(sizeof(Cell) == 8);
+
+// The cell that shows one character (NextCharacter's span of UTF-8) in attr,
+// the left half when it is wide: a character of code page 437 as its code,
+// so a text shows the same cells whichever way it was written.
+Cell CellOfCharacter(std::string_view character, std::uint8_t attr);
+// What a cell shows, as UTF-8, appended to out: its glyph or character;
+// nothing for the right half of a wide character, which its left half shows.
+void AppendCellText(const Cell& cell, std::string& out);
 
 // Everything a backend needs to show the screen. The cells are row after
 // row, Width() to a row.
@@ -179,6 +205,19 @@ class Console {
   // Writes every character as its glyph, control codes included, with the same
   // cursor rules as Write.
   void WriteGlyphs(const Text& text);
+  // Writes a UTF-8 text's characters (control characters as their code page
+  // glyphs) with the same cursor rules in columns: a wide character takes two
+  // cells, and one that would stand half past the row's end goes to the next.
+  void WriteCharacters(std::string_view utf8);
+  // The whole cell; cursor kept.
+  Cell CellAt(int row, int col) const;
+  // Writes the character, or the half of one, that a saved cell holds, in the
+  // current colours, leaving the cursor after it as a glyph does: putting
+  // back a saved stretch of a row gives back its wide characters exactly.
+  void PutCellCharacter(const Cell& cell);
+  // The columns first..last of a row, widened by the other half of a wide
+  // character that either end cuts: what to save to give the cells back.
+  std::pair<int, int> WholeCharacters(int row, int first, int last) const;
   // The character (0 reads as 32) and the attribute byte of a cell; cursor kept.
   int CellChar(int row, int col) const;
   int CellAttr(int row, int col) const;
@@ -204,6 +243,9 @@ class Console {
   void WriteText(const Text& text, Controls controls);
   void PutChar(std::uint8_t code, Controls controls);
   void PutGlyph(std::uint8_t code);
+  void PutCharacter(std::string_view character);
+  void Place(const Cell& cell);
+  void KeepWhole(int row, int col);
   void LineEnd();
   void Tab();
   void MoveBy(int rows, int cols);
