@@ -2,6 +2,7 @@
 #include <fieldedit/console/characters.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <utf8proc.h>
 
 #include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/error.hpp>
 #include <fieldedit/console/utf8.hpp>
 
 namespace fieldedit {
@@ -137,6 +139,15 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
     at += step.length;
   }
   return std::string_view::npos;
+}
+
+void CheckUtf8(std::string_view text, const std::string& subject, int index, const std::string& what) {
+  const std::size_t at = FirstInvalidUtf8(text);
+  if (at == std::string_view::npos) return;
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+  throw DescriptionError(subject, index,
+                         what + " is not UTF-8 (byte 0x" + hex + " at offset " + std::to_string(at) + ")");
 }
 
 bool IsLetter(std::string_view character) {

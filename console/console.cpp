@@ -182,12 +182,12 @@ void Console::WriteCharacters(std::string_view utf8) {
   if (col > 1 && TextWidth(utf8) > Width() + 1 - col) LineEnd();
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t next = NextCharacter(utf8, at);
-    PutCharacter(utf8.substr(at, next - at));
+    WriteCharacter(utf8.substr(at, next - at));
     at = next;
   }
 }
 
-void Console::PutCharacter(std::string_view character) {
+void Console::WriteCharacter(std::string_view character) {
   const Cell cell = CellOfCharacter(character, screen_.attr);
   if (cell.part != CellPart::WideLeft) {
     Place(cell);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/utf8.hpp>
 
@@ -86,22 +87,19 @@ std::string FromCp437(std::string_view cp437) {
 }
 
 std::string ToCp437(std::string_view utf8, const std::string& subject, int index, const std::string& what) {
+  CheckUtf8(utf8, subject, index, what);
   std::string cp437;
   cp437.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
-    const std::optional<Utf8Decoded> decoded = DecodeUtf8(utf8.substr(at));
-    if (!decoded)
-      throw DescriptionError(subject, index,
-                             what + " is not UTF-8 (byte 0x" + Hex(static_cast<unsigned char>(utf8[at]), 2) +
-                                 " at offset " + std::to_string(at) + ")");
-    const char32_t cp = decoded->codePoint;
+    const Utf8Decoded decoded = *DecodeUtf8(utf8.substr(at));
+    const char32_t cp = decoded.codePoint;
     const std::uint8_t code = cp < 0x80 ? static_cast<std::uint8_t>(cp) : UnicodeToCp437High(cp);
     if (cp != 0 && code == 0)
       throw DescriptionError(subject, index,
-                             what + " holds \"" + std::string(utf8.substr(at, decoded->length)) + "\" (U+" +
+                             what + " holds \"" + std::string(utf8.substr(at, decoded.length)) + "\" (U+" +
                                  Hex(static_cast<unsigned>(cp), 4) + "), which code page 437 lacks");
     cp437 += static_cast<char>(code);
-    at += decoded->length;
+    at += decoded.length;
   }
   return cp437;
 }

@@ -3,6 +3,10 @@
 
 #include <array>
 
+#include <fieldedit/console/characters.hpp>
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/utf8.hpp>
+
 namespace fieldedit {
 namespace {
 
@@ -126,6 +130,18 @@ std::optional<KeyReport> WithAlt(const std::optional<KeyReport>& report) {
   for (const ScanCodes& codes : kScanCodes)
     if (codes.plain == s || codes.shift == s || codes.ctrl == s) return ExtendedKey(codes.alt);
   return report;
+}
+
+std::vector<KeyReport> TypedReports(std::string_view utf8) {
+  CheckUtf8(utf8, "typed text", -1, "text");
+  std::vector<KeyReport> reports;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Utf8Decoded decoded = *DecodeUtf8(utf8.substr(at));
+    const int code = Cp437CodeOf(decoded.codePoint);
+    reports.push_back(code >= 0 ? CharKey(code) : KeyReport(utf8.substr(at, decoded.length)));
+    at += decoded.length;
+  }
+  return reports;
 }
 
 }  // namespace fieldedit

@@ -37,6 +37,10 @@ std::string_view FittingColumns(std::string_view utf8, int columns);
 // npos when the whole text is UTF-8.
 std::size_t FirstInvalidUtf8(std::string_view text);
 
+// Throws DescriptionError(subject, index, ...) when the text is not UTF-8,
+// naming it after `what`: `text is not UTF-8 (byte 0xC3 at offset 2)`.
+void CheckUtf8(std::string_view text, const std::string& subject, int index, const std::string& what);
+
 // Whether a character is a letter, or a decimal digit, of any script.
 bool IsLetter(std::string_view character);
 bool IsDecimalDigit(std::string_view character);

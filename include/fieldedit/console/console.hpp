@@ -138,7 +138,9 @@ class ScreenLayer {
   ~ScreenLayer() = default;
 };
 
-// A key report: empty (no key), one character, or NUL followed by a PC scan code.
+// A key report: empty (no key), one character (a code page 437 code), NUL
+// followed by a PC scan code, or the UTF-8 of characters the code page lacks
+// (two bytes or more; several characters when pasted at once).
 using KeyReport = Text;
 
 // Only the Console calls a backend: the model is the one way to the screen
@@ -209,6 +211,8 @@ class Console {
   // glyphs) with the same cursor rules in columns: a wide character takes two
   // cells, and one that would stand half past the row's end goes to the next.
   void WriteCharacters(std::string_view utf8);
+  // Writes one character (NextCharacter's span) as WriteCharacters does.
+  void WriteCharacter(std::string_view character);
   // The whole cell; cursor kept.
   Cell CellAt(int row, int col) const;
   // Writes the character, or the half of one, that a saved cell holds, in the
@@ -243,7 +247,6 @@ class Console {
   void WriteText(const Text& text, Controls controls);
   void PutChar(std::uint8_t code, Controls controls);
   void PutGlyph(std::uint8_t code);
-  void PutCharacter(std::string_view character);
   void Place(const Cell& cell);
   void KeepWhole(int row, int col);
   void LineEnd();

@@ -63,6 +63,7 @@ class KeyDecoder {
   static Step Unfinished(std::string_view bytes, bool endOfBurst);
   Step ParseEightBitIntroducer(std::string_view bytes, bool endOfBurst) const;
   Step ParseUtf8(std::string_view bytes, bool endOfBurst) const;
+  static KeyReport CharacterReport(char32_t codePoint);
   static Step SkipControlSequence(std::string_view bytes);
   void Consume(std::size_t count);
 
