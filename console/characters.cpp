@@ -132,6 +132,17 @@ std::string_view FittingColumns(std::string_view utf8, int columns) {
   return utf8.substr(0, at);
 }
 
+std::string FitToColumns(std::string_view utf8, int columns) {
+  const std::string_view kept = FittingColumns(utf8, columns);
+  std::string fitted(kept);
+  fitted.append(static_cast<std::size_t>(std::max(0, columns - TextWidth(kept))), ' ');
+  return fitted;
+}
+
+std::string FoldedFirstCharacter(std::string_view utf8) {
+  return utf8.empty() ? std::string() : FoldedCase(utf8.substr(0, NextCharacter(utf8, 0)));
+}
+
 std::size_t FirstInvalidUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const Step step = StepAt(text, at);

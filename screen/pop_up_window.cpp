@@ -38,8 +38,9 @@ void CheckRectangle(const Console& console, int top, int bottom, int left, int r
 // again (and saving what is under it then) after each resize.
 class OpenWindow : public ScreenLayer {
  public:
-  OpenWindow(Console& console, const Window& window, const WindowPainter& paint)
-      : console_(console), description_(window), window_(Placed(window, console.Size())), paint_(paint) {}
+  OpenWindow(Console& console, const Window& window, LineText lineText, const WindowPainter& paint)
+      : console_(console), description_(window), window_(Placed(window, console.Size())), lineText_(lineText),
+        paint_(paint) {}
 
   void Show() {
     Save();
@@ -64,6 +65,7 @@ class OpenWindow : public ScreenLayer {
   Console& console_;
   const Window& description_;
   Window window_;
+  const LineText lineText_;
   const WindowPainter& paint_;
   // Each row's saved cells, from the first column saved: the rectangle's,
   // with the other half of a wide character that its sides cut.
@@ -96,7 +98,10 @@ void OpenWindow::Paint() {
     console_.SetColours(colours.fg, colours.bg);
     console_.Write(Spaces(right - left));
     console_.Locate(r, left + 1);
-    console_.Write(LineOf(window_, r - top));
+    if (lineText_ == LineText::CodePage)
+      console_.Write(LineOf(window_, r - top));
+    else
+      console_.WriteCharacters(LineOf(window_, r - top));
   }
   if (window_.framed) {
     RoutineScope scope("DoubleFrame");
@@ -122,8 +127,9 @@ bool IsResize(const Key& key) { return key.IsExtended(scan::kResize); }
 
 }  // namespace
 
-Key RunWindow(Console& console, const Window& window, const WindowKeyHandler& handle, const WindowPainter& paint) {
-  OpenWindow open(console, window, paint);
+Key RunWindow(Console& console, const Window& window, LineText lineText, const WindowKeyHandler& handle,
+              const WindowPainter& paint) {
+  OpenWindow open(console, window, lineText, paint);
   open.Show();
   std::optional<LayerScope> layer;
   if (console.FollowsView()) layer.emplace(console, open);
@@ -147,7 +153,7 @@ void PopUpWindow(Int top, Int bottom, Int left, Int right, Int fg, Int bg, Table
   window.colours = {fg, bg};
   window.framed = frameFlag == 1;
   for (int k = 1; k <= bottom - top + 1; ++k) window.lines.push_back(LineOf(winText, k));
-  RunWindow(console, window, [](const Key&) { return true; });
+  RunWindow(console, window, LineText::CodePage, [](const Key&) { return true; });
   winText.Discard();
 }
 

@@ -32,6 +32,10 @@ int TextWidth(std::string_view utf8);
 // The longest start of the text that fits in `columns`: a wide character
 // that would stand half outside is left out whole.
 std::string_view FittingColumns(std::string_view utf8, int columns);
+// The text cut (whole characters) or padded with spaces to exactly `columns`.
+std::string FitToColumns(std::string_view utf8, int columns);
+// The text's first character, case folded: what a letter jump compares.
+std::string FoldedFirstCharacter(std::string_view utf8);
 
 // The offset of the first byte that is not part of well-formed UTF-8, or
 // npos when the whole text is UTF-8.
