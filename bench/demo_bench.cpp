@@ -435,10 +435,11 @@ std::size_t ShiftAtRowEndBytes(bool del) {
   return r.Step().size();
 }
 
-// One run of the demo through the whole script in a pty, with the extra
-// environment given (see PtyTerminal::Start).
+// One run of the demo through the whole script in a pty of the terminal's
+// size, with the extra environment given (see PtyTerminal::Start).
 struct DemoRun {
-  explicit DemoRun(const std::string& demo, const std::vector<std::string>& env = {});
+  explicit DemoRun(const std::string& demo, const std::vector<std::string>& env = {},
+                   fieldedit::ScreenSize terminal = {});
   std::size_t startupBytes = 0, startupCells = 0, wholeRunBytes = 0;
   Floor startupFloor{0, false}, enterFloor{0, false}, firstWindowFloor{0, false};
   std::map<std::string, ClassFigures> figures;
@@ -452,8 +453,8 @@ struct DemoRun {
   std::size_t FirstWindow() { return figures["window"].bytes.front(); }
 };
 
-DemoRun::DemoRun(const std::string& demo, const std::vector<std::string>& env) {
-  PtyTerminal pty;
+DemoRun::DemoRun(const std::string& demo, const std::vector<std::string>& env, fieldedit::ScreenSize terminal) {
+  PtyTerminal pty(terminal.rows, terminal.cols);
   pty.Start({demo}, env);
   const std::vector<ScreenCell> blank = Snapshot(pty);
   pty.Settle(150);
@@ -581,6 +582,12 @@ int main(int argc, char** argv) {
   std::printf("peak RSS (VmHWM): %lld kB\n", run.peakRss);
   std::printf("exit status: %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   PrintBesideUnidentified(run, unidentified);
+  // The demo's fixed screen in a larger window: no line wrap to rely on.
+  DemoRun wide(demo, {"XTERM_VERSION=XTerm(379)"}, {100, 30});
+  std::printf("\nas xterm in a 100 x 30 terminal: startup %zu bytes, Enter %zu, the first window over the shade %zu, "
+              "whole run %zu; exit status %d\n",
+              wide.startupBytes, wide.Enter(), wide.FirstWindow(), wide.wholeRunBytes,
+              WIFEXITED(wide.status) ? WEXITSTATUS(wide.status) : -1);
 
   // The targets.
   auto maxOf = [&](const std::string& label) {
@@ -624,5 +631,5 @@ int main(int argc, char** argv) {
   };
   std::printf("\ntargets (the run as xterm):\n");
   for (const auto& t : targets) std::printf("  %-58s %s\n", t.what, t.met ? "met" : "MISSED");
-  return ExitedCleanly(status) && ExitedCleanly(unidentified.status) ? 0 : 1;
+  return ExitedCleanly(status) && ExitedCleanly(unidentified.status) && ExitedCleanly(wide.status) ? 0 : 1;
 }

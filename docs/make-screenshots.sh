@@ -8,12 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 demo=build-demo/bin/fieldedit-demo
 [[ -x $demo ]] || { echo "build the demo first: bash scripts/run-demo.sh --version" >&2; exit 1; }
-display=:${SCREENSHOT_DISPLAY:-97}
-Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
+# Xvfb takes a free display of its choosing and tells its number once it
+# takes connections.
+tmp=$(mktemp -d)
+mkfifo "$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
-export DISPLAY=$display
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$tmp"' EXIT
+read -r display <"$tmp/display" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$display
 # xterm's 16-colour palette set to the VGA colours, so the shot looks as the
 # screen would on a PC; TERM=xterm-256color, as most xterms are set up (plain
 # xterm's entry has 8 colours, which shows the bright ones as bold).

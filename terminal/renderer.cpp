@@ -325,7 +325,7 @@ void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::strin
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
   // Terminals differ in what a shift does to a wide character's halves.
   const auto offset = RowOffset(row, cols_);
-  const bool mayShift = !unknown && options_.insertDelete && options_.backgroundErase &&
+  const bool mayShift = !unknown && options_.insertDelete && options_.backgroundErase && AsWideAsScreen() &&
                         span.last - span.first + 1 >= kMinShiftSpan &&
                         !HasWideCell(&screen.cells[offset], span.first, cols_) &&
                         !HasWideCell(&shown_[offset], span.first, cols_);
@@ -502,12 +502,15 @@ void Renderer::AdvanceCursor(int cells) {
   // Past the last column the terminal's cursor waits at the row's end; where a move
   // takes it from there differs between terminals, so it counts as unknown,
   // but every terminal driven here has automatic margins (am): the next glyph
-  // goes on at the start of the next row.
+  // goes on at the start of the next row. That row's start is the screen's
+  // only where the terminal is as wide as the screen; in a wider terminal
+  // the cursor stands in the column after the screen's last.
   col_ += cells;
   carried_ = false;
   waitingRow_ = 0;
   if (col_ <= cols_) return;
-  if (col_ == cols_ + 1 && row_ < rows_) waitingRow_ = row_;
+  if (terminalCols_ && *terminalCols_ > cols_) return;
+  if (col_ == cols_ + 1 && row_ < rows_ && AsWideAsScreen()) waitingRow_ = row_;
   row_ = col_ = 0;
 }
 

@@ -262,6 +262,7 @@ void TerminalConsole::Impl::Draw() {
   CheckSize(lastScreen->Size());
   if (tooSmall) return;
   out.clear();
+  renderer.SetTerminalWidth(terminalSize ? terminalSize->cols : 0);
   renderer.Render(*lastScreen, out);
   if (!out.empty()) WriteAll(outputFd, out);
   if (renderer.Drawn() != restoreDrawn || lastScreen->Height() != restoreRows) UpdateRestoreBytes();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The demonstration end to end: the built program in a real pty at 80 x 25,
-// real xterm key sequences in, the screen read back through libvterm.
+// The demonstration end to end: the built program in a real pty at 80 x 25
+// and in larger terminals, real xterm key sequences in, the screen read back
+// through libvterm.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <vterm.h>
@@ -11,7 +12,10 @@
 #include <functional>
 #include <string>
 
+#include <demonstration.hpp>
+
 #include "pty_terminal.hpp"
+#include "scripted_run.hpp"
 #include "table_cases.hpp"
 
 namespace fieldedit::testing {
@@ -263,6 +267,48 @@ TEST_F(DemoE2E, EscEndHandsBackFullLengthTexts) {
   EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
   EXPECT_TRUE(pty_.TerminalRestored());
 }
+
+// Every screen the demonstration waits on, and the one it leaves, cell for
+// cell against the same run on the in-memory console, in a terminal of its
+// size and in larger ones, where the screen sits at the top left and nothing
+// is drawn beside or below it.
+class DemoInTerminalOfSize : public ::testing::TestWithParam<ScreenSize> {};
+
+TEST_P(DemoInTerminalOfSize, EveryScreenMatchesTheInMemoryConsole) {
+  const ScreenSize terminal = GetParam();
+  const std::vector<ScriptKey> keys = DemoKeys();
+  const std::vector<ScreenState> screens = ScreensOnMemory([](Console&) { RunDemonstration(); }, keys);
+  ASSERT_EQ(screens.size(), keys.size() + 1);
+  PtyTerminal pty(terminal.rows, terminal.cols);
+  pty.Start({FIELDEDIT_DEMO_PATH});
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const ScreenState& model = screens[i];
+    std::string differences;
+    pty.WaitFor([&] {
+      differences = ScreenDifference(pty, model);
+      if (differences.empty()) differences = OutsideDifference(pty, model.Size());
+      return differences.empty() && pty.CursorVisible() == model.cursorVisible &&
+             (!model.cursorVisible || (pty.CursorRow() == model.cursorRow && pty.CursorCol() == model.cursorCol));
+    });
+    ASSERT_EQ(differences, "") << "waiting for key " << i + 1 << pty.Dump();
+    ASSERT_EQ(pty.CursorVisible(), model.cursorVisible) << "waiting for key " << i + 1;
+    pty.Send(keys[i].bytes);
+  }
+  ASSERT_TRUE(WIFEXITED(pty.WaitExit())) << pty.Dump();
+  // The cursor goes to the line under the screen, which scrolls a terminal
+  // no taller than the screen up one row; from there down the terminal is
+  // erased for the shell.
+  const int scrolled = terminal.rows > kRows ? 0 : 1;
+  EXPECT_EQ(ScreenDifference(pty, screens.back(), scrolled), "") << "at the end" << pty.Dump();
+  EXPECT_EQ(pty.CursorRow(), kRows + 1 - scrolled);
+  EXPECT_TRUE(pty.TerminalRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DemoInTerminalOfSize,
+                         ::testing::Values(ScreenSize{kCols, kRows}, ScreenSize{100, 30}, ScreenSize{132, 43}),
+                         [](const auto& size) {
+                           return std::to_string(size.param.cols) + "x" + std::to_string(size.param.rows);
+                         });
 
 // Runs the demo off any terminal with the given arguments and redirections;
 // returns its exit status and what it wrote to the pipe.

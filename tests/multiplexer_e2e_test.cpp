@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "demonstration.hpp"
 #include "login.hpp"
 #include "pty_terminal.hpp"
+#include "scripted_run.hpp"
 #include "table_cases.hpp"
 
 namespace fieldedit::testing {
@@ -33,51 +35,23 @@ namespace {
 // cursor on at its end, and what the shell writes there, scroll nothing.
 constexpr int kPaneRows = 30;
 
-struct Key {
-  std::string tmuxKeys;  // as tmux send-keys names it, or the characters to type
-  bool literal;          // typed as characters (send-keys -l)
-  KeyReport report;      // what the program must read
-};
+using Key = ScriptKey;
+const Key &kEnter = kEnterKey, &kTab = kTabKey, &kSpace = kSpaceKey;
 
 struct Program {
   const char* name;
   const char* path;
   std::function<void(Console&)> run;
   std::vector<Key> keys;
-  ConsoleSize size = {};        // the console it makes, in the pane
+  ConsoleSize size = {};        // the console it makes (one that follows its view has the pane's size)
   bool alternateScreen = false; // the shell's screen comes back at its end
 };
 
-std::vector<Key> Typed(const std::string& text) {
-  std::vector<Key> keys;
-  for (const char ch : text) keys.push_back({std::string(1, ch), true, CharKey(static_cast<unsigned char>(ch))});
-  return keys;
-}
-
-std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
-  std::vector<Key> keys;
-  for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
-  return keys;
-}
-
-const Key kEnter{"Enter", false, CharKey(13)}, kTab{"Tab", false, CharKey(9)}, kSpace{"Space", false, CharKey(' ')};
-const Key kIns{"IC", false, ExtendedKey(scan::kIns)}, kDel{"DC", false, ExtendedKey(scan::kDel)};
-const Key kDown{"Down", false, ExtendedKey(scan::kDown)}, kHome{"Home", false, ExtendedKey(scan::kHome)};
-const Key kCtrlF10{"C-F10", false, ExtendedKey(scan::kCtrlF10)};
-
-// The instruction screen, typing, insert mode and Del (which shift a row's
-// tail), then the four windows over the shade, and the end.
-const Program kDemo{"demo", FIELDEDIT_DEMO_PATH, [](Console&) { RunDemonstration(); },
-                    Join({Typed("42"), {kDown, kIns}, Typed("X"), {kHome, kDel, kDel, kCtrlF10},
-                          {kSpace, kSpace, kSpace, kSpace}})};
+const Program kDemo{"demo", FIELDEDIT_DEMO_PATH, [](Console&) { RunDemonstration(); }, DemoKeys()};
 const Program kLogin{"login", FIELDEDIT_LOGIN_PATH, [](Console& console) { login::RunLogin(console); },
                      Join({Typed("ada"), {kTab}, Typed("s3cret"), {kEnter}, Typed("12"), {kEnter}, Typed("34"),
                            {kEnter}, Typed("y")}),
-                     [] {
-                       ConsoleSize size = login::LoginConsoleSize();
-                       size.size = {kCols, kPaneRows};
-                       return size;
-                     }(),
+                     login::LoginConsoleSize(),
                      true};
 const Program kAddressForm{"address_form", FIELDEDIT_ADDRESS_FORM_PATH,
                            [](Console& console) { address_form::RunAddressForm(console); },
@@ -86,27 +60,22 @@ const Program kAddressForm{"address_form", FIELDEDIT_ADDRESS_FORM_PATH,
                            {},
                            true};
 
-// What the program shows each time it waits for a key, and at its end, on
-// the in-memory console given the same keys.
-std::vector<ScreenState> ExpectedScreens(const Program& program) {
-  MemoryConsole memory(program.size);
-  ConsoleBinding binding(memory.GetConsole());
-  for (const Key& key : program.keys) memory.PushKey(key.report);
-  std::vector<ScreenState> screens;
-  memory.SetKeyWaitHook([&] {
-    if (memory.PendingKeys() > 0) screens.push_back(memory.GetConsole().Screen());
-  });
-  program.run(memory.GetConsole());
-  EXPECT_EQ(memory.PendingKeys(), 0u) << program.name << " ended before its last key";
-  screens.push_back(memory.GetConsole().Screen());
-  return screens;
+std::vector<ScreenState> ExpectedScreens(const Program& program, ScreenSize pane) {
+  ConsoleSize size = program.size;
+  if (size.followsView) size.size = pane;
+  return ScreensOnMemory(program.run, program.keys, size);
 }
 
 struct Case {
   const char* multiplexer;  // "tmux" or "screen"
   const char* term;         // TERM inside it
   const Program* program;
-  std::string Name() const { return std::string(program->name) + " in " + multiplexer + " as " + term; }
+  ScreenSize pane = {kCols, kPaneRows};
+  std::string Name() const {
+    std::string name = std::string(program->name) + " in " + multiplexer + " as " + term;
+    if (pane != ScreenSize{kCols, kPaneRows}) name.append(" ").append(std::to_string(pane.cols)).append("x").append(std::to_string(pane.rows));
+    return name;
+  }
 };
 
 using testing::PrintTo;
@@ -168,25 +137,36 @@ class ThroughMultiplexer : public ::testing::TestWithParam<Case> {
       pane = "env -u TMUX screen -c " + Quoted(dir_ + "/screenrc") + " -S fieldedit " + pane;
     else
       pane = "env -u STY " + pane;
-    client_.Start({"/usr/bin/tmux", "-L", "fieldedit", "-f", dir_ + "/tmux.conf", "new-session", "-s", "fe", "-x", "80",
-                   "-y", std::to_string(kPaneRows), "exec " + pane},
-                  {"HOME=" + dir_, "TMUX_TMPDIR=" + dir_, "SCREENDIR=" + dir_ + "/screens"});
+    client_.emplace(c.pane.rows, c.pane.cols);
+    client_->Start({"/usr/bin/tmux", "-L", "fieldedit", "-f", dir_ + "/tmux.conf", "new-session", "-s", "fe", "-x",
+                    std::to_string(c.pane.cols), "-y", std::to_string(c.pane.rows), "exec " + pane},
+                   {"HOME=" + dir_, "TMUX_TMPDIR=" + dir_, "SCREENDIR=" + dir_ + "/screens"});
   }
   void Send(const Key& key) {
     const std::string command = Tmux() + " send-keys -t fe " + (key.literal ? "-l " : "") + Quoted(key.tmuxKeys);
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
-  // The glyphs of the pane as tmux holds them, read by an emulator of their
-  // own (tmux gives the DEC set's cells as SO, the set, SI).
-  std::string PaneDifference(const ScreenState& model) const {
+  // The glyphs of the pane as tmux holds them, and the colours of those that
+  // are not blank, read by an emulator of their own (tmux gives the DEC
+  // set's cells as SO, the set, SI). After the pane scrolled up, its row r
+  // holds the model's row r + scrolled.
+  std::string PaneDifference(const ScreenState& model, int scrolled = 0) const {
     std::string bytes = "\x1b)0";
     for (const char ch : Output(Tmux() + " capture-pane -p -e -t fe")) bytes += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    PtyTerminal pane(kPaneRows + 1, kCols);
+    PtyTerminal pane(GetParam().pane.rows + 1, GetParam().pane.cols);
     pane.Feed(bytes);
-    for (int r = 1; r <= model.Height(); ++r) {
+    for (int r = 1; r <= model.Height() - scrolled; ++r) {
       std::string want;
-      for (int c = 1; c <= model.Width(); ++c) want += Cp437Utf8(model.At(r, c).code);
-      if (pane.RowText(r) != want) return "pane row " + std::to_string(r) + ": '" + pane.RowText(r) + "', want '" + want + "'";
+      for (int c = 1; c <= model.Width(); ++c) want += Cp437Utf8(model.At(r + scrolled, c).code);
+      if (pane.TextAt(r, 1, model.Width()) != want)
+        return "pane row " + std::to_string(r) + ": '" + pane.RowText(r) + "', want '" + want + "'";
+      for (int c = 1; c <= model.Width(); ++c) {
+        const Cell cell = model.At(r + scrolled, c);
+        const ScreenCell got = pane.CellAt(r, c);
+        if (cell.code != ' ' && cell.code != 0 && (got.fg != (cell.attr & 15) || got.bg != ((cell.attr >> 4) & 7)))
+          return "pane cell " + std::to_string(r) + "," + std::to_string(c) + ": fg " + std::to_string(got.fg) + " bg " +
+                 std::to_string(got.bg) + ", want attr " + std::to_string(cell.attr);
+      }
     }
     return "";
   }
@@ -198,52 +178,57 @@ class ThroughMultiplexer : public ::testing::TestWithParam<Case> {
            (pty.CursorVisible() ? "" : " hidden") + ", want " + std::to_string(model.cursorRow) + "," +
            std::to_string(col);
   }
-  // Reads the client until it shows the model (with its cursor, when the
-  // model shows one) and the pane holds its glyphs; otherwise what differs.
-  std::string AwaitScreen(const ScreenState& model, bool withCursor) {
+  // Reads the client until it shows the model at its top left, with nothing
+  // drawn beside or below it (while the program runs), with its cursor
+  // (when the model shows one), and the pane holds its glyphs; otherwise
+  // what differs.
+  std::string AwaitScreen(const ScreenState& model, bool running, int scrolled = 0) {
     std::string differences;
-    client_.WaitFor(
+    client_->WaitFor(
         [&] {
-          differences = ScreenDifference(client_, model);
-          if (differences.empty() && withCursor) differences = CursorDifference(client_, model);
-          if (differences.empty()) differences = PaneDifference(model);
+          differences = ScreenDifference(*client_, model, scrolled);
+          if (differences.empty() && running) differences = OutsideDifference(*client_, model.Size());
+          if (differences.empty() && running) differences = CursorDifference(*client_, model);
+          if (differences.empty()) differences = PaneDifference(model, scrolled);
           return differences.empty();
         },
         10000);
     return differences;
   }
-  PtyTerminal client_{kPaneRows, kCols};
+  std::optional<PtyTerminal> client_;
   std::string dir_;
 };
 
 TEST_P(ThroughMultiplexer, EveryScreenMatchesTheInMemoryConsole) {
   const Case& c = GetParam();
-  const std::vector<ScreenState> screens = ExpectedScreens(*c.program);
+  const std::vector<ScreenState> screens = ExpectedScreens(*c.program, c.pane);
   ASSERT_EQ(screens.size(), c.program->keys.size() + 1);
   Start(c);
   for (std::size_t i = 0; i < c.program->keys.size(); ++i) {
     const std::string differences = AwaitScreen(screens[i], true);
     ASSERT_EQ(differences, "") << "waiting for key " << i + 1 << " (" << c.program->keys[i].tmuxKeys << ")"
-                               << client_.Dump();
+                               << client_->Dump();
     Send(c.program->keys[i]);
   }
   // The end: the screen stays as drawn (or, on the alternate screen, the
   // shell's comes back), and the shell's text under it reads as written (the
-  // terminal is back in ASCII and the default colours).
-  const int shellRow = c.program->alternateScreen ? 1 : screens.back().Height() + 1;
-  if (!c.program->alternateScreen) {
-    const std::string differences = AwaitScreen(screens.back(), false);
-    EXPECT_EQ(differences, "") << "at the end" << client_.Dump();
-  }
+  // terminal is back in ASCII and the default colours). A pane no taller
+  // than the screen scrolls up for the shell's lines.
   auto exitRow = [&] {
-    for (int r = shellRow; r <= kPaneRows; ++r)
-      if (client_.RowText(r).rfind("exit 0 ", 0) == 0) return r;
+    for (int r = 1; r <= c.pane.rows; ++r)
+      if (client_->RowText(r).rfind("exit 0 ", 0) == 0) return r;
     return 0;
   };
-  EXPECT_TRUE(client_.WaitFor([&] { return exitRow() > 0; }, 10000)) << client_.Dump();
-  for (int r = shellRow; r <= exitRow(); ++r) EXPECT_EQ(client_.CellAt(r, 1).bg, -1) << r << client_.Dump();
+  ASSERT_TRUE(client_->WaitFor([&] { return exitRow() > 0; }, 10000)) << client_->Dump();
+  const int scrolled = c.program->alternateScreen ? 0 : std::max(0, screens.back().Height() + 1 - exitRow());
+  const int shellRow = c.program->alternateScreen ? 1 : screens.back().Height() + 1 - scrolled;
+  if (!c.program->alternateScreen) {
+    const std::string differences = AwaitScreen(screens.back(), false, scrolled);
+    EXPECT_EQ(differences, "") << "at the end" << client_->Dump();
+  }
+  for (int r = shellRow; r <= exitRow(); ++r) EXPECT_EQ(client_->CellAt(r, 1).bg, -1) << r << client_->Dump();
   if (c.program->alternateScreen) {
-    EXPECT_EQ(client_.Dump().find("\xe2\x95\x94"), std::string::npos) << client_.Dump();
+    EXPECT_EQ(client_->Dump().find("\xe2\x95\x94"), std::string::npos) << client_->Dump();
   }
 }
 
@@ -252,6 +237,10 @@ std::vector<Case> AllCases() {
   for (const char* multiplexer : {"tmux", "screen"})
     for (const char* term : {"tmux-256color", "screen", "screen-256color", "xterm-256color", "putty"})
       for (const Program* program : {&kDemo, &kLogin, &kAddressForm}) cases.push_back({multiplexer, term, program});
+  // A fixed screen sits at the top left of a window of any larger size and
+  // looks the same there; one that follows the window fills it.
+  for (const ScreenSize pane : {ScreenSize{kCols, kRows}, ScreenSize{100, 30}, ScreenSize{132, 43}})
+    for (const Program* program : {&kDemo, &kLogin, &kAddressForm}) cases.push_back({"tmux", "tmux-256color", program, pane});
   return cases;
 }
 

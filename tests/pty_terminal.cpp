@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 namespace fieldedit::testing {
@@ -197,12 +198,12 @@ bool PtyTerminal::ReadSome(int timeoutMs) {
 
 void PtyTerminal::Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
-std::string ScreenDifference(const PtyTerminal& pty, const ScreenState& model) {
+std::string ScreenDifference(const PtyTerminal& pty, const ScreenState& model, int scrolled) {
   std::string differences;
   int shown = 0;
-  for (int r = 1; r <= model.Height(); ++r)
+  for (int r = 1; r <= model.Height() - scrolled; ++r)
     for (int c = 1; c <= model.Width(); ++c) {
-      const Cell want = model.At(r, c);
+      const Cell want = model.At(r + scrolled, c);
       const ScreenCell got = pty.CellAt(r, c);
       const std::string glyph(Cp437Utf8(want.code));
       const std::string text = got.text.empty() ? " " : got.text;
@@ -216,6 +217,19 @@ std::string ScreenDifference(const PtyTerminal& pty, const ScreenState& model) {
                      ", want '" + glyph + "' attr " + std::to_string(want.attr) + "\n";
     }
   return differences;
+}
+
+std::string OutsideDifference(const PtyTerminal& pty, ScreenSize screen) {
+  std::optional<int> background;
+  for (int r = 1; r <= pty.Rows(); ++r)
+    for (int c = r <= screen.rows ? screen.cols + 1 : 1; c <= pty.Cols(); ++c) {
+      const ScreenCell got = pty.CellAt(r, c);
+      if (!background) background = got.bg;
+      if ((got.text.empty() || got.text == " ") && got.bg == *background) continue;
+      return "outside the screen, cell " + std::to_string(r) + "," + std::to_string(c) + ": '" + got.text + "' bg " +
+             std::to_string(got.bg) + ", want a blank in bg " + std::to_string(*background) + "\n";
+    }
+  return "";
 }
 
 void PtyTerminal::Settle(int quietMs, int timeoutMs) {

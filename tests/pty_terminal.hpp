@@ -39,8 +39,13 @@ bool ProcessStopped(pid_t pid);
 class PtyTerminal;
 // The first few cells of rows 1..25 whose glyph, colours or blink differ from
 // the model's (a blank's foreground, which does not show, aside), one line
-// each; empty when the screen shows the model.
-std::string ScreenDifference(const PtyTerminal& pty, const ScreenState& model);
+// each; empty when the screen shows the model. After the terminal scrolled
+// up, row r shows the model's row r + scrolled.
+std::string ScreenDifference(const PtyTerminal& pty, const ScreenState& model, int scrolled = 0);
+// The cells beside and below a screen of that size at the terminal's top
+// left, where nothing is drawn: empty when they hold no glyph and all show
+// one background (the one the last erase of the terminal left).
+std::string OutsideDifference(const PtyTerminal& pty, ScreenSize screen);
 
 class PtyTerminal {
  public:
@@ -95,6 +100,8 @@ class PtyTerminal {
   // and keypad-transmit mode (xterm's DECCKM) reset if it was set.
   bool TerminalRestored() const;
   std::string Dump() const;
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
 
  private:
   bool ReadSome(int timeoutMs);

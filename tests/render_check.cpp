@@ -77,11 +77,15 @@ std::uint8_t PickCode(Reader& in) {
 
 class Check {
  public:
-  explicit Check(const RenderOptions& options)
-      : options_(options), renderer_(options), vt_(vterm_new(kRows, kCols), vterm_free) {
+  Check(const RenderOptions& options, ScreenSize terminal)
+      : options_(options),
+        terminal_(terminal),
+        renderer_(options),
+        vt_(vterm_new(terminal.rows, terminal.cols), vterm_free) {
     vterm_set_utf8(vt_.get(), 1);
     screen_ = vterm_obtain_screen(vt_.get());
     vterm_screen_reset(screen_, 1);
+    renderer_.SetTerminalWidth(terminal.cols);
   }
 
   std::string Run(std::string_view operations) {
@@ -163,11 +167,30 @@ class Check {
       for (int col = 1; col <= kCols; ++col)
         if (std::string fault = CompareCell(screen.At(row, col), row, col); !fault.empty())
           return fault + " after " + std::to_string(out.size()) + " bytes: " + Printable(out);
+    if (std::string fault = OutsideDrawn(); !fault.empty())
+      return fault + " after " + std::to_string(out.size()) + " bytes: " + Printable(out);
     if (!screen.cursorVisible) return "";
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
     if (pos.row + 1 != screen.cursorRow || pos.col + 1 != std::min(screen.cursorCol, kCols))
       return "cursor at " + std::to_string(pos.row + 1) + "," + std::to_string(pos.col + 1);
+    return "";
+  }
+
+  // The terminal's cells beside and below the model hold no glyph, and all
+  // show the one background the last erase of the whole terminal left.
+  std::string OutsideDrawn() const {
+    int background = -3;
+    for (int row = 1; row <= terminal_.rows; ++row)
+      for (int col = row <= kRows ? kCols + 1 : 1; col <= terminal_.cols; ++col) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+        const std::string where = std::to_string(row) + "," + std::to_string(col);
+        if (cell.chars[0] && cell.chars[0] != ' ') return "outside the screen at " + where + ": " + Utf8(cell.chars[0]);
+        const int bg = PcColour(cell.bg, false);
+        if (background == -3) background = bg;
+        if (bg != background) return "outside the screen at " + where + ": background " + std::to_string(bg);
+      }
     return "";
   }
 
@@ -188,6 +211,7 @@ class Check {
   }
 
   RenderOptions options_;
+  ScreenSize terminal_;
   MemoryConsole mem_;
   Renderer renderer_;
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
@@ -230,8 +254,8 @@ const std::vector<CapabilitySet>& CapabilitySets() {
   return sets;
 }
 
-std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations) {
-  return Check(options).Run(operations);
+std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations, ScreenSize terminal) {
+  return Check(options, terminal).Run(operations);
 }
 
 }  // namespace fieldedit::testing

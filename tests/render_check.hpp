@@ -22,6 +22,10 @@ struct CapabilitySet {
 const std::vector<CapabilitySet>& CapabilitySets();
 
 // Empty when libvterm always showed the model, else what differed first.
-std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations);
+// The terminal may be larger than the 80 x 25 model, as a window round a
+// fixed console is: the model shows at its top left and nothing is drawn
+// beside or below it.
+std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations,
+                               ScreenSize terminal = {kCols, kRows});
 
 }  // namespace fieldedit::testing

@@ -380,6 +380,56 @@ TEST_F(XtermRendererTest, TextShiftedInAFieldReachingTheRowEndMovesInPlace) {
   }
 }
 
+// The wrap and the shifts act at the terminal's right margin: they are
+// relied on only where that is the screen's. In a wider terminal the cursor
+// stands after the screen's last column, a CR LF from the next row; where
+// the width is unknown, so is the cursor.
+TEST(TerminalWidthRenderer, TheWrapAndTheShiftsOnlyAtTheScreensWidth) {
+  struct WidthCase {
+    const char* name;
+    int terminalCols;  // -1: never told
+    const char* betweenRows;
+    bool shifts;
+  };
+  const WidthCase cases[] = {
+      {"never told", -1, "", true},
+      {"the screen's width", kCols, "", true},
+      {"one column wider", kCols + 1, "\r\n", false},
+      {"100 columns", 100, "\r\n", false},
+      {"unknown", 0, "\x1b[20H", false},
+  };
+  for (const WidthCase& c : cases) {
+    MemoryConsole mem;
+    Console& con = mem.GetConsole();
+    Renderer renderer(XtermOptions());
+    if (c.terminalCols >= 0) renderer.SetTerminalWidth(c.terminalCols);
+    auto step = [&] {
+      std::string out;
+      renderer.Render(con.Screen(), out);
+      return out;
+    };
+    con.SetColours(0, 7);
+    con.ClearScreen();
+    con.Locate(19, 1);
+    con.Write(std::string(80, '*') + std::string(80, '#'));
+    const std::string text = "the quick brown fox jumps over the lazy";
+    con.SetColours(7, 1);
+    con.Locate(5, 40);
+    con.Write(text + "  ");
+    con.Locate(5, 44);
+    con.ShowCursor(6, 7);
+    const std::string paint = step();
+    EXPECT_NE(paint.find("*\x1b[79b" + std::string(c.betweenRows) + "#\x1b[79b"), std::string::npos)
+        << c.name << ": " << ::testing::PrintToString(paint);
+    con.Locate(5, 40);
+    con.Write(text.substr(0, 4) + text.substr(5) + "   ");
+    con.Locate(5, 44);
+    const std::string del = step();
+    EXPECT_EQ(del.find("\x1b[P") != std::string::npos, c.shifts) << c.name << ": " << ::testing::PrintToString(del);
+    EXPECT_TRUE(std::equal(renderer.Shown().begin(), renderer.Shown().end(), con.Screen().cells.begin())) << c.name;
+  }
+}
+
 // tmux repeats only a one-byte glyph (ASCII, or the shade from the DEC set):
 // a REP after any other glyph goes out only where the terminal repeats it.
 TEST(RepeatRenderer, RepeatsAGlyphOutsideAsciiOnlyWhereTheTerminalDoes) {

@@ -6,16 +6,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -172,20 +173,24 @@ unsigned BigEndian32(const std::string& data, std::size_t at) {
   return value;
 }
 
-// Whether a whole line came through the descriptor within the time.
-bool ReadLine(int fd, int timeoutMs) {
+// The number on a whole line that came through the descriptor within the
+// time; nothing when the line did not come or holds no number.
+std::optional<int> ReadNumberLine(int fd, int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::string line;
   while (line.find('\n') == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd wait{fd, POLLIN, 0};
     char buffer[16];
-    if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) return false;
+    if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) return std::nullopt;
     const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) return false;
+    if (got <= 0) return std::nullopt;
     line.append(buffer, static_cast<std::size_t>(got));
   }
-  return true;
+  int number = 0;
+  const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), number);
+  if (error != std::errc() || end == line.data()) return std::nullopt;
+  return number;
 }
 
 // The cursor is the only thing drawn in its colour: the box round those pixels.
@@ -210,8 +215,7 @@ ShownCursor FindCursor(const std::vector<unsigned>& pixels, int width, int cellW
 
 }  // namespace
 
-XtermTerminal::XtermTerminal(const std::string& termName, const std::vector<std::string>& argv, int firstDisplay,
-                             int lastDisplay) {
+XtermTerminal::XtermTerminal(const std::string& termName, const std::vector<std::string>& argv) {
   std::string pattern = ::testing::TempDir() + "fieldedit-xterm-XXXXXX";
   const char* made = mkdtemp(pattern.data());
   if (made == nullptr) {
@@ -220,63 +224,49 @@ XtermTerminal::XtermTerminal(const std::string& termName, const std::vector<std:
   }
   dir_ = made;
   std::ofstream(dir_ + "/no-resources").close();
-  if (StartServer(firstDisplay, lastDisplay) && StartXterm(termName, argv)) WaitForWindow();
+  if (StartServer() && StartXterm(termName, argv)) WaitForWindow();
 }
 
 XtermTerminal::~XtermTerminal() {
   Stop(xterm_);
   Stop(server_);
-  if (serverLock_ >= 0) close(serverLock_);
   if (!dir_.empty()) std::system(("rm -rf " + ShellQuoted(dir_)).c_str());
 }
 
-bool XtermTerminal::StartServer(int firstDisplay, int lastDisplay) {
-  for (int display = firstDisplay; display <= lastDisplay; ++display) {
-    // Two servers started at once may both take a display (Xvfb removes a
-    // lock it finds half written), so test programs run side by side first
-    // agree among themselves with a lock of their own.
-    const std::string lockPath = ::testing::TempDir() + "fieldedit-xvfb-" + std::to_string(display) + ".lock";
-    const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0) continue;
-    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
-      close(lock);
-      continue;
-    }
-    int ready[2];
-    if (pipe(ready) != 0) {
-      close(lock);
-      break;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(ready[0]);
-      const int log = open((dir_ + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(log, 1);
-      dup2(log, 2);
-      std::vector<std::string> words = {"Xvfb", DisplayName(display), "-screen", "0", "1024x768x24",
-                                        "-nolisten", "tcp", "-noreset", "-displayfd", std::to_string(ready[1])};
-      execvp("Xvfb", Pointers(words).data());
-      _exit(127);
-    }
-    close(ready[1]);
-    // Xvfb writes its display number and a line end when it takes
-    // connections, and exits when another server holds the display. It may
-    // write them apart, and a write into a closed pipe ends it: the whole
-    // line is read before the pipe closes.
-    const bool up = ReadLine(ready[0], 10000);
+bool XtermTerminal::StartServer() {
+  int ready[2];
+  if (pipe(ready) != 0) {
+    failure_ = "cannot make a pipe for Xvfb";
+    return false;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
     close(ready[0]);
-    if (up) {
-      server_ = pid;
-      serverLock_ = lock;
-      display_ = DisplayName(display);
-      return true;
-    }
+    const int log = open((dir_ + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(log, 1);
+    dup2(log, 2);
+    // With no display named, Xvfb takes the first free one under its own
+    // lock, so test programs run side by side never meet on one.
+    std::vector<std::string> words = {"Xvfb", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+                                      "-displayfd", std::to_string(ready[1])};
+    execvp("Xvfb", Pointers(words).data());
+    _exit(127);
+  }
+  close(ready[1]);
+  // Xvfb writes the display's number and a line end when it takes
+  // connections. It may write them apart, and a write into a closed pipe
+  // ends it: the whole line is read before the pipe closes.
+  const std::optional<int> display = ReadNumberLine(ready[0], 10000);
+  close(ready[0]);
+  if (!display) {
     pid_t failed = pid;
     Stop(failed);
-    close(lock);
+    failure_ = "Xvfb did not start: " + ReadFile(dir_ + "/xvfb.log");
+    return false;
   }
-  failure_ = "no free X display for Xvfb";
-  return false;
+  server_ = pid;
+  display_ = DisplayName(*display);
+  return true;
 }
 
 bool XtermTerminal::StartXterm(const std::string& termName, const std::vector<std::string>& argv) {

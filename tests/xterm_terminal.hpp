@@ -26,12 +26,11 @@ class XtermTerminal {
  public:
   static constexpr int kRows = 25, kCols = 80;
 
-  // Starts Xvfb on the first free display of firstDisplay..lastDisplay, then
-  // xterm with TERM=termName running argv. Every xterm resource that could
-  // change what the program sees or draws is given on its command line, and
-  // the user's and the machine's resource files are kept out.
-  XtermTerminal(const std::string& termName, const std::vector<std::string>& argv, int firstDisplay = 50,
-                int lastDisplay = 69);
+  // Starts Xvfb on a free display of its choosing, then xterm with
+  // TERM=termName running argv. Every xterm resource that could change what
+  // the program sees or draws is given on its command line, and the user's
+  // and the machine's resource files are kept out.
+  XtermTerminal(const std::string& termName, const std::vector<std::string>& argv);
   ~XtermTerminal();
   XtermTerminal(const XtermTerminal&) = delete;
   XtermTerminal& operator=(const XtermTerminal&) = delete;
@@ -52,7 +51,7 @@ class XtermTerminal {
   const ShownCursor& Cursor() const { return cursor_; }
 
  private:
-  bool StartServer(int firstDisplay, int lastDisplay);
+  bool StartServer();
   bool StartXterm(const std::string& termName, const std::vector<std::string>& argv);
   bool WaitForWindow();
   std::string Run(const std::string& command) const;
@@ -64,7 +63,6 @@ class XtermTerminal {
   std::string windowId_;
   std::string failure_;
   pid_t server_ = -1;
-  int serverLock_ = -1;  // held while the server runs
   pid_t xterm_ = -1;
   ShownCursor cursor_;
 };

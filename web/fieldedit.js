@@ -50,9 +50,11 @@ const kFlashMs = 150;
 // What the page tells a test: the program's state and exit status, when the
 // terminal last finished drawing what the program wrote and how many writes
 // it is still drawing, whether the program waits for a key, the bells and how
-// each was shown, and how many writes and bytes the terminal was given.
+// each was shown, whether a flash still brightens the screen, how many writes
+// and bytes the terminal was given, and the cursor's shape.
 const page = { state: "loading", status: null, lastDrawn: 0, drawing: 0, waiting: false, bells: 0, sounds: 0,
-               flashes: 0, writes: 0, bytes: 0, message: "", keysLocked: false };
+               flashes: 0, flashing: false, writes: 0, bytes: 0, message: "", keysLocked: false,
+               cursorShape: "underline" };
 window.fieldeditPage = page;
 
 const statusLine = document.getElementById("status");
@@ -85,9 +87,15 @@ function ThemeOf(palette) {
 
 // DECSCUSR: the program asks for an underline (3 or 4, to overwrite) or a
 // block (to insert). A PC's cursor blinks in either shape, so a steady one is
-// shown blinking too; fieldedit.css makes the underline thick and sets the rate.
+// shown blinking too. A PC draws it in the cell's own foreground, and between
+// blinks the cell shows as it is; xterm.js's block paints the theme's cursor
+// colours and blinks to the terminal's background, so xterm.js always draws
+// its underline cell and fieldedit.css gives it the shape, the colour and the
+// rate (a block while the frame has the class "insert").
 function SetCursorShape(shape) {
-  terminal.options.cursorStyle = shape === 3 || shape === 4 ? "underline" : "block";
+  page.cursorShape = shape === 3 || shape === 4 ? "underline" : "block";
+  screenFrame.classList.toggle("insert", page.cursorShape === "block");
+  terminal.options.cursorStyle = "underline";
   terminal.options.cursorBlink = true;
 }
 
@@ -237,8 +245,12 @@ function Flash() {
   screenFrame.classList.remove("flash");
   void screenFrame.offsetWidth;  // a bell during a flash starts it again
   screenFrame.classList.add("flash");
+  page.flashing = true;
   clearTimeout(flashTimer);
-  flashTimer = setTimeout(() => screenFrame.classList.remove("flash"), kFlashMs);
+  flashTimer = setTimeout(() => {
+    screenFrame.classList.remove("flash");
+    page.flashing = false;
+  }, kFlashMs);
   page.flashes += 1;
 }
 

@@ -3,11 +3,14 @@
 // built by the wasm preset, real key presses go through xterm.js to the
 // demonstration, and the screens are read back from xterm.js's buffer and
 // checked as the terminal end-to-end tests check them, and colours sampled
-// from screenshots. Prints the site's size compressed and the time from load
-// to the first complete screen, and takes the page's screenshots: SCREENSHOT
+// from screenshots. Prints the site's size, raw and compressed (README gives
+// it, and must stay in step), and the time from load to the first complete
+// screen, and takes the page's screenshots: SCREENSHOT
 // (docs/browser.png, a 1280 x 800 window) and beside it SCREENSHOT's name
-// with -phone (390 x 844) and -zoom (1280 x 800 at 200 %).
-//   node web/test/browser_test.mjs SITE_DIR [SCREENSHOT]
+// with -phone (390 x 844) and -zoom (1280 x 800 at 200 %). TEST_SITE holds
+// programs the test runs on the page beside the site's (a screen of another
+// size than 80 x 25).
+//   node web/test/browser_test.mjs SITE_DIR [SCREENSHOT [TEST_SITE]]
 // Chromium is found on PATH, or named by FIELDEDIT_CHROMIUM. Every step has
 // its own deadline, so one that stalls is named.
 //
@@ -19,14 +22,14 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, basename, extname } from "node:path";
 import puppeteer from "puppeteer-core";
 import { ServeSite, SiteSizes } from "./site.mjs";
 
-const [siteDir, screenshot] = process.argv.slice(2);
-if (!siteDir) throw new Error("usage: browser_test.mjs SITE_DIR [SCREENSHOT]");
+const [siteDir, screenshot, testSiteDir] = process.argv.slice(2);
+if (!siteDir) throw new Error("usage: browser_test.mjs SITE_DIR [SCREENSHOT [TEST_SITE]]");
 
 const kShade = "\u2592";
 const kStepMs = 15000, kTestMs = 120000;
@@ -64,7 +67,7 @@ function FindChromium() {
 }
 
 before(async () => {
-  server = await Step("serving the site", () => ServeSite(siteDir));
+  server = await Step("serving the site", () => ServeSite(siteDir, ...(testSiteDir ? [testSiteDir] : [])));
   base = `http://127.0.0.1:${server.address().port}/`;
   profile = mkdtempSync(join(tmpdir(), "fieldedit-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -127,10 +130,10 @@ class Screen {
     return this.Eval("reading the cursor", () => {
       const terminal = window.fieldeditTerminal;
       return { row: terminal.buffer.active.cursorY + 1, col: terminal.buffer.active.cursorX + 1,
-               hidden: terminal._core.coreService.isCursorHidden, style: terminal.options.cursorStyle };
+               hidden: terminal._core.coreService.isCursorHidden, style: window.fieldeditPage.cursorShape };
     });
   }
-  CursorStyle() { return this.Eval("reading the cursor's style", () => window.fieldeditTerminal.options.cursorStyle); }
+  CursorStyle() { return this.Eval("reading the cursor's style", () => window.fieldeditPage.cursorShape); }
   CursorHidden() {
     return this.Eval("reading the cursor's visibility",
                      () => window.fieldeditTerminal._core.coreService.isCursorHidden);
@@ -197,13 +200,18 @@ class Screen {
       assert.equal(await this.At(r, left, right - left + 1), kShade.repeat(right - left + 1), `row ${r}`);
     }
   }
-  // The colours the screenshot shows at the middle of blank cells, as
-  // #rrggbb: what a person sees, whatever the buffer holds.
-  async ExpectPixels(cells) {
+  // The colours the screenshot shows in blank cells, as #rrggbb: what a
+  // person sees, whatever the buffer holds. Each cell is [row, col, colour]
+  // read at its middle, or [row, col, colour, [x, y]] read at that point of
+  // the cell (0 to 1 across and down). A bell's flash brightens the whole
+  // screen for a moment: the colours are read after it.
+  async ExpectPixels(cells, what = "") {
     for (const [row, col] of cells) assert.equal(await this.At(row, col, 1), " ", `${row},${col} is blank`);
+    await this.WaitFor("the bell's flash to end", async () => !(await this.Page()).flashing);
+    const { cols, rows } = await this.Size();
     const png = await Step("taking a screenshot", async () =>
       (await this.tab.$("#screen .xterm-screen")).screenshot({ encoding: "base64" }));
-    const seen = await this.Eval("reading the screenshot's pixels", async (data, points, cols, rows) => {
+    const seen = await this.Eval("reading the screenshot's pixels", async (data, points, width, height) => {
       const image = new Image();
       image.src = `data:image/png;base64,${data}`;
       await image.decode();
@@ -212,13 +220,18 @@ class Screen {
       canvas.height = image.height;
       const context = canvas.getContext("2d");
       context.drawImage(image, 0, 0);
-      return points.map(([r, c]) => {
-        const x = Math.floor((c - 0.5) * image.width / cols), y = Math.floor((r - 0.5) * image.height / rows);
+      return points.map(([r, c, [across, down]]) => {
+        const x = Math.floor((c - 1 + across) * image.width / width);
+        const y = Math.floor((r - 1 + down) * image.height / height);
         const rgb = [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
         return `#${rgb.map((v) => v.toString(16).padStart(2, "0")).join("")}`;
       });
-    }, png, cells.map(([row, col]) => [row, col]), 80, 25);
-    assert.deepEqual(seen, cells.map((cell) => cell[2]));
+    }, png, cells.map(([row, col, , where = [0.5, 0.5]]) => [row, col, where]), cols, rows);
+    assert.deepEqual(seen, cells.map((cell) => cell[2]), what);
+  }
+  Size() {
+    return this.Eval("reading the terminal's size", () =>
+      ({ cols: window.fieldeditTerminal.cols, rows: window.fieldeditTerminal.rows }));
   }
   async NextWindow(row, text) {
     await this.Keys(" ");
@@ -254,6 +267,23 @@ const kInstructions = [
   [23, 5, "Ctrl F6 to centre text"],
 ];
 
+function Kilobytes(bytes) { return Math.round(bytes / 1000); }
+
+// README gives the page's size as this test prints it; the two stay within
+// a few per cent of each other, so that README never tells an old size.
+const kReadme = new URL("../../README.md", import.meta.url);
+const kReadmeSizes = /the page's\s+files for the demo (\d+) kB, (\d+) kB gzip-compressed/;
+const kSizeSlack = 0.05;
+function ExpectReadmeSizes(sizes) {
+  const stated = readFileSync(kReadme, "utf8").match(kReadmeSizes);
+  assert.ok(stated, `README has no "the page's files for the demo N kB, M kB gzip-compressed"`);
+  const [raw, gzip] = stated.slice(1).map(Number);
+  for (const [what, says, is] of [["raw", raw, Kilobytes(sizes.raw)], ["gzip-compressed", gzip, Kilobytes(sizes.gzip)]]) {
+    assert.ok(Math.abs(is - says) <= says * kSizeSlack,
+              `README gives the page's files for the demo as ${says} kB ${what}; they are ${is} kB: update README`);
+  }
+}
+
 test("the instruction screen, cell for cell, and the first screen's time", { timeout: kTestMs }, async () => {
   const screen = await Screen.Open();
   await screen.Start();
@@ -281,8 +311,10 @@ test("the instruction screen, cell for cell, and the first screen's time", { tim
   }
   assert.deepEqual(await screen.Cursor(), { row: 3, col: 44, hidden: false, style: "underline" });
   const sizes = await SiteSizes(siteDir, "fieldedit-demo");
-  console.log(`# page files: ${sizes.raw} bytes, ${sizes.gzip} gzip-compressed`);
+  console.log(`# the page's files for the demo: ${Kilobytes(sizes.raw)} kB, ${Kilobytes(sizes.gzip)} kB ` +
+              `gzip-compressed (${sizes.raw} and ${sizes.gzip} bytes)`);
   console.log(`# load to the first complete screen: ${lastDrawn.toFixed(0)} ms`);
+  ExpectReadmeSizes(sizes);
   // The theme's colours as the screen shows them: the grey screen, a blue field.
   await screen.ExpectPixels([[2, 1, "#aaaaaa"], [25, 80, "#aaaaaa"], [5, 60, "#0000aa"]]);
   // Every colour of the theme, the bright ones too, is the PC's.
@@ -558,6 +590,45 @@ for (const [name, viewport, suffix] of [["a 1280 x 800 window", kDesktop, ""], [
   });
 }
 
+// Runs a program the page's chooser does not offer, as if it did.
+function RunProgram(screen, program) {
+  return screen.Eval(`running ${program}`, (name) => {
+    const chooser = document.getElementById("program");
+    if (![...chooser.options].some((option) => option.value === name)) chooser.add(new Option(name, name));
+    chooser.value = name;
+    chooser.dispatchEvent(new Event("change"));
+  }, program);
+}
+
+test("a program's screen of 100 x 30 gets a terminal of that size, in view; the next program's 80 x 25 again",
+     { timeout: kTestMs, skip: testSiteDir ? false : "no TEST_SITE given, with the program of another size" },
+     async () => {
+  const screen = await Screen.Open();
+  await screen.Start();
+  await RunProgram(screen, "sized-screen");
+  await screen.WaitFor("the sized screen", async () => (await screen.At(1, 1, 8)) === "top left");
+  await screen.Settled();
+  assert.deepEqual(await screen.Size(), { cols: 100, rows: 30 });
+  for (const [row, col, text] of [[1, 1, "top left"], [1, 92, "top right"], [30, 1, "bottom left"],
+                                  [30, 89, "bottom right"]]) {
+    assert.equal(await screen.At(row, col, text.length), text, `${row},${col}`);
+  }
+  const seen = await screen.Eval("measuring the screen", () => {
+    const area = document.querySelector("#screen .xterm-screen").getBoundingClientRect();
+    return { left: area.left, right: area.right, view: innerWidth, pageWidth: document.documentElement.scrollWidth,
+             rows: document.querySelectorAll("#screen .xterm-rows > div").length };
+  });
+  assert.ok(seen.left >= 0 && seen.right <= seen.view && seen.pageWidth <= seen.view, JSON.stringify(seen));
+  assert.equal(seen.rows, 30);
+  await Step("clicking the screen", () => screen.tab.click("#screen"));
+  await screen.Keys("x");
+  assert.equal(await screen.Ended(), 0);
+  await RunProgram(screen, "fieldedit-demo");
+  await screen.WaitForText(23, "Ctrl F6 to centre text");
+  assert.deepEqual(await screen.Size(), { cols: 80, rows: 25 });
+  await screen.Close();
+});
+
 test("leaving the page asks first while a program runs, and not after its end", { timeout: kTestMs }, async () => {
   const screen = await Screen.Open();
   await screen.Start();
@@ -611,15 +682,16 @@ test("a Beep sounds and flashes the frame; each can be switched off, and the pag
   await screen.Close();
 });
 
-// The cursor as the page draws it: xterm.js's options and the cursor cell's style.
+// The cursor as the page draws it: its shape, whether xterm.js blinks it, and
+// the cursor cell's style: the shape is an inset shadow ("rgb(...) 0px -2px
+// 0px 0px inset"), an underline as high as it reaches up, a block as it spreads.
 function CursorLook(screen) {
   return screen.Eval("reading the cursor's look", () => {
-    const { cursorStyle, cursorBlink } = window.fieldeditTerminal.options;
-    const cell = document.querySelector("#screen .xterm-cursor");
-    const style = getComputedStyle(cell);
-    return { cursorStyle, cursorBlink, underline: parseFloat(style.borderBottomWidth),
-             underlineStyle: style.borderBottomStyle, blinkSeconds: style.animationDuration,
-             blinking: style.animationName !== "none" };
+    const style = getComputedStyle(document.querySelector("#screen .xterm-cursor"));
+    const [, , down, spread] = style.boxShadow.match(/\) (-?[\d.]+)px (-?[\d.]+)px [\d.]+px (-?[\d.]+)px inset/);
+    return { cursorStyle: window.fieldeditPage.cursorShape, cursorBlink: window.fieldeditTerminal.options.cursorBlink,
+             underline: -parseFloat(spread === "0" ? down : "0"), filled: parseFloat(spread) > 0,
+             blinkSeconds: style.animationDuration, blinking: style.animationName !== "none" };
   });
 }
 
@@ -629,15 +701,49 @@ test("the cursor blinks as a PC's: a thick underline to overwrite, a block to in
   await screen.Start();
   const overwrite = await CursorLook(screen);
   assert.deepEqual({ ...overwrite, underline: overwrite.underline >= 2 },
-                   { cursorStyle: "underline", cursorBlink: true, underline: true, underlineStyle: "solid",
+                   { cursorStyle: "underline", cursorBlink: true, underline: true, filled: false,
                      blinkSeconds: "0.229s", blinking: true });
   await screen.Keys("Insert");
   const insert = await CursorLook(screen);
-  assert.deepEqual({ cursorStyle: insert.cursorStyle, cursorBlink: insert.cursorBlink,
+  assert.deepEqual({ cursorStyle: insert.cursorStyle, cursorBlink: insert.cursorBlink, filled: insert.filled,
                      blinkSeconds: insert.blinkSeconds, blinking: insert.blinking },
-                   { cursorStyle: "block", cursorBlink: true, blinkSeconds: "0.229s", blinking: true });
+                   { cursorStyle: "block", cursorBlink: true, filled: true, blinkSeconds: "0.229s", blinking: true });
   await screen.Keys("Insert");
   assert.equal((await CursorLook(screen)).cursorStyle, "underline");
+  await screen.Close();
+});
+
+// Holds the cursor's blink at a point of its period, 0 to 1: shown in the
+// first half, not in the second.
+function HoldBlink(screen, phase) {
+  return screen.Eval(`holding the cursor's blink at ${phase}`, (at) => {
+    const [blink] = document.querySelector("#screen .xterm-cursor").getAnimations();
+    blink.pause();
+    blink.currentTime = at * blink.effect.getComputedTiming().duration;
+  }, phase);
+}
+
+// A cell's middle, and its last line of pixels, where the underline is.
+const kCellMiddle = [0.5, 0.5], kCellBottom = [0.5, 0.999];
+
+test("the cursor is drawn in its cell's colours, and between blinks the cell shows as it is", { timeout: kTestMs },
+     async () => {
+  const screen = await Screen.Open();
+  await screen.Start();
+  const kGrey = "#aaaaaa", kBlue = "#0000aa";  // the first field's white on blue
+  // mode, point of the blink, the colours at the cell's middle and bottom.
+  const kLooks = [["overwrite", 0.25, kBlue, kGrey], ["overwrite", 0.75, kBlue, kBlue],
+                  ["insert", 0.25, kGrey, kGrey], ["insert", 0.75, kBlue, kBlue]];
+  let inserting = false;
+  for (const [mode, phase, middle, bottom] of kLooks) {
+    if (mode === "insert" && !inserting) {
+      await screen.Keys("Insert");
+      inserting = true;
+    }
+    await HoldBlink(screen, phase);
+    await screen.ExpectPixels([[3, 44, middle, kCellMiddle], [3, 44, bottom, kCellBottom]],
+                              `${mode}, ${phase} into the blink`);
+  }
   await screen.Close();
 });
 

@@ -7,18 +7,24 @@ import { gzipSync } from "node:zlib";
 
 const kTypes = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
 
-export function ServeSite(dir) {
+// Each file comes from the first of dirs that has it: the site, then what a
+// test adds beside it.
+export function ServeSite(...dirs) {
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://site").pathname)).replace(/^(\.\.[/\\])+/, "");
-    const file = join(dir, path.endsWith("/") ? join(path, "index.html") : path);
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, { "Content-Type": kTypes[extname(file)] ?? "application/octet-stream" });
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
+    for (const dir of dirs) {
+      const file = join(dir, path.endsWith("/") ? join(path, "index.html") : path);
+      try {
+        const body = await readFile(file);
+        response.writeHead(200, { "Content-Type": kTypes[extname(file)] ?? "application/octet-stream" });
+        response.end(body);
+        return;
+      } catch {
+        // not in this one
+      }
     }
+    response.writeHead(404);
+    response.end();
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }

@@ -4,6 +4,7 @@
 // the terminal shows and sends only changed cells, with the cheapest cursor
 // movement and only the attribute changes needed. Pure: produces bytes.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,13 @@ class Renderer {
   // next render repaints every cell. A screen of another size than the last
   // one is repainted whole as well.
   void Invalidate();
+  // The terminal's width in columns as it reports it, 0 when it does not.
+  // Until this is called the terminal is taken to be as wide as every
+  // screen rendered. Only a terminal exactly as wide as the screen carries a
+  // glyph past the screen's last column to the next row and shifts a row's
+  // tail within the screen (ICH, DCH); beside a wider one, or one of unknown
+  // width, each row is reached by a cursor move and changed tails are drawn.
+  void SetTerminalWidth(int cols) { terminalCols_ = cols; }
   // What the terminal is known to show, for tests.
   const std::vector<Cell>& Shown() const { return shown_; }
   bool Drawn() const { return drawn_; }
@@ -99,6 +107,8 @@ class Renderer {
   std::size_t CursorReturn(const ScreenState& screen) const;
   void RenderCursor(const ScreenState& screen, std::string& out);
   bool Ascii(const Cell& cell) const;
+  // The terminal's right margin is the screen's last column.
+  bool AsWideAsScreen() const { return !terminalCols_ || *terminalCols_ == cols_; }
 
   // Whether the row may differ from what the terminal shows.
   bool RowMayDiffer(const ScreenState& screen, int row) const;
@@ -108,6 +118,7 @@ class Renderer {
   RenderOptions options_;
   const std::array<std::string_view, 256>* glyphs_;  // each code's bytes in this renderer's options
   int rows_ = kRows, cols_ = kCols;  // the size of the screen shown
+  std::optional<int> terminalCols_;  // the terminal's reported width, 0 unknown; unset: the screen's
   std::vector<Cell> shown_ = std::vector<Cell>(static_cast<std::size_t>(kRows * kCols));
   std::vector<bool> rowUnknown_ = std::vector<bool>(static_cast<std::size_t>(kRows));
   // The model's write count of each row when the terminal was last brought
