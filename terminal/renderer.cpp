@@ -374,10 +374,12 @@ void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::str
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
   for (int col = span.first + 1; col <= span.last + 1; ++col) {
     if (!unknown && want[col - 1] == shown[col - 1]) continue;
-    // A wide character is drawn from its left half.
-    if (want[col - 1].part == CellPart::WideRight && options_.utf8 && col > 1) --col;
+    if (onlyAttr >= 0 && want[col - 1].attr != onlyAttr) continue;
+    // A wide character is drawn from its left half, in the same colours.
+    if (want[col - 1].part == CellPart::WideRight && options_.utf8 && col > 1 &&
+        want[col - 2].part == CellPart::WideLeft)
+      --col;
     const Cell& cell = want[col - 1];
-    if (onlyAttr >= 0 && cell.attr != onlyAttr) continue;
     MoveTo(row, col, screen, out, true);
     SetAttr(cell.attr, out);
     col += PutRun(screen, row, col, out) - 1;
@@ -479,10 +481,11 @@ bool Renderer::Graphic(const Cell& cell) const {
 
 // A character outside the code page is its UTF-8 where the terminal takes
 // UTF-8, else a stand-in of the same width; a wide one's right half is drawn
-// by its left half, or is a blank of its own beside the stand-in.
+// with its left half, and on its own (beside the stand-in, or left without
+// its left half) as a blank.
 std::string_view Renderer::Glyph(const Cell& cell) const {
   if (cell.character == 0 && cell.part == CellPart::Whole) return (*glyphs_)[cell.code];
-  if (cell.part == CellPart::WideRight) return options_.utf8 ? std::string_view() : std::string_view(" ");
+  if (cell.part == CellPart::WideRight) return " ";
   if (!options_.utf8) return "?";
   glyphScratch_.clear();
   AppendShownCharacter(cell.character, glyphScratch_);

@@ -178,6 +178,25 @@ TEST_F(UnicodeRenderTest, SendsTheCharactersThemselvesToAUtf8Terminal) {
   EXPECT_EQ(Frame(renderer), "\b\b\b y");
 }
 
+// Wide characters in a colour of their own over several rows: the full
+// paint tries drawing a colour at a time, each character from its left half.
+TEST_F(UnicodeRenderTest, DrawsWideCharactersAColourAtATime) {
+  Renderer renderer;
+  con().ClearScreen();
+  for (int row = 2; row <= 6; ++row) {
+    con().SetColours(15, 1);
+    con().Locate(row, 3);
+    con().WriteCharacters("山田");
+    con().SetColours(7, 0);
+    con().WriteCharacters(" x");
+  }
+  const std::string out = Frame(renderer);
+  std::size_t found = 0;
+  for (std::size_t at = 0; (at = out.find("山田", at)) != std::string::npos; at += 1) ++found;
+  EXPECT_EQ(found, 5u);
+  EXPECT_EQ(renderer.Shown(), con().Screen().cells);
+}
+
 TEST_F(UnicodeRenderTest, ShowsAStandInOfTheSameWidthWhereTheTerminalLacksUtf8) {
   RenderOptions ascii;
   ascii.utf8 = false;
