@@ -152,6 +152,13 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
   return std::string_view::npos;
 }
 
+std::string ReplacingInvalidUtf8(std::string_view text) {
+  std::string valid;
+  for (std::size_t bad; (bad = FirstInvalidUtf8(text)) != std::string_view::npos; text.remove_prefix(bad + 1))
+    valid.append(text.substr(0, bad)).append("\xEF\xBF\xBD");
+  return valid.append(text);
+}
+
 void CheckUtf8(std::string_view text, const std::string& subject, int index, const std::string& what) {
   const std::size_t at = FirstInvalidUtf8(text);
   if (at == std::string_view::npos) return;

@@ -137,8 +137,10 @@ std::vector<KeyReport> TypedReports(std::string_view utf8) {
   std::vector<KeyReport> reports;
   for (std::size_t at = 0; at < utf8.size();) {
     const Utf8Decoded decoded = *DecodeUtf8(utf8.substr(at));
-    const int code = Cp437CodeOf(decoded.codePoint);
-    reports.push_back(code >= 0 ? CharKey(code) : KeyReport(utf8.substr(at, decoded.length)));
+    // A glyph of codes 1..31 (☺) is no key of its own code, which is a control key.
+    const int code = decoded.codePoint < 0x80 ? static_cast<int>(decoded.codePoint) : Cp437CodeOf(decoded.codePoint);
+    reports.push_back(code >= 0 && (code >= 0x80 || decoded.codePoint < 0x80) ? CharKey(code)
+                                                                              : KeyReport(utf8.substr(at, decoded.length)));
     at += decoded.length;
   }
   return reports;

@@ -30,13 +30,7 @@ constexpr int kEnter = 13, kEsc = 27, kTab = 9, kSpace = 32;
 // A script's text as the routines take it, UTF-8: any text that is UTF-8
 // comes back byte for byte; bytes that are not (a Latin-1 locale's) show,
 // and come back, as U+FFFD each, rather than stopping the box.
-std::string Legible(const std::string& text) {
-  std::string legible;
-  std::string_view rest = text;
-  for (std::size_t bad; (bad = FirstInvalidUtf8(rest)) != std::string_view::npos; rest.remove_prefix(bad + 1))
-    legible.append(rest.substr(0, bad)).append("\xEF\xBF\xBD");
-  return legible.append(rest);
-}
+std::string Legible(const std::string& text) { return ReplacingInvalidUtf8(text); }
 
 void Put(Console& console, int row, int col, const std::string& text, Colours colours, int width) {
   console.SetColours(colours.fg, colours.bg);

@@ -3,6 +3,7 @@
 // lays its texts out by columns.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 
 #include "boxes.hpp"
 #include "request.hpp"
+#include "results.hpp"
 #include "table_cases.hpp"
+#include "unicode_texts.hpp"
 
 namespace {
 
@@ -111,6 +114,47 @@ TEST(UnicodeBoxes, TextWrapsAndCentresByColumns) {
   for (int k = 0; k < 10; ++k) want += frame;
   want += "╗";
   EXPECT_EQ(titleRow.substr(0, want.size()), want);
+}
+
+// The value strings of a --json result, unescaped: the output escapes only
+// the quote, the backslash and controls, so a value reads back exactly.
+std::vector<std::string> JsonStrings(const std::string& json) {
+  std::vector<std::string> strings;
+  for (std::size_t at = json.find('"'); at != std::string::npos; at = json.find('"', at + 1)) {
+    std::string value;
+    for (++at; json[at] != '"'; ++at) value += json[at] == '\\' ? json[++at] : json[at];
+    strings.push_back(value);
+  }
+  return strings;
+}
+
+TEST(UnicodeBoxes, RandomTextsComeBackExactlyAndAsJson) {
+  std::mt19937 rng(29);
+  for (int round = 0; round < 100; ++round) {
+    const std::string init = fieldedit::testing::RandomText(rng, 20);
+    const std::string tag = fieldedit::testing::RandomText(rng, 10), other = tag + "x";
+    const std::string label = fieldedit::testing::RandomText(rng, 5);
+    struct Box {
+      std::vector<std::string> args;
+      std::vector<KeyReport> keys;
+      std::vector<std::string> values;
+    };
+    const std::vector<Box> boxes = {
+        {{"--json", "--inputbox", init, "10", "70", init}, {kEnter}, {init}},
+        {{"--json", "--menu", init, "20", "70", "2", other, init, tag, init},
+         {Key::Extended(scan::kDown).Report(), kEnter}, {tag}},
+        {{"--json", "--form", init, "12", "70", "1", label + ":", "1", "1", init, "1", "12", "50", "0"}, {kEnter}, {init}},
+    };
+    for (const Box& box : boxes) {
+      MemoryConsole mem;
+      for (const KeyReport& key : box.keys) mem.PushKey(key);
+      const Request request = Parsed(box.args);
+      const Outcome outcome = RunBox(mem.GetConsole(), request, [] { return std::nullopt; });
+      ASSERT_EQ(outcome.values, box.values) << box.args[1] << ", round " << round;
+      const std::vector<std::string> json = JsonStrings(ResultText(request, outcome));
+      ASSERT_EQ(json.back(), box.values.back()) << box.args[1] << ", round " << round;
+    }
+  }
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ std::string FoldedFirstCharacter(std::string_view utf8);
 // npos when the whole text is UTF-8.
 std::size_t FirstInvalidUtf8(std::string_view text);
 
+// The text with each byte that is not part of well-formed UTF-8 as U+FFFD:
+// UTF-8 comes back byte for byte.
+std::string ReplacingInvalidUtf8(std::string_view text);
+
 // Throws DescriptionError(subject, index, ...) when the text is not UTF-8,
 // naming it after `what`: `text is not UTF-8 (byte 0xC3 at offset 2)`.
 void CheckUtf8(std::string_view text, const std::string& subject, int index, const std::string& what);

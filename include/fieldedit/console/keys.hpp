@@ -52,8 +52,9 @@ inline constexpr int kLacksGlyph = 255;
 
 inline bool IsResizeReport(const KeyReport& report) { return report == ExtendedKey(scan::kResize); }
 
-// The reports a keyboard gives for typing a UTF-8 text, a character at a
-// time: one code page 437 has as its code, any other as its UTF-8. Bytes
+// The reports a keyboard gives for typing a UTF-8 text, a code point at a
+// time: ASCII and a character of code page 437's codes 128..255 as its code,
+// any other as its UTF-8 (☺ too: code 1 is Ctrl A). Bytes
 // that are not UTF-8 throw DescriptionError naming the "typed text".
 std::vector<KeyReport> TypedReports(std::string_view utf8);
 
