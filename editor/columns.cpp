@@ -24,16 +24,18 @@ Columns ToColumns(std::string_view text, Encoding encoding) {
 
 std::string FromColumns(const Columns& columns, Encoding encoding) {
   std::string text;
-  text.reserve(columns.size());
-  for (const char32_t unit : columns) {
-    if (encoding == Encoding::CodePage)
-      text += static_cast<char>(unit);
-    else if (unit < 0x80)
-      text += static_cast<char>(unit);
-    else if (unit != kRightHalf)
-      AppendCharacter(unit, text);
-  }
+  AppendColumns(columns, encoding, text);
   return text;
+}
+
+void AppendColumns(const Columns& columns, Encoding encoding, std::string& out) {
+  out.reserve(out.size() + columns.size());
+  for (const char32_t unit : columns) {
+    if (encoding == Encoding::CodePage || unit < 0x80)
+      out += static_cast<char>(unit);
+    else if (unit != kRightHalf)
+      AppendCharacter(unit, out);
+  }
 }
 
 std::string UnitText(char32_t unit, Encoding encoding) {
@@ -50,7 +52,8 @@ int UnitCode(char32_t unit, Encoding encoding) {
 
 void WriteColumns(Console& console, const Columns& columns, Encoding encoding) {
   if (encoding == Encoding::CodePage) {
-    console.WriteGlyphs(FromColumns(columns, encoding));
+    // One typed character is the usual case, and on every key.
+    console.WriteGlyphs(columns.size() == 1 ? Text(1, static_cast<char>(columns.front())) : FromColumns(columns, encoding));
     return;
   }
   std::string character;
@@ -68,7 +71,7 @@ Columns LeftColumns(const Columns& columns, int n) {
   const auto count = static_cast<std::size_t>(n > 0 ? n : 0);
   if (count >= columns.size()) return columns;
   Columns left = columns.substr(0, count);
-  if (columns[count] == kRightHalf) left.back() = U' ';
+  if (count > 0 && columns[count] == kRightHalf) left.back() = U' ';
   return left;
 }
 

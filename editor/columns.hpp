@@ -20,6 +20,7 @@ enum class Encoding { CodePage, Utf8 };
 
 Columns ToColumns(std::string_view text, Encoding encoding);
 std::string FromColumns(const Columns& columns, Encoding encoding);
+void AppendColumns(const Columns& columns, Encoding encoding, std::string& out);
 // The UTF-8 of the character a unit stands for (a code page code as its glyph).
 std::string UnitText(char32_t unit, Encoding encoding);
 // The code page 437 code of a unit, or -1 when the code page lacks it.

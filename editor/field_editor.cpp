@@ -139,7 +139,16 @@ class EditSession final : private FormControl, public ScreenLayer {
   bool TypeCharacter(const Columns& character);
   bool TypeInTurn(const Columns& typed);
   Columns TypedOf(const KeyReport& report) const;
-  void HandBack(int field) { *texts_[Index(field)] = FromColumns(TextOf(field), encoding_); }
+  // The caller's text as the field holds it now, in its own storage.
+  void HandBack(int field) {
+    Text& text = *texts_[Index(field)];
+    text.clear();
+    AppendColumns(TextOf(field), encoding_, text);
+  }
+  void TextChanged() {
+    HandBack(current_);
+    RedrawField();
+  }
   void WriteText(const std::string& text, int width = -1);
   Next Dispatch();
   Next TryNormalEnd();
@@ -367,7 +376,6 @@ void EditSession::PlaceCursor() {
 // on the way. Returns false for the Esc end.
 bool EditSession::ReadCommandKey() {
   for (;;) {
-    HandBack(current_);
     report_ = console_.NextKeyReport();
     if (report_.empty()) continue;
     if (!PassHook() || callerCode_) {
@@ -452,9 +460,8 @@ bool EditSession::Takes(const Columns& character) const {
   const Field& field = Current();
   if (field.access == Access::ReadOnly) return false;
   const char32_t unit = character.front();
-  const std::string text = UnitText(unit, encoding_);
-  if (!field.pattern.empty() &&
-      (character.size() > 1 || !FitsMark(patterns_[Index(current_)][Index(CellOf(current_, pos_) - 1)], text)))
+  if (!field.pattern.empty() && (character.size() > 1 || !FitsMark(patterns_[Index(current_)][Index(CellOf(current_, pos_) - 1)],
+                                                                    UnitText(unit, encoding_))))
     return false;
   const int code = UnitCode(unit, encoding_);
   if (field.accepts) return code >= 0 && field.accepts(static_cast<char>(code));
@@ -470,7 +477,7 @@ bool EditSession::ChooseByKey(const Columns& character) {
   if (!next || field.access == Access::ReadOnly) return false;
   choice_[Index(current_)] = *next;
   CurrentText() = EntryOf(current_, choices[Index(*next)]);
-  RedrawField();
+  TextChanged();
   return true;
 }
 
@@ -482,19 +489,24 @@ bool EditSession::TypeCharacter(const Columns& character) {
   const int p = Position();
   const int width = static_cast<int>(character.size());
   if (p + width - 1 > Length()) return false;
+  if (insertMode_ == 0 && width == 1 && !WideAt(text, p)) {
+    text[Index(p - 1)] = character.front();
+    // A code page text changes in its one byte; UTF-8 may change length.
+    if (encoding_ == Encoding::CodePage)
+      (*texts_[Index(current_)])[Index(p - 1)] = static_cast<char>(character.front());
+    else
+      HandBack(current_);
+    WriteColumns(console_, Masked(current_, character), encoding_);
+    return true;
+  }
   if (insertMode_ == 0) {
-    const bool inPlace = width == 1 && !WideAt(text, p);
     Columns after = ColumnsFrom(text, p + width);
     if (!after.empty() && after.front() == kRightHalf) after.front() = U' ';
     text = LeftColumns(text, p - 1) + character + after;
-    if (inPlace)
-      WriteColumns(console_, Masked(current_, character), encoding_);
-    else
-      RedrawField();
-    return true;
+  } else {
+    text = LeftColumns(LeftColumns(text, p - 1) + character + ColumnsFrom(text, p), Length());
   }
-  text = LeftColumns(LeftColumns(text, p - 1) + character + ColumnsFrom(text, p), Length());
-  RedrawField();
+  TextChanged();
   return true;
 }
 
@@ -661,7 +673,7 @@ bool EditSession::Centre() {
   if (TextFixed()) return true;
   const Columns t = TrimmedLeading(TrimmedTrailing(CurrentText()));
   CurrentText() = FitColumns(Blanks((Length() - static_cast<int>(t.size())) / 2) + t, Length());
-  RedrawField();
+  TextChanged();
   return true;
 }
 
@@ -700,7 +712,6 @@ void EditSession::Travel(int field) {
 
 // A field whose colours change while edited is redrawn on the way out and in.
 void EditSession::MoveTo(int field) {
-  HandBack(current_);
   if (field != current_) {
     if (NormalColours(current_) != EditColours(current_)) DrawField(current_, NormalColours(current_));
     if (NormalColours(field) != EditColours(field)) DrawField(field, EditColours(field));
@@ -747,7 +758,7 @@ bool EditSession::DeleteAtCursor() {
   const int p = Position();
   const int width = WideAt(text, p) ? 2 : 1;
   CurrentText() = LeftColumns(text, p - 1) + ColumnsFrom(text, p + width) + Blanks(width);
-  RedrawField();
+  TextChanged();
   return true;
 }
 
@@ -755,7 +766,7 @@ bool EditSession::ClearField() {
   if (RefusedAsFixed()) return true;
   CurrentText() = Blanks(Length());
   pos_ = 1;
-  RedrawField();
+  TextChanged();
   return true;
 }
 
@@ -769,7 +780,7 @@ bool EditSession::CopyField() {
 bool EditSession::PasteField() {
   if (RefusedAsFixed()) return true;
   CurrentText() = FitColumns(clipText_, Length());
-  RedrawField();
+  TextChanged();
   return true;
 }
 

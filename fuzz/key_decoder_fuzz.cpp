@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Random bytes, in random chunks and bursts, through the key decoder: every
-// report is well formed and nothing is held back once a burst ends.
+// report is well formed (a character, an extended key, or UTF-8 characters) and nothing is held back once a burst ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/terminal/key_decoder.hpp>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (auto report = decoder.Next(endOfBurst)) {
       const bool character = report->size() == 1;
       const bool extended = report->size() == 2 && (*report)[0] == '\0';
-      if (!character && !extended) std::abort();
+      const bool characters = report->size() >= 2 && (*report)[0] != '\0' &&
+                              fieldedit::FirstInvalidUtf8(*report) == std::string_view::npos;
+      if (!character && !extended && !characters) std::abort();
     }
     if (endOfBurst && decoder.HasPartial()) std::abort();
   }

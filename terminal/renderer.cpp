@@ -413,6 +413,21 @@ int Renderer::RunLength(const ScreenState& screen, int row, int col) const {
   return run;
 }
 
+bool Renderer::Wide(const Cell& cell) const { return cell.part == CellPart::WideLeft && options_.utf8; }
+
+// Copies the cells drawn into shown_. Drawing over half of a wide character
+// the terminal showed changed its other half too: that half is unknown now.
+void Renderer::TakeCells(const ScreenState& screen, int row, int col, int cells) {
+  const auto offset = RowOffset(row, cols_);
+  Cell* shown = &shown_[offset];
+  const int first = col - 1, last = col + cells - 2;
+  if (options_.utf8) {
+    if (first > 0 && shown[first].part == CellPart::WideRight) shown[first - 1] = kUnknownCell;
+    if (last + 1 < cols_ && shown[last].part == CellPart::WideLeft) shown[last + 1] = kUnknownCell;
+  }
+  std::copy_n(&screen.cells[offset + static_cast<std::size_t>(first)], cells, shown + first);
+}
+
 // Draws the run starting at col in the cheapest of three ways: the glyphs
 // one by one, the glyph and REP, or (for blanks) ECH, which leaves the
 // cursor where it is. Returns how many cells it drew.
@@ -450,21 +465,6 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   }
   AdvanceCursor(cells);
   return cells;
-}
-
-bool Renderer::Wide(const Cell& cell) const { return cell.part == CellPart::WideLeft && options_.utf8; }
-
-// Copies the cells drawn into shown_. Drawing over half of a wide character
-// the terminal showed changed its other half too: that half is unknown now.
-void Renderer::TakeCells(const ScreenState& screen, int row, int col, int cells) {
-  const auto offset = RowOffset(row, cols_);
-  Cell* shown = &shown_[offset];
-  const int first = col - 1, last = col + cells - 2;
-  if (options_.utf8) {
-    if (first > 0 && shown[first].part == CellPart::WideRight) shown[first - 1] = kUnknownCell;
-    if (last + 1 < cols_ && shown[last].part == CellPart::WideLeft) shown[last + 1] = kUnknownCell;
-  }
-  std::copy_n(&screen.cells[offset + static_cast<std::size_t>(first)], cells, shown + first);
 }
 
 bool Renderer::DiffersAfter(const ScreenState& screen, int row, int col) const {

@@ -10,9 +10,11 @@
 // A ConsoleBackend shows the model and supplies keys: the terminal driver on a
 // real terminal, MemoryConsole in tests. Nothing above the console knows which.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -42,9 +44,12 @@ struct Cell {
   CellPart part = CellPart::Whole;
   CharacterId character = 0;  // 0: the code page's glyph of code
   bool IsBlank() const { return (code == ' ' || code == 0) && character == 0 && part == CellPart::Whole; }
-  friend bool operator==(const Cell&, const Cell&) = default;
+  // As one 64-bit word: a renderer compares every cell of a changed row.
+  friend bool operator==(const Cell& a, const Cell& b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  }
 };
-static_assert(sizeof(Cell) == 8);
+static_assert(sizeof(Cell) == 8 && std::has_unique_object_representations_v<Cell>);
 
 // The cell that shows one character (NextCharacter's span of UTF-8) in attr,
 // the left half when it is wide: a character of code page 437 as its code,
