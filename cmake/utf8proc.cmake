@@ -5,6 +5,10 @@
 # (the directory holding utf8proc.c, as in Debian's source package).
 set(FIELDEDIT_UTF8PROC_SOURCE "" CACHE PATH "utf8proc's sources, built with the library instead of the system's")
 if(FIELDEDIT_UTF8PROC_SOURCE)
+  if(NOT EXISTS ${FIELDEDIT_UTF8PROC_SOURCE}/utf8proc.c)
+    message(FATAL_ERROR "utf8proc's sources are not in ${FIELDEDIT_UTF8PROC_SOURCE}: "
+                        "scripts/fetch-utf8proc.sh fetches them (scripts/setup-deps.sh runs it)")
+  endif()
   enable_language(C)
   add_library(fieldedit_utf8proc STATIC ${FIELDEDIT_UTF8PROC_SOURCE}/utf8proc.c)
   add_library(utf8proc::utf8proc ALIAS fieldedit_utf8proc)
