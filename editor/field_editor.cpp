@@ -125,6 +125,7 @@ class EditSession final : private FormControl, public ScreenLayer {
   std::string FieldText(int field) const override;
   void SetText(int field, const std::string& text) override;
   int CursorPosition() const override { return CellOf(current_, pos_); }
+  fieldedit::Position FieldOnScreen(int field) const override;  // qualified: Position() is a member too
   void GoToField(int field, int position) override;
   void EndForm(int code) override { callerCode_ = code; }
 
@@ -850,6 +851,12 @@ std::string EditSession::FieldText(int field) const {
 
 void EditSession::CheckFieldNumber(int field) const {
   if (field < 0 || field >= fieldCount_) throw DescriptionError("form", -1, "no field " + std::to_string(field));
+}
+
+fieldedit::Position EditSession::FieldOnScreen(int field) const {
+  CheckFieldNumber(field);
+  const Field& place = fields_[Index(field)];
+  return {place.row, place.col};
 }
 
 void EditSession::SetText(int field, const std::string& text) {

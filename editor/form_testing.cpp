@@ -7,6 +7,8 @@
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/text.hpp>
 
+#include "field_rules.hpp"
+
 namespace fieldedit {
 namespace {
 
@@ -25,9 +27,12 @@ std::string FieldTextOnScreen(const Console& console, const Form& form, int fiel
   return CellsAsUtf8(console, place.row, place.col, place.col + place.length - 1);
 }
 
+// Only the message area's columns: a frame or labels beside it on its row
+// are not the message.
 std::string MessageOnScreen(const Console& console, const Form& form) {
   if (form.messageRow == 0) return {};
-  return CellsAsUtf8(console, Placed(form, console.Size()).messageRow, 1, console.Width());
+  const Span area = MessageSpan(Placed(form, console.Size()), console.Size());
+  return CellsAsUtf8(console, area.row, area.first, area.last);
 }
 
 bool ScreenShows(const Console& console, const std::string& text) {

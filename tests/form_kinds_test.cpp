@@ -485,6 +485,38 @@ TEST(ChoiceList, PicksFromAListUnderTheFieldAndEscKeepsTheValue) {
   EXPECT_EQ(mem.BeepCount(), 2);
 }
 
+// The list opens under the field where the form's placement puts it: a
+// centred form's list is the list of the same form written at that place.
+TEST(ChoiceList, OpensUnderTheFieldOfAPlacedForm) {
+  const auto listShown = [](const Form& described) {
+    MemoryConsole mem;
+    Console& console = mem.GetConsole();
+    Form form = described;
+    form.keyAction = [&console, fields = form.fields](const Key& key, FormControl& control) -> std::optional<Key> {
+      if (!IsChoiceListKey(key)) return key;
+      PickChoiceFromList(console, control, fields);
+      return std::nullopt;
+    };
+    Snapshots seen(mem);
+    mem.PushKeys({Ext(scan::kF4), kEsc, kEnter});
+    RunForm(console, form);
+    EXPECT_GE(seen.screens.size(), 2u);
+    return seen.screens.size() < 2 ? ScreenState{} : seen.screens[1];
+  };
+  Form centred = FormOf({At(2, 3, 8, "Fax")});
+  centred.fields[0].choices = {"Post", "Fax", "Courier"};
+  centred.placement = Placement::Centred();
+  centred.area = ScreenSize{20, 6};
+  Form byHand = centred;
+  byHand.placement.reset();
+  byHand.fields[0].row = 11;  // row 2 of an area of 6 rows from row 10
+  byHand.fields[0].col = 33;  // column 3 of an area of 20 columns from column 31
+  const ScreenState want = listShown(byHand);
+  const ScreenState shown = listShown(centred);
+  EXPECT_EQ(want.At(12, 31).code, 201);  // the frame's corner, under the field
+  EXPECT_TRUE(SameCells(shown, want)) << Differences(shown, want);
+}
+
 TEST(ChoiceList, FieldsOtherThanTheFormsAreRefused) {
   MemoryConsole mem;
   Console& console = mem.GetConsole();

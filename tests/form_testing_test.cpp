@@ -43,6 +43,30 @@ TEST(FormTesting, ReadsFieldsAndTheMessageAtNamedPoints) {
   EXPECT_EQ(MessageOnScreen(mem.GetConsole(), form), "");
 }
 
+// A message area inside a frame reads as its own columns, not the frame's
+// edges with it; in a centred form, where its area puts it.
+TEST(FormTesting, TheMessageIsReadFromTheMessageAreaOnly) {
+  for (const bool centred : {false, true}) {
+    MemoryConsole mem;
+    Form form = PinForm();
+    form.messageFirst = 2;
+    form.messageLast = 39;
+    if (centred) {
+      form.placement = Placement::Centred();
+      form.area = ScreenSize{40, 24};
+    }
+    const Form placed = Placed(form, mem.GetConsole().Size());
+    DrawFrame(mem.GetConsole(), placed.messageRow - 1, placed.messageRow + 1, placed.messageFirst - 1,
+              placed.messageLast + 1, {7, 0});
+    std::string seen;
+    ScriptedKeys keys(mem);
+    keys.Type("\n12\n").WhenShown("four digits", [&] { seen = MessageOnScreen(mem.GetConsole(), form); }).Type("34");
+    RunForm(mem.GetConsole(), form);
+    EXPECT_EQ(seen, "PIN: four digits, not «12»") << (centred ? "centred" : "unplaced") << "\n"
+                                                   << mem.ScreenText();
+  }
+}
+
 TEST(FormTesting, AMaskedFieldReadsAsItsMaskAndAPointNeverReachedIsNamed) {
   MemoryConsole mem;
   Form form = PinForm();

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -100,11 +102,66 @@ TEST(TerminalProbe, RestoresTheTerminalWhenEndedWhileWaitingForAnAnswer) {
   EXPECT_TRUE(pty.ModesRestored());
 }
 
+// Stopped and continued from outside while it waits for an answer, the
+// probe takes raw mode again: while stopped, the shell set its own modes (a
+// SIGTSTP the probe handles gives them back itself), in which the answers
+// would be echoed and held for a line end. The check it was in is asked
+// again, and every check is answered.
+TEST(TerminalProbe, TakesRawModeAgainWhenContinuedAfterAStop) {
+  for (const int stop : {SIGTSTP, SIGSTOP}) {
+    PtyTerminal pty;  // answers nothing until told to, so the probe waits in raw mode
+    pty.Start({FIELDEDIT_TERMINAL_PROBE_PATH, "--wait", "1500"});
+    ASSERT_TRUE(pty.WaitFor([&] { return !pty.ModesRestored(); }, 2000)) << "never set its modes";
+    kill(pty.Pid(), stop);
+    ASSERT_TRUE(pty.WaitFor([&] { return pty.Stopped(); })) << stop;
+    pty.SetModes(pty.ModesBefore());
+    pty.Settle(50);  // the request sent before the stop stays unanswered: only the one sent again is
+    pty.AnswerQueries();
+    kill(pty.Pid(), SIGCONT);
+    EXPECT_TRUE(pty.WaitFor([&] { return !pty.ModesRestored(); }, 2000)) << "raw mode not taken again after " << stop;
+    ExpectNormalEnd(pty);
+    pty.Settle();
+    EXPECT_TRUE(Has(RowWith(pty, "REP after ASCII"), "repeats")) << stop << pty.Dump();
+    EXPECT_TRUE(Has(RowWith(pty, "REP after \xe2\x95\x90"), " repeats")) << stop << pty.Dump();
+    EXPECT_TRUE(Has(RowWith(pty, "REP after DEC shade"), " repeats")) << stop << pty.Dump();
+    EXPECT_TRUE(pty.ModesRestored()) << stop;
+  }
+}
+
 TEST(TerminalProbe, RefusesToRunWithoutATerminal) {
   const std::string command = std::string(FIELDEDIT_TERMINAL_PROBE_PATH) + " </dev/null >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// The command line is read whole before anything else: --help wins wherever
+// it stands (help on standard output, status 0), an argument it does not know
+// is an error (usage on standard error, status 2), even beside --help.
+TEST(TerminalProbe, ReadsItsWholeCommandLineAndHelpWins) {
+  struct Case {
+    std::string arguments;
+    int status;
+    bool helpOnStdout;
+  };
+  const Case cases[] = {{"--help", 0, true},           {"-h", 0, true},           {"--wait 1 --help", 0, true},
+                        {"--help --wait 1", 0, true},  {"--wait 1 -h", 0, true},  {"--wait 0 --help", 2, false},
+                        {"--bogus --help", 2, false},  {"--wait", 2, false},      {"--wait 60001", 2, false}};
+  for (const Case& c : cases) {
+    const std::string out = ::testing::TempDir() + "probe-args-" + std::to_string(getpid());
+    const std::string command =
+        std::string(FIELDEDIT_TERMINAL_PROBE_PATH) + " " + c.arguments + " </dev/null >" + out + ".out 2>" + out + ".err";
+    const int status = std::system(command.c_str());
+    std::ifstream outFile(out + ".out"), errFile(out + ".err");
+    const std::string stdoutText((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+    const std::string stderrText((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    std::remove((out + ".out").c_str());
+    std::remove((out + ".err").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+    EXPECT_EQ(Has(stdoutText, "Usage: fieldedit-probe"), c.helpOnStdout) << c.arguments << "\n" << stdoutText;
+    EXPECT_EQ(Has(stderrText, "Usage: fieldedit-probe"), !c.helpOnStdout) << c.arguments << "\n" << stderrText;
+  }
 }
 
 // tmux answers the cursor position reports for its pane itself; it may be

@@ -126,7 +126,7 @@ TEST(LoginInPtyResized, TooSmallForTheFormShowsTheNoticeUntilLargeEnough) {
   ExpectShows(pty, {80, 24}, "");
   pty.Send("ada");
   pty.Resize(10, 40);
-  ASSERT_TRUE(pty.WaitForText(2, "fieldedit needs at least 65 x 15.")) << pty.Dump();
+  ASSERT_TRUE(pty.WaitForText(2, "login needs at least 65 x 15.")) << pty.Dump();
   pty.Resize(30, 100);
   ExpectShows(pty, {100, 30}, "ada");
   pty.Send("\ts3");

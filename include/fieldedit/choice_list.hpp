@@ -26,13 +26,13 @@ namespace fieldedit {
 // The keys that open a choice field's list, as PC programs have them.
 inline bool IsChoiceListKey(const Key& key) { return key.IsExtended(scan::kF4) || key.IsExtended(scan::kAltDown); }
 
-// Shows the current field's choices in a list window under the field (over
-// it where the screen has no room below), the choice it shows highlighted.
-// Enter puts the highlighted choice in the field, Esc leaves it as it was;
-// the list puts back every cell it covered. `fields` are the form's field
-// descriptions (a count other than the form's throws DescriptionError).
-// Returns false, showing nothing, for a field without choices or a read-only
-// one.
+// Shows the current field's choices in a list window under the field, where
+// the form's placement puts it (over it where the screen has no room below),
+// the choice it shows highlighted. Enter puts the highlighted choice in the
+// field, Esc leaves it as it was; the list puts back every cell it covered.
+// `fields` are the form's field descriptions (a count other than the form's
+// throws DescriptionError). Returns false, showing nothing, for a field
+// without choices or a read-only one.
 inline bool PickChoiceFromList(Console& console, FormControl& form, const std::vector<Field>& fields) {
   if (std::cmp_not_equal(fields.size(), form.FieldCount()))
     throw DescriptionError("form", -1, "PickChoiceFromList: " + std::to_string(fields.size()) + " fields for " +
@@ -40,7 +40,8 @@ inline bool PickChoiceFromList(Console& console, FormControl& form, const std::v
   const int current = form.CurrentField();
   const Field& field = fields[static_cast<std::size_t>(current)];
   if (field.choices.empty() || field.access == Access::ReadOnly) return false;
-  ListWindow list{.nearRow = field.row, .nearCol = field.col};
+  const Position cell = form.FieldOnScreen(current);
+  ListWindow list{.nearRow = cell.row, .nearCol = cell.col};
   const std::string shown = form.FieldText(current);
   for (std::size_t i = 0; i < field.choices.size(); ++i) {
     list.items.push_back({.tag = field.choices[i]});

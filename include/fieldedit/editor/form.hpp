@@ -66,6 +66,11 @@ class FormControl : public FormView {
   // The cursor's position in the current field, 1..length, counting every
   // cell of the field (a pattern's literals too).
   virtual int CursorPosition() const = 0;
+  // The screen cell of the field's first position as the form stands now:
+  // where its placement puts it on the console's current size, so that what
+  // the action draws beside the field (a list under it) follows the form. A
+  // field number out of range throws DescriptionError.
+  virtual Position FieldOnScreen(int field) const = 0;
   // Travels to the field, as the keys do (validation included, so the cursor
   // may stay), and puts the cursor on the given position of it (a literal's
   // position: the next marked one). A field the cursor cannot enter, or a
@@ -191,7 +196,8 @@ struct Form {
 };
 
 // The block a placed form's rows and columns count in: its area, or the
-// extent of its fields, labels, title, message area and help line.
+// extent of its fields, labels, title, message area and help line (one that
+// runs to the last column as far as the longest help).
 ScreenSize FormArea(const Form& form);
 // Where a placed form's area starts on a screen of the given size (row 1,
 // column 1 for a form without a placement), for drawing its labels there.

@@ -32,8 +32,9 @@ namespace fieldedit {
 // as UTF-8 without trailing spaces.
 std::string FieldTextOnScreen(const Console& console, const Form& form, int field);
 
-// What the form's message row shows, as UTF-8 without trailing spaces; empty
-// for a form without one.
+// What the form's message area shows (columns messageFirst..messageLast of
+// its message row), as UTF-8 without trailing spaces; empty for a form
+// without one.
 std::string MessageOnScreen(const Console& console, const Form& form);
 
 // Whether the screen shows the text (UTF-8) within one of its rows.
