@@ -10,8 +10,8 @@
 // A ConsoleBackend shows the model and supplies keys: the terminal driver on a
 // real terminal, MemoryConsole in tests. Nothing above the console knows which.
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -44,9 +44,13 @@ struct Cell {
   CellPart part = CellPart::Whole;
   CharacterId character = 0;  // 0: the code page's glyph of code
   bool IsBlank() const { return (code == ' ' || code == 0) && character == 0 && part == CellPart::Whole; }
-  // As one 64-bit word: a renderer compares every cell of a changed row.
+  // As one 64-bit word (the copies compile to none): a renderer compares
+  // every cell of a changed row.
   friend bool operator==(const Cell& a, const Cell& b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    std::uint64_t left = 0, right = 0;
+    std::memcpy(&left, &a, sizeof left);
+    std::memcpy(&right, &b, sizeof right);
+    return left == right;
   }
 };
 static_assert(sizeof(Cell) == 8 && std::has_unique_object_representations_v<Cell>);
