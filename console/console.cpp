@@ -188,6 +188,11 @@ void Console::WriteCharacters(std::string_view utf8) {
 }
 
 void Console::WriteCharacter(std::string_view character) {
+  // ASCII, most of any text, is its own code.
+  if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+    PutGlyph(static_cast<std::uint8_t>(character[0]));
+    return;
+  }
   const Cell cell = CellOfCharacter(character, screen_.attr);
   if (cell.part != CellPart::WideLeft) {
     Place(cell);

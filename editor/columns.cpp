@@ -60,7 +60,10 @@ void WriteColumns(Console& console, const Columns& columns, Encoding encoding) {
   for (const char32_t unit : columns) {
     if (unit == kRightHalf) continue;
     character.clear();
-    AppendCharacter(unit, character);
+    if (unit < 0x80)
+      character += static_cast<char>(unit);
+    else
+      AppendCharacter(unit, character);
     console.WriteCharacter(character);
   }
 }

@@ -38,12 +38,15 @@ constexpr int kNoCommand = -1;
 
 // FieldEditor's texts are code page 437 and it types printable ASCII only;
 // a form's are UTF-8 and it types any character, its digits of any script.
+bool DigitOrSpace(char32_t unit, Encoding encoding) {
+  if (unit == ' ' || (unit >= '0' && unit <= '9')) return true;
+  return encoding == Encoding::Utf8 && unit >= 0x80 && IsDecimalDigit(UnitText(unit, encoding));
+}
+
 bool AcceptedByClass(CharClass charClass, char32_t unit, Encoding encoding) {
-  const bool digit = encoding == Encoding::CodePage ? unit >= '0' && unit <= '9' : IsDecimalDigit(UnitText(unit, encoding));
-  const bool digitOrSpace = unit == ' ' || digit;
   switch (charClass) {
-    case CharClass::Digits: return digitOrSpace;
-    case CharClass::Decimal: return digitOrSpace || unit == '-' || unit == '.';
+    case CharClass::Digits: return DigitOrSpace(unit, encoding);
+    case CharClass::Decimal: return DigitOrSpace(unit, encoding) || unit == '-' || unit == '.';
     case CharClass::Any: break;
   }
   return true;
@@ -146,8 +149,10 @@ class EditSession final : private FormControl, public ScreenLayer {
     text.clear();
     AppendColumns(TextOf(field), encoding_, text);
   }
+  // FieldEditor's item table holds each text as edited at every key; a
+  // form's texts are read from the columns until it ends.
   void TextChanged() {
-    HandBack(current_);
+    if (encoding_ == Encoding::CodePage) HandBack(current_);
     RedrawField();
   }
   void WriteText(const std::string& text, int width = -1);
@@ -464,8 +469,10 @@ bool EditSession::Takes(const Columns& character) const {
   if (!field.pattern.empty() && (character.size() > 1 || !FitsMark(patterns_[Index(current_)][Index(CellOf(current_, pos_) - 1)],
                                                                     UnitText(unit, encoding_))))
     return false;
-  const int code = UnitCode(unit, encoding_);
-  if (field.accepts) return code >= 0 && field.accepts(static_cast<char>(code));
+  if (field.accepts) {
+    const int code = UnitCode(unit, encoding_);
+    return code >= 0 && field.accepts(static_cast<char>(code));
+  }
   if (field.range) return unit < 0x80 && RangeTakes(*field.range, static_cast<char>(unit));
   return AcceptedByClass(field.charClass, unit, encoding_);
 }
@@ -492,11 +499,7 @@ bool EditSession::TypeCharacter(const Columns& character) {
   if (p + width - 1 > Length()) return false;
   if (insertMode_ == 0 && width == 1 && !WideAt(text, p)) {
     text[Index(p - 1)] = character.front();
-    // A code page text changes in its one byte; UTF-8 may change length.
-    if (encoding_ == Encoding::CodePage)
-      (*texts_[Index(current_)])[Index(p - 1)] = static_cast<char>(character.front());
-    else
-      HandBack(current_);
+    if (encoding_ == Encoding::CodePage) (*texts_[Index(current_)])[Index(p - 1)] = static_cast<char>(character.front());
     WriteColumns(console_, Masked(current_, character), encoding_);
     return true;
   }
