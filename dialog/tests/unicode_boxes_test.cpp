@@ -131,9 +131,10 @@ std::vector<std::string> JsonStrings(const std::string& json) {
 TEST(UnicodeBoxes, RandomTextsComeBackExactlyAndAsJson) {
   std::mt19937 rng(29);
   for (int round = 0; round < 100; ++round) {
-    const std::string init = fieldedit::testing::RandomText(rng, 20);
-    const std::string tag = fieldedit::testing::RandomText(rng, 10), other = tag + "x";
-    const std::string label = fieldedit::testing::RandomText(rng, 5);
+    // Each starts with a letter: a word starting with - is an option on a command line.
+    const std::string init = "i" + fieldedit::testing::RandomText(rng, 20);
+    const std::string tag = "t" + fieldedit::testing::RandomText(rng, 10), other = tag + "x";
+    const std::string label = "l" + fieldedit::testing::RandomText(rng, 5);
     struct Box {
       std::vector<std::string> args;
       std::vector<KeyReport> keys;
