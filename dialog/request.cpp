@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "request.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -271,10 +272,13 @@ class Parser {
     return false;
   }
 
+  // No screen is a million cells across: a position or length past that
+  // means what one there means, and the box's sums of them stay inside int.
   int FieldNumber(const std::string& name, const std::string& word) {
+    constexpr int kFarthest = 1'000'000;
     const std::optional<int> value = Number(word);
     if (!value) Fail(name + "'s field positions and lengths must be whole numbers, not \"" + word + "\"");
-    return value.value_or(0);
+    return std::clamp(value.value_or(0), -kFarthest, kFarthest);
   }
 
   void AddField(const std::string& name, const std::vector<std::string>& words) {
