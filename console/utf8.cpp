@@ -19,4 +19,15 @@ std::optional<Utf8Lead> Utf8LeadOf(unsigned char lead) {
   return std::nullopt;
 }
 
+std::size_t WellFormedLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return 1;
+  const std::optional<Utf8Lead> form = Utf8LeadOf(lead);
+  if (!form || text.size() < form->length) return 0;
+  for (std::size_t i = 1; i < form->length; ++i)
+    if (!form->Continues(i, static_cast<unsigned char>(text[i]))) return 0;
+  return form->length;
+}
+
 }  // namespace fieldedit

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <fieldedit/console/export.hpp>
 #include <optional>
+#include <string_view>
 
 FIELDEDIT_API_BEGIN
 
@@ -26,6 +27,10 @@ struct Utf8Lead {
 // The form a byte of 0x80 and up leads; none for a continuation byte and for
 // C0, C1 and F5..FF, which start nothing.
 std::optional<Utf8Lead> Utf8LeadOf(unsigned char lead);
+
+// The length in bytes of the well-formed character the text starts with
+// (1 for ASCII), or 0 for an empty text and for a byte that starts none.
+std::size_t WellFormedLength(std::string_view text);
 
 }  // namespace fieldedit
 
