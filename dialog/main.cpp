@@ -8,9 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fieldedit/terminal/terminal_session.hpp>
@@ -70,20 +70,12 @@ Terminal OpenTerminal(const Request& request) {
   return terminal;
 }
 
-LineSource StandardInputLines() {
-  return []() -> std::optional<std::string> {
-    std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    return line;
-  };
-}
-
 int RunRequest(const Request& request) {
   const Terminal terminal = OpenTerminal(request);
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
     return Refuse("no terminal to show the box on (standard output or /dev/tty)");
   Outcome outcome{Button::Error, {}};
-  std::string refusal;
+  std::string refusal, failure;
   int status = 0;
   try {
     TerminalOptions options = TerminalOptions::FromEnvironment();
@@ -91,9 +83,11 @@ int RunRequest(const Request& request) {
     TerminalSession session(terminal.input, terminal.output, options, ConsoleSize::FollowView());
     status = session.Run(kName, [&](Console& console) {
       try {
-        outcome = RunBox(console, request, StandardInputLines());
+        outcome = RunBox(console, request, DescriptorLines(STDIN_FILENO));
       } catch (const Unsupported& unsupported) {
         refusal = unsupported.what();
+      } catch (const std::system_error& failed) {  // the gauge's input: no answer to give
+        failure = failed.what();
       }
       return 0;
     });
@@ -102,6 +96,7 @@ int RunRequest(const Request& request) {
   }
   if (terminal.tty >= 0) close(terminal.tty);
   if (!refusal.empty()) return Refuse("unsupported: " + refusal);
+  if (!failure.empty()) return Refuse(failure);
   if (status != 0) return ExitStatus(Button::Error, Variable);
   WriteAll(request.outputFd, ResultText(request, outcome));
   return ExitStatus(outcome.button, Variable);

@@ -10,6 +10,7 @@
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/text.hpp>
+#include <fieldedit/console/wrap.hpp>
 
 #include "window_engine.hpp"
 
@@ -38,39 +39,14 @@ Window Clipped(const Window& window) {
 // A question's box: the frame and a space on either side of its lines.
 constexpr int kQuestionMargin = 4;
 
-// Breaks one line at spaces into lines of at most width characters; a word
-// longer than that is cut.
-void WrapLine(const std::string& line, std::size_t width, std::vector<std::string>& lines) {
-  std::string current;
-  std::size_t start = 0;
-  while (start <= line.size()) {
-    std::size_t end = line.find(' ', start);
-    if (end == std::string::npos) end = line.size();
-    std::string word = line.substr(start, end - start);
-    start = end + 1;
-    if (!current.empty() && current.size() + 1 + word.size() > width) lines.push_back(std::exchange(current, {}));
-    while (word.size() > width) {
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
-    }
-    current += (current.empty() ? "" : " ") + word;
-  }
-  lines.push_back(current);
-}
-
 // The question's own lines (a line end, with or without a carriage return,
 // ends one), each wrapped to the box.
 std::vector<std::string> QuestionLines(const std::string& question, int width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = question.find('\n', start);
-    std::string line = question.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    WrapLine(line, static_cast<std::size_t>(width), lines);
-    if (end == std::string::npos) return lines;
-    start = end + 1;
-  }
+  std::string lines;
+  lines.reserve(question.size());
+  for (std::size_t i = 0; i < question.size(); ++i)
+    if (!(question[i] == '\r' && i + 1 < question.size() && question[i + 1] == '\n')) lines += question[i];
+  return WrapText(lines, width);
 }
 
 }  // namespace
@@ -122,18 +98,19 @@ Key AskWindow(Console& console, const Window& window, const std::vector<Key>& ch
 }
 
 bool AskYesNo(Console& console, const std::string& question, Colours colours) {
-  // Wrapped in the code page, where a character is a column.
-  const std::vector<std::string> lines =
-      QuestionLines(ToCp437(question, "question", -1, "text") + " (Y/N)", console.Width() - kQuestionMargin);
+  // Every character of a question the code page holds is one column, so
+  // the UTF-8 text wraps to the screen as it will show.
+  ToCp437(question, "question", -1, "text");
+  const std::vector<std::string> lines = QuestionLines(question + " (Y/N)", console.Width() - kQuestionMargin);
   if (std::cmp_greater(lines.size(), console.Height() - 2))
     throw DescriptionError("question", -1, "more lines than the screen holds");
-  std::size_t widest = 0;
-  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  int widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, TextLength(ToCp437(line, "question", -1, "text")));
   Window window;
   window.bottom = static_cast<int>(lines.size()) + 2;
-  window.right = static_cast<int>(widest) + kQuestionMargin;
+  window.right = widest + kQuestionMargin;
   window.lines = {""};
-  for (const std::string& line : lines) window.lines.push_back(std::string(1, ' ').append(FromCp437(line)));
+  for (const std::string& line : lines) window.lines.push_back(" " + line);
   window.colours = colours;
   window.placement = Placement::Centred();
   const Key answer = AskWindow(console, window, {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)});
