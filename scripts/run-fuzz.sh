@@ -10,7 +10,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-for target in key_decoder_fuzz console_fuzz editor_fuzz terminfo_fuzz render_fuzz dialog_fuzz; do
+for target in key_decoder_fuzz console_fuzz editor_fuzz terminfo_fuzz render_fuzz dialog_fuzz gauge_fuzz; do
   mkdir -p "$corpus/$target"
   # The terminfo reader starts from real entries, both number widths, so the
   # mutations reach past the header, and from crafted ones that are refused.
