@@ -620,7 +620,7 @@ int main(int argc, char** argv) {
       {"startup: <= 1.1 x changed cells", startupBytes <= startupCells * 11 / 10},
       {"each window: <= 1.1 x changed cells", ratioOf("window") <= 1.1},
       {"idle: no CPU, no wake-ups", run.idleSwitches == 0 && run.idleCpuUs == 0},
-      {"peak RSS <= 2.3 MB", run.peakRss <= 2300},
+      {"peak RSS <= 1.8 MB", run.peakRss <= 1800},
       {"startup: <= 850 bytes", startupBytes <= 850},
       {"a window closed over the shade: <= 300 bytes", closeBytes <= 300},
       {"Del or insert at column 80: <= 8 bytes", delBytes <= 8 && insBytes <= 8},

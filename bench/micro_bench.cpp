@@ -107,6 +107,21 @@ void BM_DecodeHeldPaste(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeHeldPaste)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Unit(benchmark::kMillisecond);
 
+// A long reply (a clipboard read) that comes over many reads and is held
+// until its end: each read must be looked at once, not the whole string again.
+void BM_DecodeReplyOverManyReads(benchmark::State& state) {
+  std::string reply = "\x1b]52;c;" + std::string(static_cast<std::size_t>(state.range(0)), 'A') + "\x07";
+  for (auto _ : state) {
+    KeyDecoder decoder;
+    for (std::size_t i = 0; i < reply.size(); i += 4096) {
+      decoder.Feed(std::string_view(reply).substr(i, 4096));
+      while (auto report = decoder.Next()) benchmark::DoNotOptimize(report->data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_DecodeReplyOverManyReads)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Unit(benchmark::kMillisecond);
+
 // One line of words, or one word, of the given size: wrapping it to a box
 // must take time in proportion to its size (a script's gauge text, a
 // caller's question).

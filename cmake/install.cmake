@@ -2,12 +2,28 @@
 # Installs the library (component development): the public headers
 # (include/fieldedit/), the libraries, a CMake package (find_package(fieldedit)
 # gives fieldedit::fieldedit) and a pkg-config file; and the demonstration
-# (component demo) with its manual page and the README's pictures. The README,
+# (component demo) with its manual page and the README's pictures, in a folder
+# of its own (share/doc/fieldedit-demo). The README,
 # the changelog, the licence, the library guide and the design notes go with
 # the library.
 include(CMakePackageConfigHelpers)
 
-install(DIRECTORY include/fieldedit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+
+# The headers of the backends that this build has: the Windows console's
+# and the browser's only where their library is built and installed.
+set(fieldedit_absent_backends windows browser)
+if(WIN32)
+  list(REMOVE_ITEM fieldedit_absent_backends windows)
+elseif(EMSCRIPTEN)
+  list(REMOVE_ITEM fieldedit_absent_backends browser)
+endif()
+set(fieldedit_header_exclusions)
+foreach(backend ${fieldedit_absent_backends})
+  list(APPEND fieldedit_header_exclusions PATTERN ${backend} EXCLUDE PATTERN ${backend}.hpp EXCLUDE)
+endforeach()
+
+install(DIRECTORY include/fieldedit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
+        ${fieldedit_header_exclusions})
 
 set(fieldedit_libraries fieldedit fieldedit_console fieldedit_terminal fieldedit_editor fieldedit_screen)
 if(WIN32)
@@ -52,6 +68,6 @@ if(FIELDEDIT_BUILD_DEMO)
   endforeach()
   add_custom_target(fieldedit_manual ALL DEPENDS ${fieldedit_manuals})
   install(FILES ${fieldedit_manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
-  install(FILES docs/instruction-screen.png docs/results-window.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
-          COMPONENT demo)
+  install(FILES docs/instruction-screen.png docs/results-window.png
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/fieldedit-demo COMPONENT demo)
 endif()

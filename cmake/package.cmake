@@ -6,7 +6,16 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fieldedit)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The fieldedit authors")
-set(CPACK_PACKAGE_CONTACT "The fieldedit authors <fieldedit@example.org>")
+# The Maintainer field: who builds the packages says so, as Debian's own tools
+# take it (DEBFULLNAME and DEBEMAIL), or sets FIELDEDIT_PACKAGE_MAINTAINER.
+if(DEFINED ENV{DEBEMAIL} AND DEFINED ENV{DEBFULLNAME})
+  set(fieldedit_maintainer_default "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(fieldedit_maintainer_default "The fieldedit maintainers <maintainers@fieldedit.dev>")
+endif()
+set(FIELDEDIT_PACKAGE_MAINTAINER "${fieldedit_maintainer_default}" CACHE STRING
+    "Maintainer of the Debian packages, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${FIELDEDIT_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL development)
@@ -22,6 +31,12 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libfieldedit-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+# The libraries are static: what a program built from them needs besides is
+# the C++ library they were compiled against, whose symbols they reference.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  string(REGEX MATCH "^[0-9]+" fieldedit_gcc_major ${CMAKE_CXX_COMPILER_VERSION})
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstdc++-${fieldedit_gcc_major}-dev | libstdc++-dev")
+endif()
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "PC-style 80x25 text screen and field editor for terminals (development)
 fieldedit is a C++20 library that brings a PC-style 80 x 25 colour text
@@ -59,7 +74,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 string(TIMESTAMP fieldedit_release_date "%a, %d %b %Y 00:00:00 +0000" UTC)
 file(WRITE ${PROJECT_BINARY_DIR}/debian/changelog
      "fieldedit (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-     "  * Release ${PROJECT_VERSION}; the changes are in /usr/share/doc/fieldedit/CHANGELOG.md.\n\n"
+     "  * Release ${PROJECT_VERSION}: see CHANGELOG.md in /usr/share/doc/libfieldedit-dev.\n\n"
      " -- ${CPACK_PACKAGE_CONTACT}  ${fieldedit_release_date}\n")
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
                    COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/debian/changelog > ${PROJECT_BINARY_DIR}/debian/changelog.gz

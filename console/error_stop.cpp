@@ -19,12 +19,13 @@ int ReportErrorStop(Console& console, const ConsoleError& error) {
   return kErrorStopStatus;
 }
 
-int RunWithErrorStop(Console& console, const ConsoleProgram& program) {
+int RunWithErrorStop(Console& console, const ConsoleProgram& program, std::string* stopReport) {
   int status = 0;
   try {
     status = program(console);
   } catch (const ConsoleError& error) {
     status = ReportErrorStop(console, error);
+    if (stopReport) *stopReport = error.what();
   }
   console.Flush();
   return status;

@@ -49,7 +49,17 @@ std::optional<long long> ScaledNumber(const std::string& text, int decimals) {
   return negative ? -scaled : scaled;
 }
 
-long long ScaledBound(double bound, int decimals) { return std::llround(bound * static_cast<double>(Scale(decimals))); }
+// The bound in units of 10^-decimals, rounded half away from zero. Within
+// kLargestBound the scaled value fits a long long, whose truncation leaves an
+// exact fraction to round by; no libm call for it.
+long long ScaledBound(double bound, int decimals) {
+  const double scaled = bound * static_cast<double>(Scale(decimals));
+  long long whole = static_cast<long long>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
+  if (fraction >= 0.5) ++whole;
+  if (fraction <= -0.5) --whole;
+  return whole;
+}
 
 std::string BoundText(double bound, int decimals) {
   char text[40];

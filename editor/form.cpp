@@ -62,6 +62,16 @@ std::string FieldRuleBroken(const Field& field, ScreenSize screen) {
 
 namespace {
 
+// A help line that runs to the last column reaches as far as the longest
+// help, so that a console that shrinks keeps room for each field's whole
+// help, as the check made sure there was at the start.
+std::int64_t HelpLineWidth(const Form& form) {
+  if (form.helpLast != 0) return std::max(form.helpLast - form.helpFirst + 1, 1);
+  std::size_t longest = 1;
+  for (const Field& field : form.fields) longest = std::max(longest, field.help.size());
+  return static_cast<std::int64_t>(longest);
+}
+
 // The cells a form reaches, its texts on the code page (a byte a cell).
 ScreenSize AreaOf(const Form& form) {
   if (form.area) return *form.area;
@@ -76,7 +86,7 @@ ScreenSize AreaOf(const Form& form) {
   for (const Label& label : form.labels) reach(label.row, label.col, static_cast<std::int64_t>(label.text.size()));
   if (!form.title.empty()) reach(form.titleRow, 1, static_cast<std::int64_t>(form.title.size()));
   if (form.messageRow > 0) reach(form.messageRow, form.messageFirst, std::max(form.messageLast - form.messageFirst + 1, 1));
-  if (form.helpRow > 0) reach(form.helpRow, form.helpFirst, std::max(form.helpLast - form.helpFirst + 1, 1));
+  if (form.helpRow > 0) reach(form.helpRow, form.helpFirst, HelpLineWidth(form));
   return extent;
 }
 

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -34,11 +35,17 @@ constexpr const char* kDecShadeRepeated = "\x1b(0a\x1b[3b\x1b(B";  // as the ren
 
 // The terminal's modes from before the probe, and the bytes that give the
 // line back: cleared, ASCII selected, colours and cursor as the shell had them.
-termios savedModes;
+termios savedModes, rawModes;
 volatile std::sig_atomic_t modesSaved = 0;
+// Raw mode is wanted from the start of the checks to their end; a stop in
+// between gives the terminal back, and the continue takes it again.
+volatile std::sig_atomic_t measuring = 0;
+// How often the probe was continued after a stop: an answer awaited across
+// one may have been echoed and lost while the shell had the terminal.
+volatile std::sig_atomic_t continues = 0;
 constexpr char kRestoreBytes[] = "\r\x1b[K\x1b(B\x1b[0m";
 
-void RestoreTerminal() {
+void GiveTerminalBack() {
   if (!modesSaved) return;
   ssize_t ignored = write(STDOUT_FILENO, kRestoreBytes, sizeof kRestoreBytes - 1);
   (void)ignored;
@@ -46,10 +53,40 @@ void RestoreTerminal() {
   modesSaved = 0;
 }
 
+void RestoreTerminal() {
+  measuring = 0;
+  GiveTerminalBack();
+}
+
 void RestoreAndReraise(int signal) {
-  RestoreTerminal();
+  const int savedErrno = errno;
+  if (signal == SIGTSTP)
+    GiveTerminalBack();
+  else
+    RestoreTerminal();
   std::signal(signal, SIG_DFL);
+  // The signal is blocked while its handler runs: unblocked, its default
+  // action comes at once, and after a stop the continue returns here.
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
   std::raise(signal);
+  std::signal(signal, RestoreAndReraise);
+  errno = savedErrno;
+}
+
+// Continued after a stop, by the shell's fg or from outside (kill -STOP
+// and -CONT, which no handler sees stop): the shell has set its own modes,
+// in which the terminal's answers would be echoed and held for a line end.
+void TakeTerminalAgain(int) {
+  const int savedErrno = errno;
+  if (measuring) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &rawModes);
+    modesSaved = 1;
+    continues = continues + 1;
+  }
+  errno = savedErrno;
 }
 
 // Restores before the default action of every signal that ends the process
@@ -62,18 +99,20 @@ void InstallRestoreHandlers() {
     if (old.sa_handler == SIG_IGN) continue;
     std::signal(signal, RestoreAndReraise);
   }
+  std::signal(SIGCONT, TakeTerminalAgain);
   std::atexit(RestoreTerminal);
 }
 
 bool EnterRawMode() {
   if (tcgetattr(STDIN_FILENO, &savedModes) != 0) return false;
-  termios raw = savedModes;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
+  rawModes = savedModes;
+  rawModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  rawModes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+  rawModes.c_cc[VMIN] = 0;
+  rawModes.c_cc[VTIME] = 0;
   modesSaved = 1;
-  return tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0;
+  measuring = 1;
+  return tcsetattr(STDIN_FILENO, TCSAFLUSH, &rawModes) == 0;
 }
 
 // Writes requests and reads their answers, counting what that costs.
@@ -84,22 +123,19 @@ class Terminal {
   double waitedMs = 0;
 
   // Sends the bytes, then reads until an answer ends with `last` (CPR's R,
-  // or the ST of a DCS string); nothing when the terminal stays silent.
+  // or the ST of a DCS string); nothing when the terminal stays silent. A
+  // request is whole (it draws what it asks about), so one whose answer was
+  // awaited across a stop is sent again, with a full wait of its own.
   std::optional<std::string> Ask(std::string_view request, std::string_view last) {
-    if (!Write(request)) return std::nullopt;
-    ++roundTrips;
     const auto start = Clock::now();
-    const auto deadline = start + std::chrono::milliseconds(replyTimeoutMs);
     std::string answer;
-    while (answer.find(last) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      pollfd input{STDIN_FILENO, POLLIN, 0};
-      if (left <= 0 || poll(&input, 1, static_cast<int>(left)) != 1) break;
-      char buffer[256];
-      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (got <= 0) break;
-      answer.append(buffer, static_cast<std::size_t>(got));
-      bytesRead += static_cast<std::size_t>(got);
+    for (;;) {
+      const std::sig_atomic_t continuesBefore = continues;  // a stop while the request is written counts too
+      if (!Write(request)) return std::nullopt;
+      ++roundTrips;
+      answer = Await(last, Clock::now() + std::chrono::milliseconds(replyTimeoutMs), continuesBefore);
+      if (continues == continuesBefore) break;
+      tcflush(STDIN_FILENO, TCIFLUSH);  // an answer to the request before the stop, had it come
     }
     waitedMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (answer.find(last) == std::string::npos) return std::nullopt;
@@ -110,10 +146,33 @@ class Terminal {
     bytesSent += bytes.size();
     while (!bytes.empty()) {
       const ssize_t put = write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
       if (put <= 0) return false;
       bytes.remove_prefix(static_cast<std::size_t>(put));
     }
     return true;
+  }
+
+ private:
+  // What the terminal sends until `last`, the deadline, or a continue after
+  // a stop; another signal cuts no wait short.
+  std::string Await(std::string_view last, Clock::time_point deadline, std::sig_atomic_t continuesBefore) {
+    std::string answer;
+    while (answer.find(last) == std::string::npos && continues == continuesBefore) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) break;
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      const int ready = poll(&input, 1, static_cast<int>(left));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready != 1) break;
+      char buffer[256];
+      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      answer.append(buffer, static_cast<std::size_t>(got));
+      bytesRead += static_cast<std::size_t>(got);
+    }
+    return answer;
   }
 };
 
@@ -138,11 +197,11 @@ std::optional<Position> PositionAfter(Terminal& terminal, const std::string& dra
   return ParsePosition(*answer);
 }
 
-// The checksum of columns 1..right of a row (DECRQCRA), as the terminal
-// reports it (DCS 1 ! ~ xxxx ST).
-std::optional<std::string> Checksum(Terminal& terminal, int row, int right) {
-  const std::string request = "\x1b[1;1;" + std::to_string(row) + ";1;" + std::to_string(row) + ";" +
-                              std::to_string(right) + "*y";
+// The checksum of columns 1..right of a row (DECRQCRA) after the drawing at
+// the start of the cursor's line, as the terminal reports it (DCS 1 ! ~ xxxx ST).
+std::optional<std::string> ChecksumAfter(Terminal& terminal, const std::string& drawing, int row, int right) {
+  const std::string request = "\r\x1b[K" + drawing + "\x1b[1;1;" + std::to_string(row) + ";1;" +
+                              std::to_string(row) + ";" + std::to_string(right) + "*y";
   const auto answer = terminal.Ask(request, "\x1b\\");
   if (!answer) return std::nullopt;
   const std::size_t mark = answer->find("!~");
@@ -181,8 +240,7 @@ class CellReader {
   bool Usable() const { return usable_; }
   // The checksum of columns 1..right after the drawing.
   std::optional<std::string> Drawn(const std::string& drawing, int right = 8) {
-    if (!terminal_.Write("\r\x1b[K" + drawing)) return std::nullopt;
-    return Checksum(terminal_, row_, right);
+    return ChecksumAfter(terminal_, drawing, row_, right);
   }
   // Whether the sequence leaves columns 1..right as the reference drawing
   // does. Terminals count blank cells by how they became blank, so the

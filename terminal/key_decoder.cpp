@@ -13,6 +13,13 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 constexpr unsigned char kCsi8 = 0x9b, kSs38 = 0x8f;
+constexpr unsigned char kSt8 = 0x9c;
+// The longest key a terminal sends as a control sequence: kitty's form with
+// both alternate keys and the event type, for the last code point with every
+// modifier. A longer sequence is no key, and its bytes are given back as keys.
+constexpr std::size_t kLongestKey = std::string_view("\x1b[1114111:1114111:1114111;256:3u").size();
+// Replies (a private marker first, which no key has) are read this far, and
+// the rest of a longer one skipped.
 constexpr std::size_t kMaxSequence = 64;
 
 using Named = NamedKey;
@@ -128,9 +135,10 @@ int ModifiersOf(const std::vector<int>& p, std::size_t index) {
   return index < p.size() && p[index] > 1 ? p[index] - 1 : 0;
 }
 
+bool IsPrivateMarker(char ch) { return ch == '?' || ch == '>' || ch == '<' || ch == '='; }
+
 std::optional<KeyReport> DecodeCsi(std::string_view params, char final) {
-  if (!params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '<' || params[0] == '='))
-    return std::nullopt;  // replies to queries, never keys
+  if (!params.empty() && IsPrivateMarker(params[0])) return std::nullopt;  // replies to queries, never keys
   const std::vector<int> p = Parameters(params);
   if (final == 'R' && p[0] > 1) return std::nullopt;  // a cursor position report; Ctrl F3 is CSI 1 ; 5 R
   switch (final) {
@@ -179,6 +187,10 @@ std::optional<KeyReport> AltOf(char ch) { return CharacterKeyReport(static_cast<
 bool IsParameterByte(unsigned char ch) { return ch >= 0x30 && ch <= 0x3f; }
 bool IsIntermediateByte(unsigned char ch) { return ch >= 0x20 && ch <= 0x2f; }
 bool IsFinalByte(unsigned char ch) { return ch >= 0x40 && ch <= 0x7e; }
+bool IsStringIntroducer(char ch) { return ch == ']' || ch == 'P' || ch == '_' || ch == '^' || ch == 'X'; }
+// What a terminal's reply string holds: printable characters and UTF-8 (or
+// Latin-1). A control byte other than its end is a key typed after Alt ].
+bool IsStringByte(unsigned char ch) { return (ch >= 0x20 && ch <= 0x7e) || ch >= 0x80; }
 
 // rxvt's Shift forms end in '$' (CSI 3 $), where a mode report (CSI ? 1036 ;
 // 1 $ y) has it as an intermediate byte: a '$' after a plain number ends the
@@ -194,7 +206,8 @@ struct KeyDecoder::Step {
       : used(usedBytes), key(std::move(report)), skipping(skipNext) {}
   std::size_t used;  // 0 with then unchanged: the bytes are the start of a sequence; wait for more
   std::optional<KeyReport> key;
-  bool skipping;  // the bytes after these belong to an overlong control sequence
+  bool skipping;  // the bytes after these belong to an overlong reply
+  std::size_t stringChecked = 0;  // with used 0: this many bytes of a string held back are read already
 };
 
 void KeyDecoder::Feed(std::string_view bytes, Clock::time_point at) {
@@ -208,6 +221,7 @@ void KeyDecoder::Clear() {
   buffer_.clear();
   start_ = 0;
   skippingSequence_ = false;
+  stringChecked_ = 0;
 }
 
 void KeyDecoder::Consume(std::size_t count) {
@@ -225,6 +239,7 @@ std::optional<KeyReport> KeyDecoder::Next(bool endOfBurst) {
   while (start_ < buffer_.size()) {
     const std::string_view pending = std::string_view(buffer_).substr(start_);
     const Step step = skippingSequence_ ? SkipControlSequence(pending) : ParseOne(pending, endOfBurst);
+    stringChecked_ = step.stringChecked;
     if (step.used == 0 && step.skipping == skippingSequence_) return std::nullopt;  // wait for the rest
     Consume(step.used);
     skippingSequence_ = step.skipping;
@@ -294,12 +309,14 @@ KeyDecoder::Step KeyDecoder::ParseMouseReport(std::string_view b, bool endOfBurs
   return b.size() >= kLength ? Step{kLength} : Unfinished(b, endOfBurst);
 }
 
-// CSI or SS3: parameter and intermediate bytes, then a final byte. Only the
-// first kMaxSequence bytes are read; the rest of a longer one is skipped.
+// CSI or SS3: parameter and intermediate bytes, then a final byte. A
+// sequence longer than any key is an Alt key and keys typed after it (what a
+// paste of ESC [ and digits holds); a reply is read to its final byte.
 KeyDecoder::Step KeyDecoder::ParseControlSequence(std::string_view b, bool endOfBurst) {
   const bool csi = b[1] == '[';
   if (csi && b[2] == '[') return ParseLinuxFunctionKey(b, endOfBurst);
   if (csi && b[2] == 'M') return ParseMouseReport(b, endOfBurst);
+  const bool reply = IsPrivateMarker(b[2]);
   for (std::size_t i = 2; i < b.size(); ++i) {
     const auto ch = static_cast<unsigned char>(b[i]);
     const std::string_view params = b.substr(2, i - 2);
@@ -309,9 +326,37 @@ KeyDecoder::Step KeyDecoder::ParseControlSequence(std::string_view b, bool endOf
       return {i + 1, csi ? DecodeCsi(params, key) : DecodeSs3(params, key)};
     }
     if (!IsParameterByte(ch) && !IsIntermediateByte(ch)) return {i};  // cannot be in a sequence: ends it, unread
+    if (!reply && i + 1 >= kLongestKey) return IntroducerAlone(b);
     if (i + 1 >= kMaxSequence) return {i + 1, std::nullopt, true};
   }
   return Unfinished(b, endOfBurst);
+}
+
+// ESC and the byte after it, read as an Alt key; the bytes after them are
+// read afresh.
+KeyDecoder::Step KeyDecoder::IntroducerAlone(std::string_view b) { return {2, AltOf(b[1])}; }
+
+// ESC and a string introducer's letter. The whole string up to its end (BEL
+// for OSC, ST, or the 8-bit ST in Latin-1), with no pause of an escape wait,
+// is a terminal's reply and gives no key; a pause or a byte no reply holds
+// makes the introducer an Alt key, and the bytes after it keys. A long reply
+// held over many reads is read once: where the last look stopped is kept.
+KeyDecoder::Step KeyDecoder::ParseString(std::string_view b, bool endOfBurst) const {
+  const bool osc = b[1] == ']';
+  const auto isEnd8 = [this](unsigned char ch) { return !utf8_ && ch == kSt8; };
+  std::size_t i = std::max<std::size_t>(2, stringChecked_);
+  while (i < b.size() && IsStringByte(static_cast<unsigned char>(b[i])) && !isEnd8(static_cast<unsigned char>(b[i])))
+    ++i;
+  if (i == b.size() || (b[i] == kEsc && i + 1 == b.size())) {
+    if (endOfBurst) return IntroducerAlone(b);
+    Step held;
+    held.stringChecked = i;
+    return held;
+  }
+  const auto end = static_cast<unsigned char>(b[i]);
+  if ((osc && end == 0x07) || isEnd8(end)) return {i + 1};
+  if (end == kEsc && b[i + 1] == '\\') return {i + 2};
+  return IntroducerAlone(b);
 }
 
 KeyDecoder::Step KeyDecoder::ParseEscape(std::string_view b, bool endOfBurst) const {
@@ -320,13 +365,10 @@ KeyDecoder::Step KeyDecoder::ParseEscape(std::string_view b, bool endOfBurst) co
   const bool sequence = second == '[' || second == 'O';
   if (sequence && b.size() == 2) return endOfBurst ? Step{2, AltOf(second)} : Step{};  // Alt [, Alt O
   if (sequence) return ParseControlSequence(b, endOfBurst);
+  if (IsStringIntroducer(second)) return ParseString(b, endOfBurst);
   // ESC and a character is Alt with it. The HP and VT52 keyboards of xterm
   // and GNU screen 2 send the same for their arrows and F-keys (ESC A, ESC p);
-  // those read as Alt keys. So are ESC ], ESC P, ESC _, ESC ^ and ESC X,
-  // which would open a terminal string (OSC, DCS, APC, PM, SOS): a terminal
-  // sends one only to answer a query, the program sends no query answered
-  // with one, and a keyboard sends none. Skipping one would swallow every
-  // key typed after Alt ] or Alt Shift P until a pause.
+  // those read as Alt keys.
   if (second != kEsc) return {2, AltOf(second)};
   // rxvt sends Alt with a key as ESC and the key's own sequence.
   if (b.size() == 2) return endOfBurst ? Step{1, CharKey(27)} : Step{};
@@ -338,7 +380,7 @@ KeyDecoder::Step KeyDecoder::ParseEscape(std::string_view b, bool endOfBurst) co
   return inner;
 }
 
-// Inside an overlong control sequence: everything up to its final byte.
+// Inside an overlong reply: everything up to its final byte.
 KeyDecoder::Step KeyDecoder::SkipControlSequence(std::string_view b) {
   for (std::size_t i = 0; i < b.size(); ++i) {
     const auto ch = static_cast<unsigned char>(b[i]);

@@ -181,6 +181,11 @@ void Renderer::TakeSize(const ScreenState& screen) {
   seenWrites_.assign(rows, 0);
   allStale_ = true;
   if (drawn_) Invalidate();
+  // A terminal may move its cursor when its window changes size (a shrink
+  // pushes rows into the scrollback, the cursor up with them), also before
+  // the first clear, when nothing is repainted.
+  row_ = col_ = waitingRow_ = 0;
+  carried_ = false;
 }
 
 bool Renderer::RowMayDiffer(const ScreenState& screen, int row) const {
@@ -217,6 +222,11 @@ void Renderer::Invalidate() {
   repaint_ = true;
   row_ = col_ = waitingRow_ = 0;
   attr_ = visible_ = shape_ = graphics_ = -1;
+}
+
+void Renderer::RepaintWhole() {
+  Invalidate();
+  drawn_ = true;
 }
 
 bool Renderer::Ascii(std::uint8_t code) const { return code >= 32 && code < 127; }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,7 +41,20 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+// A burst of SIGWINCH (a multiplexer re-attaching, a window manager's
+// resize, a program signalling its group) is one change: the terminal's
+// size is taken, and the screen laid out and drawn, once no further one has
+// come for this long. A live resize sends one per frame of the window
+// manager (16 ms at 60 Hz), so each of its steps still shows.
+constexpr auto kResizeSettle = std::chrono::milliseconds(10);
+
 std::string SizeText(ScreenSize size) { return std::to_string(size.cols) + " x " + std::to_string(size.rows); }
+
+// A shape set during the run must be given back at its end; where nothing
+// gives the terminal's own shape back, the program leaves it alone.
+bool SetsCursorShapes(const TerminalOptions& options) {
+  return options.cursorShapes && !options.cursorShapeReset.empty();
+}
 
 // The name the process was started by (its file name, as a shell's messages
 // give it), for a program that did not name itself.
@@ -63,7 +77,7 @@ struct TerminalConsole::Impl {
         options(opts),
         decoder(opts.utf8, std::chrono::milliseconds(opts.escapeWaitMs)),
         renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole, opts.colours,
-                               opts.eraseChars, opts.cursorShapes, opts.cursorVisibility, opts.lineColumnMoves,
+                               opts.eraseChars, SetsCursorShapes(opts), opts.cursorVisibility, opts.lineColumnMoves,
                                opts.repeat, opts.decGraphics, opts.insertDelete, opts.repeatNonAscii}) {}
 
   void EnsureSetUp();
@@ -71,9 +85,15 @@ struct TerminalConsole::Impl {
   void EnterOurMode();
   void UpdateRestoreBytes();
   void Restore();
+  bool LeavesScreenAbove() const { return renderer.Drawn() && !tooSmall; }
   bool ReadTerminalSize();
+  void HeardResize();
   void TerminalResized();
+  bool TooSmallFor(ScreenSize screen) const {
+    return terminalSize && (terminalSize->cols < screen.cols || terminalSize->rows < screen.rows);
+  }
   void CheckSize(ScreenSize screen);
+  void TakeTypeAhead();
   ScreenSize ScreenShown() const { return lastScreen ? lastScreen->Size() : ScreenSize{}; }
   void Resume();
   void ShowNotice(ScreenSize terminal, ScreenSize screen);
@@ -91,16 +111,19 @@ struct TerminalConsole::Impl {
   Renderer renderer;
   bool setUp = false;
   // The terminal has fewer rows or columns than the screen: a notice shows
-  // instead, and keys wait until it is large enough.
+  // instead. Keys typed before it showed wait until the terminal is large
+  // enough; those typed while it shows are not the hidden screen's.
   bool tooSmall = false;
   bool noticeShown = false;
-  bool restoreDrawn = false;
+  bool restoreUnderScreen = false;  // the restore bytes leave the cursor under the drawn screen
   int restoreRows = kRows;  // the screen's height the restore bytes leave the cursor under
   std::optional<ScreenSize> terminalSize;  // unknown when the terminal does not tell
   // The terminal changed size: the next key report is the resize report,
   // and the next frame is drawn even under type-ahead.
   bool resizePending = false;
   bool sizeChanged = false;
+  // The last SIGWINCH of a burst not yet taken.
+  std::optional<KeyDecoder::Clock::time_point> resizeHeard;
   // The screen of the Console that presented last; it outlives every call
   // that can repaint (a Console owns its screen and this backend).
   const ScreenState* lastScreen = nullptr;
@@ -180,22 +203,27 @@ void TerminalConsole::Impl::UpdateRestoreBytes() {
   if (options.decGraphics) bytes += "\x1b(B";  // the shell's text in ASCII again
   if (options.kittyKeyboard) bytes += "\x1b[<u";
   if (options.metaSendsEscape) bytes += "\x1b[?1036r";  // XTRESTORE
-  if (options.cursorShapes) bytes += options.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  if (SetsCursorShapes(options)) bytes += options.cursorShapeReset;
   if (options.cursorVisibility) bytes += "\x1b[?25h";
-  // Leave the cursor on the line under the drawn screen so the shell's prompt
-  // does not overwrite it, and give the rows below it the default colours
-  // back (the first clear painted the whole window in the screen colours).
-  // On the alternate screen, leaving it gives the shell's screen back; the
-  // move comes first all the same, for a terminal that has none (GNU screen
-  // without altscreen on).
+  // On the main screen, leave the cursor on the line under the drawn screen
+  // so the shell's prompt does not overwrite it, and give the rows below it
+  // the default colours back (the first clear painted the whole window in
+  // the screen colours); a notice leaves the cursor under itself. The
+  // alternate screen is left blank, with the cursor home: tmux, leaving it
+  // at another size than it was entered at, fits it to the old size first
+  // and keeps what does not fit (the rows above a cursor low down) above
+  // the shell's screen; a terminal without one (GNU screen with altscreen
+  // off) is left clear.
   restoreRows = ScreenShown().rows;
-  if (renderer.Drawn()) bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
-  if (options.alternateScreen) bytes += "\x1b[?1049l";
+  restoreUnderScreen = LeavesScreenAbove();
+  if (options.alternateScreen)
+    bytes += "\x1b[H\x1b[2J\x1b[?1049l";
+  else if (restoreUnderScreen)
+    bytes += "\x1b[" + std::to_string(restoreRows) + ";1H\r\n\x1b[J";
   // Only a keypad string a caller made absurdly long could overrun the buffer.
   bytes.resize(std::min(bytes.size(), sizeof signalShared.restore));
   std::memcpy(signalShared.restore, bytes.data(), bytes.size());
   signalShared.restoreLength = bytes.size();
-  restoreDrawn = renderer.Drawn();
 }
 
 void TerminalConsole::Impl::Restore() {
@@ -240,21 +268,33 @@ bool TerminalConsole::Impl::ReadTerminalSize() {
 void TerminalConsole::Impl::TerminalResized() {
   ReadTerminalSize();
   renderer.Invalidate();
+  // Keys read with the resize were typed at the new size: at the screen,
+  // once it fits again.
+  tooSmall = tooSmall && TooSmallFor(ScreenShown());
   noticeShown = false;
   resizePending = true;
   sizeChanged = true;
 }
 
 // The notice shows once for each size that is too small; the screen is
-// repainted whole when the terminal is large enough again.
+// repainted whole when the terminal is large enough again, over the notice
+// also before the program's first clear.
 void TerminalConsole::Impl::CheckSize(ScreenSize screen) {
-  const bool small = terminalSize && (terminalSize->cols < screen.cols || terminalSize->rows < screen.rows);
-  if (small && !noticeShown) {
-    ShowNotice(*terminalSize, screen);
-    renderer.Invalidate();
-  }
+  const bool small = TooSmallFor(screen);
+  const bool showNotice = small && !noticeShown;
+  if (showNotice) TakeTypeAhead();
   noticeShown = small;
   tooSmall = small;
+  if (!showNotice) return;
+  ShowNotice(*terminalSize, screen);
+  renderer.RepaintWhole();
+  UpdateRestoreBytes();
+}
+
+// Keys that reached the terminal before the notice shows were typed at the
+// screen the user saw: they wait for it.
+void TerminalConsole::Impl::TakeTypeAhead() {
+  while (InputPending()) TakeInput();
 }
 
 void TerminalConsole::Impl::Resume() {
@@ -263,7 +303,9 @@ void TerminalConsole::Impl::Resume() {
   const pid_t foreground = tcgetpgrp(inputFd);
   if (foreground >= 0 && foreground != getpgrp()) return;
   EnterOurMode();
-  renderer.Invalidate();
+  // The shell had the terminal: on the alternate screen it comes back blank,
+  // on the main one it shows the shell's lines.
+  renderer.RepaintWhole();
   noticeShown = false;
   if (ReadTerminalSize()) TerminalResized();
   Draw();
@@ -279,7 +321,7 @@ void TerminalConsole::Impl::Draw() {
   renderer.SetTerminalWidth(terminalSize ? terminalSize->cols : 0);
   renderer.Render(*lastScreen, out);
   if (!out.empty()) WriteAll(outputFd, out);
-  if (renderer.Drawn() != restoreDrawn || lastScreen->Height() != restoreRows) UpdateRestoreBytes();
+  if (LeavesScreenAbove() != restoreUnderScreen || lastScreen->Height() != restoreRows) UpdateRestoreBytes();
 }
 
 void TerminalConsole::Impl::DrainWakes() {
@@ -288,11 +330,16 @@ void TerminalConsole::Impl::DrainWakes() {
   ssize_t n;
   while ((n = read(wakePipe[0], why, sizeof why)) > 0)
     for (ssize_t i = 0; i < n; ++i) (why[i] == 'w' ? resized : resumed) = true;
-  if (resumed) {
-    Resume();
-  } else if (resized) {
-    TerminalResized();
-  }
+  if (resized) HeardResize();
+  if (resumed) Resume();
+}
+
+// The size is read at once, so that keys typed at a terminal that has just
+// grown large enough are the screen's; the rest waits for the burst's end.
+void TerminalConsole::Impl::HeardResize() {
+  resizeHeard = KeyDecoder::Clock::now();
+  ReadTerminalSize();
+  tooSmall = tooSmall && TooSmallFor(ScreenShown());
 }
 
 // A complete key, or the sequence held back once a full escape wait has
@@ -300,6 +347,12 @@ void TerminalConsole::Impl::DrainWakes() {
 // the decoder first: a program slower than the escape wait never cuts a
 // sequence whose rest has already arrived.
 std::optional<KeyReport> TerminalConsole::Impl::NextKey() {
+  if (resizeHeard) {
+    // Keys wait for the screen laid out at the new size.
+    if (KeyDecoder::Clock::now() - *resizeHeard < kResizeSettle) return std::nullopt;
+    resizeHeard.reset();
+    TerminalResized();
+  }
   if (resizePending) {
     resizePending = false;
     return ExtendedKey(scan::kResize);
@@ -316,8 +369,14 @@ std::optional<KeyReport> TerminalConsole::Impl::NextKey() {
 
 int TerminalConsole::Impl::PollTimeout(bool wait) const {
   if (!wait) return 0;
-  if (tooSmall || !decoder.HasPartial()) return -1;
-  const auto left = decoder.EscapeDeadline() - KeyDecoder::Clock::now();
+  KeyDecoder::Clock::time_point deadline;
+  if (resizeHeard)
+    deadline = *resizeHeard + kResizeSettle;
+  else if (!tooSmall && decoder.HasPartial())
+    deadline = decoder.EscapeDeadline();
+  else
+    return -1;
+  const auto left = deadline - KeyDecoder::Clock::now();
   return static_cast<int>(std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0));
 }
 
@@ -345,7 +404,8 @@ void TerminalConsole::Impl::TakeInput() {
     const std::string_view bytes(buffer, static_cast<std::size_t>(n));
     if (tooSmall && bytes.find('\x03') != std::string_view::npos)
       throw TerminalSessionEnded(130, "interrupted while waiting for a terminal of " + SizeText(ScreenShown()));
-    decoder.Feed(bytes, KeyDecoder::Clock::now());
+    // Typed at the notice, not at the screen it hides: dropped.
+    if (!tooSmall) decoder.Feed(bytes, KeyDecoder::Clock::now());
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;

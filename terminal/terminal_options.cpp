@@ -42,6 +42,7 @@ struct Abilities {
   bool insertDelete = true;
   bool repeatNonAscii = false;
   std::string keypadOn = "\x1b[?1h\x1b=", keypadOff = "\x1b[?1l\x1b>";
+  std::string shapeReset{};  // none known unless an entry or a multiplexer says
 };
 
 constexpr const char* kNoKeypadMode = "";
@@ -98,18 +99,23 @@ struct KnownFamily {
   const char* variable;         // set by the terminal (nullptr for none)
   bool cursorShapes;            // takes DECSCUSR
   bool repeatNonAscii;          // REP repeats a glyph outside ASCII
+  // What gives back the shape the user configured where the entry has no
+  // Se: these terminals take DECSCUSR 0 as "the configured shape", while
+  // rxvt-unicode and mlterm take it as a blinking block, so nothing is
+  // known that restores theirs ("" for none).
+  std::string_view shapeReset;
 };
 
 constexpr KnownFamily kKnownFamilies[] = {
-    {"xterm-kitty", "KITTY_WINDOW_ID", true, true},    // checked in kitty 0.26.5
-    {"alacritty", "ALACRITTY_WINDOW_ID", true, true},  // checked in alacritty 0.11.0
-    {"foot", nullptr, true, true},                     // checked in foot 1.13.1
-    {"st-", nullptr, true, true},                      // checked in st 0.9
-    {"mlterm", "MLTERM", true, true},                  // checked in mlterm 3.9.0
-    {"rxvt-unicode", nullptr, true, false},            // checked in rxvt-unicode 9.30: no REP at all
-    {"vte", "VTE_VERSION", true, true},                // checked in VTE 0.70.6 (sakura, xfce4-terminal)
-    {"konsole", "KONSOLE_VERSION", true, true},        // checked in Konsole 22.12.3
-    {"", "XTERM_VERSION", true, true},                 // checked in xterm 379
+    {"xterm-kitty", "KITTY_WINDOW_ID", true, true, "\x1b[0 q"},    // checked in kitty 0.26.5
+    {"alacritty", "ALACRITTY_WINDOW_ID", true, true, "\x1b[0 q"},  // checked in alacritty 0.11.0
+    {"foot", nullptr, true, true, "\x1b[0 q"},                     // checked in foot 1.13.1
+    {"st-", nullptr, true, true, ""},                              // checked in st 0.9
+    {"mlterm", "MLTERM", true, true, ""},                          // checked in mlterm 3.9.0
+    {"rxvt-unicode", nullptr, true, false, ""},                    // checked in rxvt-unicode 9.30: no REP at all
+    {"vte", "VTE_VERSION", true, true, "\x1b[0 q"},                // checked in VTE 0.70.6 (sakura, xfce4-terminal)
+    {"konsole", "KONSOLE_VERSION", true, true, ""},                // checked in Konsole 22.12.3
+    {"", "XTERM_VERSION", true, true, ""},                         // checked in xterm 379
 };
 
 const KnownFamily* FamilyOf(std::string_view term) {
@@ -125,6 +131,7 @@ void AddWhatTerminfoCannotSay(Abilities& abilities, std::string_view term) {
   if (!family) return;
   abilities.cursorShapes = abilities.cursorShapes || family->cursorShapes;
   abilities.repeatNonAscii = abilities.repeat && family->repeatNonAscii;
+  if (abilities.shapeReset.empty()) abilities.shapeReset = family->shapeReset;
 }
 
 std::string WithoutPadding(std::string text) {
@@ -144,13 +151,13 @@ bool DecGraphicsAbility(const Terminfo& entry) {
   return checkerBoard && designates;
 }
 
-// The keypad-transmit strings go into the restore bytes, which have room
-// for a short sequence only; a longer one is no real terminal's.
-constexpr std::size_t kMaxKeypadString = 24;
+// The keypad-transmit and cursor reset strings go into the restore bytes,
+// which have room for short sequences only; a longer one is no real terminal's.
+constexpr std::size_t kMaxRestoreString = 24;
 
-std::string KeypadString(const Terminfo& entry, const char* capability) {
+std::string RestoreString(const Terminfo& entry, const char* capability) {
   const std::string text = WithoutPadding(entry.String(capability).value_or(""));
-  return text.size() <= kMaxKeypadString ? text : "";
+  return text.size() <= kMaxRestoreString ? text : "";
 }
 
 Abilities EntryAbilities(const Terminfo& entry) {
@@ -166,8 +173,9 @@ Abilities EntryAbilities(const Terminfo& entry) {
   abilities.repeat = entry.String("rep").has_value();
   abilities.decGraphics = DecGraphicsAbility(entry);
   abilities.insertDelete = entry.String("ich") && entry.String("dch");
-  abilities.keypadOn = KeypadString(entry, "smkx");
-  abilities.keypadOff = KeypadString(entry, "rmkx");
+  abilities.keypadOn = RestoreString(entry, "smkx");
+  abilities.keypadOff = RestoreString(entry, "rmkx");
+  abilities.shapeReset = RestoreString(entry, "Se");
   if (abilities.keypadOn.empty() || abilities.keypadOff.empty()) abilities.keypadOn = abilities.keypadOff = "";
   return abilities;
 }
@@ -176,22 +184,30 @@ Abilities EntryAbilities(const Terminfo& entry) {
 // run on rather than for what they understand themselves, so they keep the
 // xterm-compatible set, whatever TERM says inside them. A multiplexer is
 // known by the variable it sets (TMUX, STY); without one (over SSH from
-// inside it), by TERM. GNU screen differs twice: it erases in the default
-// colours unless told otherwise, and it has no REP. tmux (3.3) repeats
-// ASCII and the DEC set's glyphs but ignores REP after any other glyph.
-// Inside both (one run in the other), STY wins: screen understands less.
+// inside it, or dropped by env -u or sudo), by TERM, and failing that by
+// the TERM_PROGRAM tmux sets, which a screen run inside tmux inherits (so
+// it comes after a TERM naming screen). Any of them wins over the outer
+// terminal's variables (XTERM_VERSION), which the program inherits too.
+// GNU screen differs twice: it erases in the default colours unless told
+// otherwise, and it has no REP. tmux (3.3) repeats ASCII and the DEC set's
+// glyphs but ignores REP after any other glyph. Inside both (one run in the
+// other), STY wins: screen understands less.
 enum class Multiplexer { None, Tmux, GnuScreen };
 
 Multiplexer RunningInside(std::string_view term) {
   if (!EnvOr("STY").empty()) return Multiplexer::GnuScreen;
   if (!EnvOr("TMUX").empty() || StartsWith(term, "tmux")) return Multiplexer::Tmux;
   if (StartsWith(term, "screen")) return Multiplexer::GnuScreen;
+  if (EnvOr("TERM_PROGRAM") == "tmux") return Multiplexer::Tmux;
   return Multiplexer::None;
 }
 
 Abilities MultiplexerAbilities(Multiplexer multiplexer, const std::optional<Terminfo>& entry) {
   Abilities abilities = kXtermLike;  // REP only after ASCII and the DEC set's glyphs
   if (multiplexer == Multiplexer::GnuScreen) abilities.backgroundErase = abilities.repeat = false;
+  // tmux keeps each pane's cursor shape and takes 0 for its own default, the
+  // shape it then asks of the terminal outside with that one's Se.
+  if (multiplexer == Multiplexer::Tmux) abilities.shapeReset = "\x1b[0 q";
   // The keys as TERM's entry asks for them, which both multiplexers translate.
   if (entry) {
     const Abilities fromEntry = EntryAbilities(*entry);
@@ -243,6 +259,7 @@ TerminalOptions OptionsFromEnvironment(const EntryFinder& find) {
   options.insertDelete = abilities.insertDelete;
   options.keypadOn = abilities.keypadOn;
   options.keypadOff = abilities.keypadOff;
+  options.cursorShapeReset = options.linuxConsole ? "\x1b[?0c" : abilities.shapeReset;
   // Neither multiplexer takes xterm's Alt mode or the kitty protocol, nor
   // passes them on to the terminal outside.
   const bool multiplexed = RunningInside(term) != Multiplexer::None;

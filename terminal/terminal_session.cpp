@@ -2,6 +2,7 @@
 #include <fieldedit/terminal/terminal_session.hpp>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,19 +13,36 @@
 #include <fieldedit/console/error_stop.hpp>
 
 namespace fieldedit {
+namespace {
+
+bool SameTerminal(int fd, int otherFd) {
+  struct stat one {}, other {};
+  return fstat(fd, &one) == 0 && fstat(otherFd, &other) == 0 && S_ISCHR(one.st_mode) && S_ISCHR(other.st_mode) &&
+         one.st_rdev == other.st_rdev;
+}
+
+}  // namespace
+
 TerminalSession::TerminalSession(int inputFd, int outputFd, TerminalOptions options, ConsoleSize size)
-    : terminal_(inputFd, outputFd, options), console_(terminal_, size), binding_(console_) {}
+    : repeatsStopReport_(options.alternateScreen || !SameTerminal(STDERR_FILENO, outputFd)),
+      terminal_(inputFd, outputFd, options),
+      console_(terminal_, size),
+      binding_(console_) {}
 
 int TerminalSession::Run(const std::string& name, const TerminalProgram& program) {
   int status = 0;
+  std::string stopReport;
   try {
-    status = RunWithErrorStop(console_, program);
+    status = RunWithErrorStop(console_, program, &stopReport);
   } catch (const TerminalSessionEnded& ended) {
     return Stopped(name, ended.what(), ended.Status());
   } catch (const std::exception& unexpected) {
     return Stopped(name, WhyStopped(unexpected), 1);
   }
   terminal_.Restore();
+  // The report as it read on the screen, without the program's name: the
+  // alternate screen took it away on the key that answered it.
+  if (!stopReport.empty() && repeatsStopReport_) std::fprintf(stderr, "%s\n", stopReport.c_str());
   return status;
 }
 

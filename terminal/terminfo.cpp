@@ -113,6 +113,19 @@ bool UsableName(std::string_view name) {
   return !name.empty() && name.size() <= kMaxNameLength && name.find('/') == std::string_view::npos && name[0] != '.';
 }
 
+// fstat of an open file. glibc's fstat is fstatat(fd, "", AT_EMPTY_PATH) with
+// an empty string of its own, and the kernel's read of it maps in 64 kB of
+// libc's read-only data that nothing else in a program touches: with a
+// string of the program's the same call costs nothing.
+bool StatOf(int fd, struct stat& info) {
+#ifdef AT_EMPTY_PATH
+  static constexpr char kNoPath[] = "";
+  return fstatat(fd, kNoPath, &info, AT_EMPTY_PATH) == 0;
+#else
+  return fstat(fd, &info) == 0;
+#endif
+}
+
 // A regular file of at most kMaxWideSize bytes. Anyone can point $TERMINFO
 // at a FIFO, a terminal or a device: the open never blocks (O_NONBLOCK),
 // what is not a regular file is refused before a byte is read, and no file
@@ -123,7 +136,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::string bytes;
-  bool whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+  bool whole = StatOf(fd, info) && S_ISREG(info.st_mode) && info.st_size >= 0 &&
                static_cast<std::size_t>(info.st_size) <= kMaxWideSize;
   char buffer[4096];
   for (ssize_t n; whole && (n = read(fd, buffer, sizeof buffer)) != 0;) {

@@ -70,6 +70,14 @@ int Run(Console& console, const std::string& mode) {
     console.WaitKey();
     return 0;
   }
+  if (mode == "unclear") {
+    testing::DrawUnclearedScene(console);
+    console.WaitKey();
+    console.Locate(4, 5);
+    console.Write("continued");
+    console.WaitKey();
+    return 0;
+  }
   if (mode == "error") {
     testing::DrawFirstScene(console);
     RoutineScope scope("Probe");
@@ -81,10 +89,11 @@ int Run(Console& console, const std::string& mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "alternate") != 0)) return 2;
   const std::string mode = argv[1];
-  // The driver's restore is checked on the main screen, where the drawn screen stays.
+  // The driver's restore is checked on the main screen, where the drawn
+  // screen stays, unless the alternate screen is asked for.
   RunOptions options;
-  options.alternateScreen = false;
+  options.alternateScreen = argc == 3;
   return RunOnTerminal("console_probe", [&mode](Console& console) { return Run(console, mode); }, options);
 }

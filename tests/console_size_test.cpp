@@ -348,13 +348,37 @@ TEST(ResizeStorm, ConsoleNeverGetsSmallerThanWhatIsOpen) {
   EXPECT_EQ(seen[1], (ScreenSize{30, 6}));
 }
 
-// The renderer repaints a screen of a new size whole, with the terminal's
-// screen cleared first (it may have wrapped or cut what it showed).
-TEST(ResizedRenderer, RepaintsTheNewSizeWhole) {
+// A help line that runs to the last column keeps room for the longest help
+// when the console shrinks: the help shows whole, as it did at the start.
+TEST(ResizeStorm, HelpLineToTheLastColumnKeepsRoomForTheLongestHelp) {
   MemoryConsole mem(FollowingFrom({80, 25}));
+  Console& console = mem.GetConsole();
+  mem.PushResize({20, 5});
+  mem.PushKey(CharKey(13));
+  std::vector<std::string> helpRows;
+  mem.SetKeyWaitHook([&] { helpRows.push_back(mem.RowText(3)); });
+  Form form;
+  form.fields = {Field{.row = 1, .col = 1, .length = 2, .help = "Your name"}};
+  form.helpRow = 3;
+  form.helpFirst = 15;
+  EXPECT_EQ(FormArea(form), (ScreenSize{23, 3}));
+  RunForm(console, form);
+  ASSERT_EQ(helpRows.size(), 2u);
+  EXPECT_EQ(helpRows[1].substr(14), "Your name");
+  EXPECT_EQ(console.Size(), (ScreenSize{23, 5}));
+}
+
+// A renderer drawing a console that follows its view.
+struct ResizedRenderer : ::testing::Test {
+  MemoryConsole mem{FollowingFrom({80, 25})};
   Console& console = mem.GetConsole();
   Renderer renderer;
   std::string out;
+};
+
+// The renderer repaints a screen of a new size whole, with the terminal's
+// screen cleared first (it may have wrapped or cut what it showed).
+TEST_F(ResizedRenderer, RepaintsTheNewSizeWhole) {
   console.SetColours(7, 1);
   console.ClearScreen();
   console.Write("hello");
@@ -371,6 +395,24 @@ TEST(ResizedRenderer, RepaintsTheNewSizeWhole) {
   out.clear();
   renderer.Render(console.Screen(), out);
   EXPECT_EQ(out, "");
+}
+
+// Before the first clear nothing is repainted after a resize, but the
+// terminal may have moved its cursor (a shrink pushes rows into the
+// scrollback and the cursor up with them): the next cell drawn is reached
+// by an absolute move.
+TEST_F(ResizedRenderer, BeforeTheFirstClearMovesTheCursorAfresh) {
+  console.Locate(1, 1);
+  console.Write("ab");
+  renderer.Render(console.Screen(), out);
+  mem.PushResize({20, 5});
+  console.NextKeyReport();
+  console.Write("c");
+  out.clear();
+  renderer.Render(console.Screen(), out);
+  const std::size_t final = out.find_first_not_of("0123456789;", 2);
+  EXPECT_TRUE(out.starts_with("\x1b[") && final != std::string::npos && out[final] == 'H') << out;
+  EXPECT_TRUE(out.ends_with("c")) << out;
 }
 
 }  // namespace

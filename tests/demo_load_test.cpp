@@ -152,16 +152,16 @@ class DemoFaults : public DemoLoad, public ::testing::WithParamInterface<FaultCa
 TEST_P(DemoFaults, TerminalRestoredWhileTheEditorWaits) {
   const FaultCase& c = GetParam();
   Start();
-  pty_.Send("\x1b[2~");  // insert mode: a block cursor that must not survive
+  pty_.Send("\x1b[2~");  // insert mode's block, then overwrite mode's underline:
+  pty_.Settle();          // shapes of the program's own, unlike xterm's steady block
+  pty_.Send("\x1b[2~");
   pty_.Settle();
   kill(pty_.Pid(), c.signal);
   const int status = pty_.WaitExit();
   ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " " << status;
   EXPECT_EQ(WTERMSIG(status), c.signal);
-  EXPECT_TRUE(pty_.TerminalRestored());
+  EXPECT_TRUE(pty_.TerminalRestored()) << "the terminal's own cursor shape not given back";
   EXPECT_TRUE(pty_.CursorVisible());
-  const std::string& out = pty_.Output();
-  EXPECT_GT(out.rfind("\x1b[0 q"), out.rfind("\x1b[2 q")) << "default cursor shape not restored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DemoFaults,
@@ -196,11 +196,13 @@ TEST_F(DemoLoad, ResizedBelowTheScreenAndBack) {
   pty_.Settle();
   pty_.Resize(24, 79);
   ASSERT_TRUE(pty_.WaitForText(1, "Terminal too small: 79 x 24.")) << pty_.Dump();
-  pty_.Send("8");  // typed while the notice shows: kept for when the screen is back
+  pty_.Send("8");  // typed at the notice, not at the hidden field: dropped
   pty_.Settle();
   pty_.Resize(30, 100);
-  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TextAt(3, 44, 5) == "98   "; })) << pty_.Dump();
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TextAt(3, 44, 5) == "9    "; })) << pty_.Dump();
   EXPECT_EQ(pty_.TextAt(1, 12, 9), "`Velmorac");
+  pty_.Send("8");
+  ASSERT_TRUE(pty_.WaitFor([&] { return pty_.TextAt(3, 44, 5) == "98   "; })) << pty_.Dump();
 }
 
 TEST_F(DemoLoad, HangUpWhileTheEditorWaitsEndsWithoutSpinning) {

@@ -38,6 +38,19 @@ TEST_F(ErrorStopTest, StartsOnTheCursorRowWhenAlreadyInColumnOne) {
   EXPECT_EQ(Chars(3, 1, 37), "Subscript out of range in PopUpWindow");
 }
 
+// The report's message line goes back to the caller for a backend whose
+// screen goes away; a run that ends normally gives none.
+TEST_F(ErrorStopTest, RunGivesTheReportsMessageLineBack) {
+  mem_.SetFallbackKey(CharKey('z'));
+  std::string report = "untouched";
+  EXPECT_EQ(RunWithErrorStop(con(), [](Console&) { return 0; }, &report), 0);
+  EXPECT_EQ(report, "untouched");
+  const int status = RunWithErrorStop(
+      con(), [](Console&) -> int { throw ConsoleError(ErrorKind::SubscriptOutOfRange, "PopUpWindow"); }, &report);
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(report, "Subscript out of range in PopUpWindow");
+}
+
 // On a console that follows its view, a resize while the report shows is no
 // key: the report waits for a real one.
 TEST(ErrorStopFollowing, WaitsOnThroughAResize) {

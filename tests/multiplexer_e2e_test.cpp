@@ -71,9 +71,13 @@ struct Case {
   const char* term;         // TERM inside it
   const Program* program;
   ScreenSize pane = {kCols, kPaneRows};
+  // The multiplexer's own variable lost and xterm's kept (env -u TMUX, sudo
+  // with env_keep): TERM alone tells the multiplexer.
+  bool knownByTermAlone = false;
   std::string Name() const {
     std::string name = std::string(program->name) + " in " + multiplexer + " as " + term;
     if (pane != ScreenSize{kCols, kPaneRows}) name.append(" ").append(std::to_string(pane.cols)).append("x").append(std::to_string(pane.rows));
+    if (knownByTermAlone) name += " with xterm's variable only";
     return name;
   }
 };
@@ -130,7 +134,8 @@ class ThroughMultiplexer : public ::testing::TestWithParam<Case> {
   // of its pane there, blanks in their colours too (capture-pane leaves out
   // cells that were only erased).
   void Start(const Case& c) {
-    const std::string program = "env TERM=" + std::string(c.term) + " " + Quoted(c.program->path) +
+    const std::string variables = c.knownByTermAlone ? "-u TMUX -u STY XTERM_VERSION='XTerm(379)' " : "";
+    const std::string program = "env " + variables + "TERM=" + std::string(c.term) + " " + Quoted(c.program->path) +
                                 "; echo \"exit $?\"; exec sleep 600";
     std::string pane = "sh -c " + Quoted(program);
     if (std::string(c.multiplexer) == "screen")
@@ -237,6 +242,10 @@ std::vector<Case> AllCases() {
   for (const char* multiplexer : {"tmux", "screen"})
     for (const char* term : {"tmux-256color", "screen", "screen-256color", "xterm-256color", "putty"})
       for (const Program* program : {&kDemo, &kLogin, &kAddressForm}) cases.push_back({multiplexer, term, program});
+  for (const char* term : {"tmux-256color", "screen", "screen-256color", "screen.xterm-256color", "xterm-256color"})
+    cases.push_back({"tmux", term, &kDemo, {kCols, kPaneRows}, true});
+  for (const char* term : {"screen", "screen-256color", "screen.xterm-256color"})
+    cases.push_back({"screen", term, &kDemo, {kCols, kPaneRows}, true});
   // A fixed screen sits at the top left of a window of any larger size and
   // looks the same there; one that follows the window fills it.
   for (const ScreenSize pane : {ScreenSize{kCols, kRows}, ScreenSize{100, 30}, ScreenSize{132, 43}})
@@ -245,6 +254,93 @@ std::vector<Case> AllCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Multiplexers, ThroughMultiplexer, ::testing::ValuesIn(AllCases()), CaseTestName());
+
+struct ResizedCase {
+  const char* name;
+  std::string command;  // run by sh in the pane
+  int rows;             // the pane's height at the start
+  const char* ready;    // text the program shows once it waits
+  const char* key;      // as tmux send-keys names it: the program ends on it
+  std::vector<std::string> shellRows;  // the pane's first rows at the end
+  std::string Name() const { return name; }
+};
+
+class ResizedInTmux : public ::testing::TestWithParam<ResizedCase> {
+ protected:
+  void SetUp() override {
+    if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed (scripts/setup-deps.sh)";
+    std::string folder = ::testing::TempDir() + "fieldedit-resized-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    dir_ = folder;
+    std::ofstream(dir_ + "/tmux.conf") << "set -g status off\nset -g default-terminal tmux-256color\n";
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    std::system((Tmux() + " kill-server >/dev/null 2>&1").c_str());
+    std::system(("rm -rf " + Quoted(dir_)).c_str());
+  }
+  std::string Tmux() const {
+    return "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 TERM=xterm-256color HOME=" + Quoted(dir_) +
+           " TMUX_TMPDIR=" + Quoted(dir_) + " tmux -L fieldedit -f " + Quoted(dir_ + "/tmux.conf");
+  }
+  std::vector<std::string> Pane() const {
+    std::vector<std::string> rows(1);
+    for (const char ch : Output(Tmux() + " capture-pane -p -t fe"))
+      if (ch == '\n')
+        rows.emplace_back();
+      else
+        rows.back() += ch;
+    return rows;
+  }
+  bool PaneShows(const std::string& text) const {
+    for (const std::string& row : Pane())
+      if (row.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::string dir_;
+};
+
+bool Eventually(const std::function<bool()>& condition) {
+  for (int k = 0; k < 500; ++k) {
+    if (condition()) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// A window that grows while a program runs on the alternate screen, then
+// the program's end: the shell's screen comes back as it was, its prompt
+// right under its last line, with no row of the program's left above it.
+TEST_P(ResizedInTmux, TheShellsScreenComesBackAsItWas) {
+  const ResizedCase& c = GetParam();
+  const std::string pane = "echo line1; echo line2; " + c.command + "; echo \"exit $?\"; exec sleep 600";
+  ASSERT_EQ(std::system((Tmux() + " new-session -d -s fe -x 80 -y " + std::to_string(c.rows) + " " +
+                         Quoted("sh -c " + Quoted(pane)))
+                            .c_str()),
+            0);
+  ASSERT_TRUE(Eventually([&] { return PaneShows(c.ready); })) << ::testing::PrintToString(Pane());
+  ASSERT_EQ(std::system((Tmux() + " resize-window -t fe -x 120 -y 40").c_str()), 0);
+  ASSERT_TRUE(Eventually([&] { return Pane().size() >= 40 && PaneShows(c.ready); }))
+      << ::testing::PrintToString(Pane());
+  ASSERT_EQ(std::system((Tmux() + " send-keys -t fe " + c.key).c_str()), 0);
+  ASSERT_TRUE(Eventually([&] { return PaneShows("exit "); })) << ::testing::PrintToString(Pane());
+  const std::vector<std::string> rows = Pane();
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::string want = r < c.shellRows.size() ? c.shellRows[r] : "";
+    const std::size_t end = rows[r].find_last_not_of(' ');
+    EXPECT_EQ(end == std::string::npos ? "" : rows[r].substr(0, end + 1), want)
+        << "row " << r + 1 << ::testing::PrintToString(rows);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ResizedInTmux,
+    ::testing::Values(ResizedCase{"FormLeftWithEsc", Quoted(FIELDEDIT_LOGIN_PATH), 24, "Esc leaves", "Escape",
+                                  {"line1", "line2", "                     did not log in", "exit 0"}},
+                      ResizedCase{"ErrorStop", Quoted(FIELDEDIT_PROBE_PATH) + " error alternate", 25,
+                                  "Press any key to return to system", "k",
+                                  {"line1", "line2", "Illegal function call in Probe", "exit 255"}}),
+    CaseTestName());
 
 }  // namespace
 }  // namespace fieldedit::testing

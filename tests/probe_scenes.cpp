@@ -24,6 +24,14 @@ void DrawFirstScene(Console& console) {
   console.ShowCursor(4, 7);
 }
 
+void DrawUnclearedScene(Console& console) {
+  console.SetColours(15, 1);
+  console.Locate(3, 5);
+  console.Write("typed before the stop");
+  console.Locate(3, 26);
+  console.ShowCursor(6, 7);
+}
+
 void DrawSecondScene(Console& console) {
   console.SetColours(2, 0);
   console.Locate(24, 10);

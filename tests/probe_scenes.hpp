@@ -10,5 +10,8 @@ namespace fieldedit::testing {
 void DrawFirstScene(Console& console);
 // A line end on row 24 that scrolls rows 1..24, more text, hidden cursor.
 void DrawSecondScene(Console& console);
+// Text in colours of its own and a shown cursor, with no clear before it, as
+// a form that draws over the shell's screen does.
+void DrawUnclearedScene(Console& console);
 
 }  // namespace fieldedit::testing

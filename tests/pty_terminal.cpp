@@ -340,16 +340,21 @@ termios PtyTerminal::Modes() const {
   return now;
 }
 
+void PtyTerminal::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
+
 bool PtyTerminal::ModesRestored() const {
   const termios now = Modes();
   return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag && now.c_lflag == before_.c_lflag &&
          now.c_cflag == before_.c_cflag && std::memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
 }
 
-bool PtyTerminal::TerminalRestored() const {
+bool PtyTerminal::TerminalRestored(std::string_view shapeReset) const {
+  // Every DECSCUSR ends in " q": the last one sent must be the reset.
   const auto lastShape = output_.rfind(" q");
+  const std::size_t end = lastShape + 2;
   const bool defaultShape =
-      lastShape != std::string::npos && lastShape >= 3 && output_.compare(lastShape - 3, 5, "\x1b[0 q") == 0;
+      lastShape == std::string::npos ||
+      (end >= shapeReset.size() && output_.compare(end - shapeReset.size(), shapeReset.size(), shapeReset) == 0);
   // Keypad-transmit mode, where the program set it, reset after.
   const auto keypadOn = output_.rfind("\x1b[?1h"), keypadOff = output_.rfind("\x1b[?1l");
   const bool keypadReset = keypadOn == std::string::npos || (keypadOff != std::string::npos && keypadOff > keypadOn);

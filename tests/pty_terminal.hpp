@@ -96,9 +96,14 @@ class PtyTerminal {
   termios Modes() const;
   const termios& ModesBefore() const { return before_; }
   bool ModesRestored() const;
-  // Modes back, cursor visible, the last cursor shape sent the default one,
-  // and keypad-transmit mode (xterm's DECCKM) reset if it was set.
-  bool TerminalRestored() const;
+  // Sets the pty's modes, as a shell sets its own when its job stops.
+  void SetModes(const termios& modes);
+  // Modes back, cursor visible, the last cursor shape sent the terminal's
+  // own (the entry's Se) or no shape sent at all, and keypad-transmit mode
+  // (xterm's DECCKM) reset if it was set.
+  bool TerminalRestored(std::string_view shapeReset = kXtermShapeReset) const;
+  // The Se of xterm-256color, the TERM the programs run with by default.
+  static constexpr std::string_view kXtermShapeReset = "\x1b[2 q";
   std::string Dump() const;
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }

@@ -77,11 +77,18 @@ std::uint8_t PickCode(Reader& in) {
 
 class Check {
  public:
-  Check(const RenderOptions& options, ScreenSize terminal)
+  // The terminal may be larger than the screen, as a window round a fixed
+  // console is. With resizes, the operations also change the screen's size
+  // and the terminal's with it, as a terminal window's is changed.
+  Check(const RenderOptions& options, ScreenSize screen, ScreenSize terminal, bool resizes = false)
       : options_(options),
         terminal_(terminal),
+        resizes_(resizes),
+        mem_(ConsoleSize::FollowView()),
         renderer_(options),
         vt_(vterm_new(terminal.rows, terminal.cols), vterm_free) {
+    mem_.PushResize(screen);
+    con().InKey();
     vterm_set_utf8(vt_.get(), 1);
     screen_ = vterm_obtain_screen(vt_.get());
     vterm_screen_reset(screen_, 1);
@@ -99,21 +106,34 @@ class Check {
 
  private:
   Console& con() { return mem_.GetConsole(); }
+  int Rows() { return con().Height(); }
+  int Cols() { return con().Width(); }
+
+  // The model and libvterm take the new size; the renderer learns the
+  // screen's from the next screen it is given and the terminal's as the
+  // driver tells it.
+  void Resize(ScreenSize size) {
+    mem_.PushResize(size);
+    con().InKey();
+    vterm_set_size(vt_.get(), size.rows, size.cols);
+    terminal_ = size;
+    renderer_.SetTerminalWidth(size.cols);
+  }
 
   void SetAttr(std::uint8_t attr) { con().SetColours((attr & 15) + (attr & 128 ? 16 : 0), (attr >> 4) & 7); }
 
   void Apply(Reader& in) {
-    const int op = in.Below(9);
-    const int row = in.Below(kRows) + 1, col = in.Below(kCols) + 1;
+    const int op = in.Below(resizes_ ? 10 : 9);
+    const int row = in.Below(Rows()) + 1, col = in.Below(Cols()) + 1;
     switch (op) {
       case 0: con().SetColours(in.Below(32), in.Below(8)); break;
       case 1:
         con().Locate(row, col);
         con().WriteGlyphs(
-            std::string(static_cast<std::size_t>(in.Below(kCols - col + 1) + 1), static_cast<char>(PickCode(in))));
+            std::string(static_cast<std::size_t>(in.Below(Cols() - col + 1) + 1), static_cast<char>(PickCode(in))));
         break;
       case 2: {
-        std::string text(static_cast<std::size_t>(in.Below(std::min(12, kCols - col + 1)) + 1), ' ');
+        std::string text(static_cast<std::size_t>(in.Below(std::min(12, Cols() - col + 1)) + 1), ' ');
         for (char& ch : text) ch = static_cast<char>(PickCode(in));
         con().Locate(row, col);
         con().WriteGlyphs(text);
@@ -130,6 +150,12 @@ class Check {
           con().HideCursor();
         break;
       case 7: renderer_.Invalidate(); break;
+      case 9:
+        Resize({kSmallestScreen.cols + in.Below(121), kSmallestScreen.rows + in.Below(46)});
+        // The driver's own step after a resize; without it the renderer
+        // must see the new size by itself.
+        if (in.Below(2)) renderer_.Invalidate();
+        break;
       default: break;  // a render with nothing changed
     }
   }
@@ -137,14 +163,14 @@ class Check {
   // The row's tail from col moved right (shift > 0) or left, as an editor
   // inserting or deleting moves a field that reaches the row's end.
   void Shift(int row, int col, int shift) {
-    std::array<Cell, kCols> tail{};
-    for (int c = col; c <= kCols; ++c) {
+    std::vector<Cell> tail(static_cast<std::size_t>(Cols()));
+    for (int c = col; c <= Cols(); ++c) {
       const int from = c - shift;
       tail[static_cast<std::size_t>(c - 1)] =
-          from >= col && from <= kCols ? con().Screen().At(row, from) : Cell{'N', con().Screen().attr};
+          from >= col && from <= Cols() ? con().Screen().At(row, from) : Cell{'N', con().Screen().attr};
     }
     const std::uint8_t attr = con().Screen().attr;
-    for (int c = col; c <= kCols; ++c) {
+    for (int c = col; c <= Cols(); ++c) {
       const Cell cell = tail[static_cast<std::size_t>(c - 1)];
       SetAttr(cell.attr);
       con().Locate(row, c);
@@ -163,8 +189,8 @@ class Check {
     vterm_input_write(vt_.get(), out.data(), out.size());
     if (!renderer_.Drawn()) return "";
     const ScreenState& screen = con().Screen();
-    for (int row = 1; row <= kRows; ++row)
-      for (int col = 1; col <= kCols; ++col)
+    for (int row = 1; row <= Rows(); ++row)
+      for (int col = 1; col <= Cols(); ++col)
         if (std::string fault = CompareCell(screen.At(row, col), row, col); !fault.empty())
           return fault + " after " + std::to_string(out.size()) + " bytes: " + Printable(out);
     if (std::string fault = OutsideDrawn(); !fault.empty())
@@ -172,17 +198,17 @@ class Check {
     if (!screen.cursorVisible) return "";
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
-    if (pos.row + 1 != screen.cursorRow || pos.col + 1 != std::min(screen.cursorCol, kCols))
+    if (pos.row + 1 != screen.cursorRow || pos.col + 1 != std::min(screen.cursorCol, Cols()))
       return "cursor at " + std::to_string(pos.row + 1) + "," + std::to_string(pos.col + 1);
     return "";
   }
 
   // The terminal's cells beside and below the model hold no glyph, and all
   // show the one background the last erase of the whole terminal left.
-  std::string OutsideDrawn() const {
+  std::string OutsideDrawn() {
     int background = -3;
     for (int row = 1; row <= terminal_.rows; ++row)
-      for (int col = row <= kRows ? kCols + 1 : 1; col <= terminal_.cols; ++col) {
+      for (int col = row <= Rows() ? Cols() + 1 : 1; col <= terminal_.cols; ++col) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
         const std::string where = std::to_string(row) + "," + std::to_string(col);
@@ -212,6 +238,7 @@ class Check {
 
   RenderOptions options_;
   ScreenSize terminal_;
+  bool resizes_;
   MemoryConsole mem_;
   Renderer renderer_;
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
@@ -255,7 +282,29 @@ const std::vector<CapabilitySet>& CapabilitySets() {
 }
 
 std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations, ScreenSize terminal) {
-  return Check(options, terminal).Run(operations);
+  return Check(options, {}, terminal).Run(operations);
+}
+
+RenderOptions RandomRenderOptions(std::uint32_t bits) {
+  RenderOptions options;
+  bool* const flags[] = {&options.utf8,          &options.trueColour,       &options.backgroundErase,
+                         &options.linuxConsole,  &options.eraseChars,       &options.cursorShapes,
+                         &options.cursorVisibility, &options.lineColumnMoves, &options.repeat,
+                         &options.decGraphics,   &options.insertDelete,     &options.repeatNonAscii};
+  for (bool* flag : flags) {
+    *flag = bits & 1;
+    bits >>= 1;
+  }
+  constexpr int kColours[] = {0, 8, 16, 256};
+  options.colours = kColours[bits & 3];
+  return options;
+}
+
+std::string RenderAtSizesThroughVterm(std::string_view input) {
+  Reader in{input};
+  const auto bits = static_cast<std::uint32_t>(in.Next() | in.Next() << 8);
+  const ScreenSize size{kSmallestScreen.cols + in.Below(121), kSmallestScreen.rows + in.Below(46)};
+  return Check(RandomRenderOptions(bits), size, size, true).Run(input.substr(in.at));
 }
 
 }  // namespace fieldedit::testing

@@ -5,6 +5,7 @@
 // are read by libvterm, whose screen must then equal the model cell for cell
 // and cursor for cursor. Shared by the unit tests (seeded random bytes) and
 // the fuzz target.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,13 @@ const std::vector<CapabilitySet>& CapabilitySets();
 // beside or below it.
 std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations,
                                ScreenSize terminal = {kCols, kRows});
+
+// Options of every combination: a bit each for the switches (in the order
+// RenderOptions declares them), then two for 0, 8, 16 or 256 colours.
+RenderOptions RandomRenderOptions(std::uint32_t bits);
+
+// The same at a size and with options the first bytes give, the operations
+// resizing the screen as well.
+std::string RenderAtSizesThroughVterm(std::string_view input);
 
 }  // namespace fieldedit::testing

@@ -21,6 +21,9 @@
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/terminal/terminal.hpp>
+#include "scoped_env.hpp"
+#include "terminal_options.hpp"
+#include "terminfo_builder.hpp"
 
 namespace fieldedit {
 namespace {
@@ -96,6 +99,34 @@ TEST_F(TerminalDriver, AFixedConsoleLargerThanTheTerminalShowsTheNoticeWithItsSi
   EXPECT_EQ(large.NextKeyReport(), "a");
   EXPECT_EQ(large.Size(), (ScreenSize{132, 43}));
   EXPECT_EQ(Drain().find("too small"), std::string::npos);
+}
+
+// A key typed while the notice covers the screen is not the screen's: it is
+// dropped, and Ctrl C there ends the session with 130.
+TEST_F(TerminalDriver, AKeyTypedAtTheNoticeIsDroppedAndCtrlCEndsTheSession) {
+  Console large(*terminal_, ConsoleSize::Fixed({132, 43}));
+  large.ClearScreen();
+  EXPECT_EQ(large.InKey(), "");
+  ASSERT_NE(Drain().find("Terminal too small"), std::string::npos);
+  Type("x");
+  EXPECT_EQ(large.InKey(), "");
+  ResizeTo(140, 50);
+  Type("q");
+  EXPECT_EQ(large.NextKeyReport(), "q");
+  ResizeTo(80, 25);
+  std::string shown;
+  for (int k = 0; k < 10 && shown.find("Terminal too small") == std::string::npos; ++k) {
+    EXPECT_EQ(large.InKey(), "");
+    shown += Drain();
+  }
+  ASSERT_NE(shown.find("Terminal too small"), std::string::npos);
+  Type("\x03");
+  try {
+    large.NextKeyReport();
+    ADD_FAILURE() << "Ctrl C at the notice did not end the session";
+  } catch (const TerminalSessionEnded& ended) {
+    EXPECT_EQ(ended.Status(), 130);
+  }
 }
 
 // The notice names the program that needs the size: the name it gave the
@@ -177,6 +208,55 @@ TEST(TerminalDriverRestore, SendsOnlyWhatTheTerminalUnderstands) {
   for (const char* lacking : {"1036", " q", "?25"}) EXPECT_EQ(out.find(lacking), std::string::npos) << lacking;
 }
 
+// The cursor shape at the end is the terminal's own: its entry's Se where
+// it has one; where it has none the program never sets a shape, so the one
+// the user had stays.
+TEST_F(TerminalDriver, TheCursorShapeIsGivenBackAsTheEntrySaysOrNeverChanged) {
+  constexpr std::size_t kCup = 10;
+  auto entryWith = [](std::vector<std::pair<std::string, std::string>> shapes) {
+    testing::EntryBuilder builder;
+    builder.strings.assign(kCup + 1, "");
+    builder.strings[kCup] = "\x1b[%i%p1%d;%p2%dH";
+    builder.extendedStrings = std::move(shapes);
+    return builder.Bytes();
+  };
+  struct Case {
+    const char* name;
+    std::string entry;
+    const char* lastShape;  // nullptr: no shape sent at all
+  };
+  const Case cases[] = {
+      {"Ss and Se", entryWith({{"Ss", "\x1b[%p1%d q"}, {"Se", "\x1b[2 q"}}), "\x1b[2 q"},
+      {"Ss and a blinking Se", entryWith({{"Ss", "\x1b[%p1%d q"}, {"Se", "\x1b[1 q"}}), "\x1b[1 q"},
+      {"Ss without Se", entryWith({{"Ss", "\x1b[%p1%d q"}}), nullptr},
+  };
+  console_.reset();
+  terminal_.reset();
+  for (const Case& c : cases) {
+    const testing::ScopedEnv env({{"TERM", "probe"}, {"TMUX", std::nullopt}, {"STY", std::nullopt}});
+    const TerminalOptions options =
+        OptionsFromEnvironment([&c](std::string_view) { return Terminfo::Parse(c.entry); });
+    {
+      TerminalConsole terminal(slave_, slave_, options);
+      Console console(terminal);
+      console.ClearScreen();
+      console.ShowCursor(0, 7);  // a block
+      console.Flush();
+      console.ShowCursor(6, 7);  // an underline
+      console.Flush();
+    }
+    const std::string out = Drain();
+    const std::size_t last = out.rfind(" q");
+    if (!c.lastShape) {
+      EXPECT_EQ(last, std::string::npos) << c.name << ": " << ::testing::PrintToString(out);
+      continue;
+    }
+    ASSERT_NE(last, std::string::npos) << c.name;
+    EXPECT_EQ(out.substr(last - 3, 5), c.lastShape) << c.name << ": " << ::testing::PrintToString(out);
+    EXPECT_GT(last, out.rfind("\x1b[4 q")) << c.name << ": the program's underline is left";
+  }
+}
+
 TEST_F(TerminalDriver, RawFromTheStartWithNothingDrawn) {
   termios now{};
   tcgetattr(slave_, &now);
@@ -236,6 +316,14 @@ TEST_F(TerminalDriver, APasteHoldingAStrayStringIntroducerLosesNoKey) {
     if (const KeyReport key = console_->InKey(); !key.empty()) got.push_back(key);
   EXPECT_EQ(want.size() - got.size(), 0u) << "keys lost";
   EXPECT_EQ(got, want);
+}
+
+// A late reply to a query made before the program started (the background
+// colour, a clipboard) arrives in one read between two keys: it is no key.
+TEST_F(TerminalDriver, AReplyBetweenKeysIsNoKey) {
+  Type("a\x1b]11;rgb:ffff/ffff/dddd\x1b\\\x1b]52;c;c2VjcmV0IHBhc3N3b3Jk\ab");
+  EXPECT_EQ(console_->NextKeyReport(), CharKey('a'));
+  EXPECT_EQ(console_->NextKeyReport(), CharKey('b'));
 }
 
 // A setup step that fails is an exception that says which, and leaves

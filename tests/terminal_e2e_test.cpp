@@ -6,6 +6,9 @@
 #include <vterm.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <fieldedit/console/memory_console.hpp>
 #include "probe_scenes.hpp"
@@ -53,7 +56,7 @@ TEST_F(TerminalE2E, GlyphsColoursAndCursorMatchTheModelThroughWritesAndScrolls) 
   EXPECT_TRUE(pty_.TerminalRestored());
   EXPECT_TRUE(pty_.CursorVisible());
   EXPECT_EQ(pty_.CursorRow(), 25);  // below the drawn screen, which scrolled up one line
-  EXPECT_NE(pty_.Output().find("\x1b[0 q"), std::string::npos);
+  EXPECT_NE(pty_.Output().find(PtyTerminal::kXtermShapeReset), std::string::npos);
 }
 
 TEST_F(TerminalE2E, ResizeRepaintsAndATooSmallTerminalShowsANotice) {
@@ -63,12 +66,41 @@ TEST_F(TerminalE2E, ResizeRepaintsAndATooSmallTerminalShowsANotice) {
   pty_.Resize(20, 60);
   ASSERT_TRUE(pty_.WaitForText(1, "Terminal too small: 60 x 20.")) << pty_.Dump();
   EXPECT_NE(pty_.RowText(2).find("needs at least 80 x 25"), std::string::npos);
-  pty_.Send("x");  // held while the notice shows
+  pty_.Send("x");  // typed at the notice: no key of the hidden screen's
   pty_.Settle();
   pty_.Resize(25, 80);
+  ASSERT_TRUE(pty_.WaitForText(2, "Hello")) << pty_.Dump();
+  pty_.Settle();
+  ExpectSameScreen(pty_, scenes_.first.GetConsole().Screen());
+  pty_.Send(" ");
   ASSERT_TRUE(pty_.WaitForText(12, "after the scroll")) << pty_.Dump();
   pty_.Settle();
   ExpectSameScreen(pty_, scenes_.second.GetConsole().Screen());
+  pty_.Send(" ");
+  EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
+}
+
+// Fifty SIGWINCH at an unchanged size, each sent once the last one's frame
+// had time to come: one burst, laid out and painted once when it is over.
+TEST_F(TerminalE2E, AStormOfResizesIsPaintedOnceAfterIt) {
+  StartProbe("draw");
+  ASSERT_TRUE(WaitFirstScene());
+  pty_.Settle();
+  const std::size_t before = pty_.Output().size();
+  for (int k = 0; k < 50; ++k) {
+    kill(pty_.Pid(), SIGWINCH);
+    pty_.Settle(1, 3);
+  }
+  pty_.Settle();
+  const std::string storm = pty_.Output().substr(before);
+  int paints = 0;
+  for (std::size_t at = storm.find("\x1b[2J"); at != std::string::npos; at = storm.find("\x1b[2J", at + 1)) ++paints;
+  std::printf("a storm of 50 SIGWINCH at 80 x 25: %zu bytes, %d full paints\n", storm.size(), paints);
+  EXPECT_GE(paints, 1) << "a resize must repaint: the terminal may have lost cells";
+  EXPECT_LE(paints, 3) << storm.size() << " bytes";
+  ExpectSameScreen(pty_, scenes_.first.GetConsole().Screen());
+  pty_.Send(" ");
+  ASSERT_TRUE(pty_.WaitForText(12, "after the scroll")) << pty_.Dump();
   pty_.Send(" ");
   EXPECT_EQ(WEXITSTATUS(pty_.WaitExit()), 0);
 }
@@ -202,6 +234,118 @@ TEST_F(TerminalE2E, ErrorReportWaitsForOneKeyAndExits255) {
   EXPECT_EQ(WEXITSTATUS(status), 255);
   EXPECT_TRUE(pty_.TerminalRestored());
 }
+
+// A program that has not cleared the screen owns only the cells it wrote,
+// until the terminal's content is lost: a stop gives the terminal to the
+// shell (on the alternate screen it comes back blank), so the continued
+// program paints every cell.
+TEST(UnclearedScreen, IsPaintedWholeAfterAStopOnEitherScreen) {
+  MemoryConsole model;
+  DrawUnclearedScene(model.GetConsole());
+  for (const bool alternate : {true, false}) {
+    PtyTerminal pty;
+    std::vector<std::string> argv = {FIELDEDIT_PROBE_PATH, "unclear"};
+    if (alternate) argv.push_back("alternate");
+    pty.Start(argv, {std::string("TERMINFO=") + FIELDEDIT_TEST_TERMINFO});
+    ASSERT_TRUE(pty.WaitForText(3, "    typed before the stop")) << pty.Dump();
+    pty.Settle();
+    kill(pty.Pid(), SIGTSTP);
+    ASSERT_TRUE(pty.WaitFor([&] { return pty.Stopped(); }));
+    pty.Feed("\r\n[1]+  Stopped    probe\r\n$ fg\r\n");  // what the shell says meanwhile
+    kill(pty.Pid(), SIGCONT);
+    ASSERT_TRUE(pty.WaitFor([&] { return !pty.ModesRestored(); })) << "raw mode not set up again";
+    pty.Settle();
+    SCOPED_TRACE(alternate ? "on the alternate screen" : "on the main screen");
+    EXPECT_EQ(pty.RowText(3).find("    typed before the stop"), 0u) << pty.Dump();
+    ExpectSameScreen(pty, model.GetConsole().Screen());
+    pty.Send("k");
+    ASSERT_TRUE(pty.WaitForText(4, "    continued")) << pty.Dump();
+    pty.Send("k");
+    EXPECT_EQ(WEXITSTATUS(pty.WaitExit()), 0);
+  }
+}
+
+// The notice clears the screen: once the terminal is large enough again the
+// program paints every cell over it, also before its first clear, and at
+// the end nothing of the notice is left for the shell's prompt. A key typed
+// at the notice is not the hidden screen's.
+TEST(UnclearedScreen, IsPaintedWholeOverTheNoticeAndTheNoticeLeavesNoTrace) {
+  MemoryConsole model;
+  DrawUnclearedScene(model.GetConsole());
+  PtyTerminal pty;
+  pty.Start({FIELDEDIT_PROBE_PATH, "unclear"}, {std::string("TERMINFO=") + FIELDEDIT_TEST_TERMINFO});
+  ASSERT_TRUE(pty.WaitForText(3, "    typed before the stop")) << pty.Dump();
+  pty.Settle();
+  pty.Resize(20, 70);
+  ASSERT_TRUE(pty.WaitForText(1, "Terminal too small: 70 x 20.")) << pty.Dump();
+  pty.Send("x");
+  pty.Settle();
+  pty.Resize(25, 80);
+  ASSERT_TRUE(pty.WaitForText(3, "    typed before the stop")) << pty.Dump();
+  pty.Settle();
+  ExpectSameScreen(pty, model.GetConsole().Screen());
+  pty.Send("k");
+  ASSERT_TRUE(pty.WaitForText(4, "    continued")) << pty.Dump();
+  pty.Send("k");
+  EXPECT_EQ(WEXITSTATUS(pty.WaitExit()), 0);
+  for (int row = 1; row <= 25; ++row)
+    for (const char* word : {"small", "needs", "Enlarge", "quit"})
+      EXPECT_EQ(pty.RowText(row).find(word), std::string::npos) << row << pty.Dump();
+  EXPECT_EQ(pty.CursorRow(), 25);
+  EXPECT_EQ(pty.CursorCol(), 1);
+  EXPECT_EQ(pty.RowText(25).find_first_not_of(' '), std::string::npos) << "the prompt's line is not blank";
+}
+
+struct StopReportCase {
+  const char* name;
+  bool alternateScreen;
+  bool standardErrorInAFile;
+  std::string Name() const { return name; }
+};
+
+class StopReportOnStandardError : public ::testing::TestWithParam<StopReportCase> {};
+
+// The report goes with the alternate screen, so its message line is told
+// again once the shell's screen is back; on the main screen it stays in
+// sight, and is told again only to a standard error elsewhere.
+TEST_P(StopReportOnStandardError, TellsTheReportOnceWhereItWouldBeLost) {
+  const StopReportCase& c = GetParam();
+  const std::string file = ::testing::TempDir() + "fieldedit-stop-report-" + std::to_string(getpid());
+  std::remove(file.c_str());
+  PtyTerminal pty;
+  pty.Start({"/bin/sh", "-c",
+             std::string("exec ") + FIELDEDIT_PROBE_PATH + " error" + (c.alternateScreen ? " alternate" : "") +
+                 (c.standardErrorInAFile ? " 2>" + file : "")},
+            {std::string("TERMINFO=") + FIELDEDIT_TEST_TERMINFO});
+  ASSERT_TRUE(pty.WaitForText(13, "Press any key to return to system")) << pty.Dump();
+  pty.Send("k");
+  const int status = pty.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  const std::string report = "Illegal function call in Probe";
+  const std::string& out = pty.Output();
+  std::ifstream told(file);
+  const std::string inFile((std::istreambuf_iterator<char>(told)), {});
+  std::remove(file.c_str());
+  if (c.standardErrorInAFile) {
+    EXPECT_EQ(inFile, report + "\n");
+    EXPECT_EQ(out.find(report), out.rfind(report)) << "shown on the terminal more than once";
+  } else if (c.alternateScreen) {
+    const std::size_t back = out.rfind("\x1b[?1049l");
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_EQ(out.substr(back + 8), report + "\r\n") << ::testing::PrintToString(out.substr(back));
+  } else {
+    EXPECT_EQ(out.find(report), out.rfind(report)) << "told twice on the same screen";
+  }
+  EXPECT_NE(out.find(report), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StopReportOnStandardError,
+                         ::testing::Values(StopReportCase{"AlternateScreen", true, false},
+                                           StopReportCase{"AlternateScreenStandardErrorInAFile", true, true},
+                                           StopReportCase{"MainScreen", false, false},
+                                           StopReportCase{"MainScreenStandardErrorInAFile", false, true}),
+                         CaseTestName());
 
 TEST_F(TerminalE2E, KeysArriveAsPcReportsWithImmediateAndDelayedEsc) {
   StartProbe("keys");

@@ -154,6 +154,25 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "16 ech shapes hide cha dec shift keypad"},
         Decision{"putty in screen", "putty", kInScreen, false, "16 ech shapes hide cha dec shift keypad"},
+        // Inside a multiplexer whose variable is lost (env -u TMUX, sudo) while
+        // xterm's is kept: TERM names the multiplexer, which wins.
+        Decision{"tmux-256color with xterm's variable", "tmux-256color", kInXterm, true,
+                 "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"tmux with xterm's variable", "tmux", kInXterm, false, "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"screen with xterm's variable", "screen", kInXterm, true, "16 ech shapes hide cha dec shift keypad"},
+        Decision{"screen-256color with xterm's variable", "screen-256color", kInXterm, false,
+                 "16 ech shapes hide cha dec shift keypad"},
+        Decision{"screen.xterm-256color with xterm's variable", "screen.xterm-256color", kInXterm, false,
+                 "16 ech shapes hide cha dec shift keypad"},
+        // TERM names neither: tmux's TERM_PROGRAM tells it, but not over a
+        // TERM naming screen (a screen inside tmux inherits it).
+        Decision{"xterm-256color in tmux known by TERM_PROGRAM alone",
+                 "xterm-256color",
+                 {{"TERM_PROGRAM", "tmux"}, {"XTERM_VERSION", "XTerm(379)"}},
+                 true,
+                 "16 ech bce shapes hide cha rep dec shift keypad"},
+        Decision{"screen in tmux without STY", "screen", {{"TERM_PROGRAM", "tmux"}, {"XTERM_VERSION", "XTerm(379)"}},
+                 true, "16 ech shapes hide cha dec shift keypad"},
         // Names without an entry: their family, or the xterm-compatible set.
         Decision{"xterm-kitty without its entry", "xterm-kitty", {}, false,
                  "16 ech bce shapes hide 1036 cha dec shift keypad kitty-keys"},
@@ -198,6 +217,32 @@ TEST(OptionsFromTerm, KeypadModeIsTheEntrysOwnOrNone) {
     const TerminalOptions o = OptionsFromEnvironment([&c](std::string_view) { return Terminfo::Parse(c.bytes); });
     EXPECT_EQ(o.keypadOn, c.on) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(o.keypadOff, c.off) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+// The cursor shape the restore gives back: the entry's Se, the Linux
+// console's own default, tmux's default for the pane; none where nothing
+// says (then the driver leaves the shape alone).
+TEST(OptionsFromTerm, CursorShapeResetIsTheEntrysOrNone) {
+  struct Case {
+    const char* term;
+    std::vector<ScopedEnv::Setting> variables;
+    const char* reset;
+  };
+  const Case cases[] = {
+      {"xterm-256color", {}, "\x1b[2 q"},      {"vte-256color", {}, "\x1b[1 q"},
+      {"foot", {}, "\x1b[ q"},                 {"rxvt-unicode-256color", {}, ""},
+      {"mlterm", {}, ""},                      {"linux", {}, "\x1b[?0c"},
+      {"screen-256color", kInTmux, "\x1b[0 q"}, {"tmux-256color", {}, "\x1b[0 q"},
+      {"xterm-256color", kInScreen, ""},
+      // No Se in the entry: the terminals that take 0 for the shape the user
+      // configured get it, as a name with no entry does.
+      {"xterm-kitty", {}, "\x1b[0 q"},         {"alacritty", {}, "\x1b[0 q"},
+      {"xterm-kitty-unlisted", {}, "\x1b[0 q"}, {"rxvt-unicode-unlisted", {}, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env(Environment(c.term, c.variables));
+    EXPECT_EQ(OptionsFromEnvironment(TestDatabaseEntry).cursorShapeReset, c.reset) << c.term;
   }
 }
 

@@ -102,6 +102,32 @@ TEST(TerminalProbe, RestoresTheTerminalWhenEndedWhileWaitingForAnAnswer) {
   EXPECT_TRUE(pty.ModesRestored());
 }
 
+// Stopped and continued from outside while it waits for an answer, the
+// probe takes raw mode again: while stopped, the shell set its own modes (a
+// SIGTSTP the probe handles gives them back itself), in which the answers
+// would be echoed and held for a line end. The check it was in is asked
+// again, and every check is answered.
+TEST(TerminalProbe, TakesRawModeAgainWhenContinuedAfterAStop) {
+  for (const int stop : {SIGTSTP, SIGSTOP}) {
+    PtyTerminal pty;  // answers nothing until told to, so the probe waits in raw mode
+    pty.Start({FIELDEDIT_TERMINAL_PROBE_PATH, "--wait", "1500"});
+    ASSERT_TRUE(pty.WaitFor([&] { return !pty.ModesRestored(); }, 2000)) << "never set its modes";
+    kill(pty.Pid(), stop);
+    ASSERT_TRUE(pty.WaitFor([&] { return pty.Stopped(); })) << stop;
+    pty.SetModes(pty.ModesBefore());
+    pty.Settle(50);  // the request sent before the stop stays unanswered: only the one sent again is
+    pty.AnswerQueries();
+    kill(pty.Pid(), SIGCONT);
+    EXPECT_TRUE(pty.WaitFor([&] { return !pty.ModesRestored(); }, 2000)) << "raw mode not taken again after " << stop;
+    ExpectNormalEnd(pty);
+    pty.Settle();
+    EXPECT_TRUE(Has(RowWith(pty, "REP after ASCII"), "repeats")) << stop << pty.Dump();
+    EXPECT_TRUE(Has(RowWith(pty, "REP after \xe2\x95\x90"), " repeats")) << stop << pty.Dump();
+    EXPECT_TRUE(Has(RowWith(pty, "REP after DEC shade"), " repeats")) << stop << pty.Dump();
+    EXPECT_TRUE(pty.ModesRestored()) << stop;
+  }
+}
+
 TEST(TerminalProbe, RefusesToRunWithoutATerminal) {
   const std::string command = std::string(FIELDEDIT_TERMINAL_PROBE_PATH) + " </dev/null >/dev/null 2>&1";
   const int status = std::system(command.c_str());

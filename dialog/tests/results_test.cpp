@@ -231,7 +231,29 @@ INSTANTIATE_TEST_SUITE_P(
                  With(Box(BoxKind::CheckList), [](Request& r) { r.items = {{"t\xed\xa0\x80", "", false}, {"t\xed\xa0\x80", "", true}, {"u", "", true}}; }),
                  {Button::Cancel, {"u"}},
                  {"cancel", "t\xed\xa0\x80", "false", "t\xed\xa0\x80", "false", "u", "true"}},
-        JsonCase{"no value", Box(BoxKind::YesNo), {Button::Escape, {}}, {"esc"}}),
+        JsonCase{"no value", Box(BoxKind::YesNo), {Button::Escape, {}}, {"esc"}},
+        JsonCase{"backslashes", Box(BoxKind::InputBox), {Button::Ok, {"C:\\temp\\new"}}, {"ok", "C:\\temp\\new"}},
+        JsonCase{"escapes written as text", Box(BoxKind::InputBox), {Button::Ok, {"a \"q\" \\\" \\u0041 /"}},
+                 {"ok", "a \"q\" \\\" \\u0041 /"}},
+        JsonCase{"characters beyond ASCII", Box(BoxKind::InputBox), {Button::Ok, {"Größe €"}}, {"ok", "Größe €"}},
+        JsonCase{"form labels with backslashes and quotes", FormOf({"Path \\ to:", "Name \"q\":"}),
+                 {Button::Cancel, {"C:\\x", "\tx"}},
+                 {"cancel", "Path \\ to:", "C:\\x", "Name \"q\":", "\tx"}},
+        JsonCase{"check list tags with backslashes and quotes",
+                 With(Box(BoxKind::CheckList), [](Request& r) { r.items = {{"a\\b", "", false}, {"\"c\"", "", true}}; }),
+                 {Button::Help, {"\"c\""}},
+                 {"help", "a\\b", "false", "\"c\"", "true"}}),
     fieldedit::testing::CaseTestName());
 
 }  // namespace
+
+// dialog's chain: a tab before the values of each box that gives values
+// after the first such box, none before a message box's nothing.
+TEST(ChainResults, ATabBetweenTheBoxesThatGiveValues) {
+  const Request message = Box(BoxKind::MsgBox, kDialog), input = Box(BoxKind::InputBox, kDialog);
+  const Request menu = Box(BoxKind::Menu, kDialog);
+  EXPECT_EQ(ResultText({{&message, {Button::Ok, {}}}, {&input, {Button::Ok, {"two"}}}, {&menu, {Button::Ok, {"b"}}}}),
+            "two\tb");
+  EXPECT_EQ(ResultText({{&input, {Button::Cancel, {"x"}}}, {&menu, {Button::Ok, {"b"}}}}), "\tb");
+  EXPECT_EQ(ResultText({{&input, {Button::Ok, {"x"}}}, {&menu, {Button::Cancel, {}}}}), "x");
+}

@@ -37,9 +37,11 @@ struct RunOptions {
 };
 
 // Runs the program on the console and shows the screen as it left it. A
-// refused operation gives the error report and its status; every other
-// exception goes on to the caller, which owns the backend.
-int RunWithErrorStop(Console& console, const ConsoleProgram& program);
+// refused operation gives the error report and its status, and its message
+// line (the message and where) in stopReport when one is given, for a
+// backend whose screen goes away with the program; every other exception
+// goes on to the caller, which owns the backend.
+int RunWithErrorStop(Console& console, const ConsoleProgram& program, std::string* stopReport = nullptr);
 
 // Why a program that threw stopped, for TellStopped: a DescriptionError is
 // the program's mistake and is named with its rule; anything else is an

@@ -196,7 +196,8 @@ struct Form {
 };
 
 // The block a placed form's rows and columns count in: its area, or the
-// extent of its fields, labels, title, message area and help line.
+// extent of its fields, labels, title, message area and help line (one that
+// runs to the last column as far as the longest help).
 ScreenSize FormArea(const Form& form);
 // Where a placed form's area starts on a screen of the given size (row 1,
 // column 1 for a form without a placement), for drawing its labels there.

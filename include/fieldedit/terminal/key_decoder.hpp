@@ -4,10 +4,12 @@
 // the time they came, no I/O. Understands the CSI and SS3 forms of xterm, VTE,
 // the Linux console, rxvt/urxvt, PuTTY, tmux and GNU screen, xterm modifier
 // parameters, the kitty keyboard protocol's CSI u, and ESC-prefixed Alt.
-// Reports a terminal may send unasked (mouse and status reports, overlong
-// sequences) are consumed whole and give no key. ESC and the letter of a
-// terminal string (OSC, DCS, APC, PM, SOS) is an Alt key: the program asks
-// nothing that a terminal answers with a string.
+// Reports and replies a terminal may send unasked or late (mouse and status
+// reports, OSC, DCS, APC, PM and SOS strings that arrive whole within the
+// escape wait) are consumed whole and give no key. What a keyboard could
+// have sent is keys: ESC and a string's letter followed by a pause or by a
+// byte no reply holds is an Alt key, a control sequence longer than any key
+// is an Alt key and the keys typed after it.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -43,12 +45,12 @@ class KeyDecoder {
   // The next complete report, or nothing when the buffer is empty or holds
   // only the start of a sequence. With endOfBurst the bytes so far are taken
   // as all there is: a lone ESC is the Esc key, an unfinished sequence is
-  // dropped. Unknown and malformed sequences are consumed and give
-  // no key.
+  // dropped, an unfinished string is an Alt key and keys. Unknown and
+  // malformed sequences are consumed and give no key.
   std::optional<KeyReport> Next(bool endOfBurst = false);
 
-  // Bytes held back waiting for the rest of a sequence, or an overlong
-  // sequence still being skipped.
+  // Bytes held back waiting for the rest of a sequence or string, or an
+  // overlong reply still being skipped.
   bool HasPartial() const { return start_ < buffer_.size() || skippingSequence_; }
   void Clear();
 
@@ -64,6 +66,8 @@ class KeyDecoder {
   Step ParseEightBitIntroducer(std::string_view bytes, bool endOfBurst) const;
   Step ParseUtf8(std::string_view bytes, bool endOfBurst) const;
   static Step SkipControlSequence(std::string_view bytes);
+  static Step IntroducerAlone(std::string_view bytes);
+  Step ParseString(std::string_view bytes, bool endOfBurst) const;
   void Consume(std::size_t count);
 
   // Bytes before start_ are decoded; the buffer is compacted now and then,
@@ -71,6 +75,7 @@ class KeyDecoder {
   std::string buffer_;
   std::size_t start_ = 0;
   bool skippingSequence_ = false;
+  std::size_t stringChecked_ = 0;  // of a string held back at start_, the bytes already read
   bool utf8_;
   Clock::duration escapeWait_;
   Clock::time_point lastByte_{};

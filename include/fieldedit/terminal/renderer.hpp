@@ -44,6 +44,11 @@ class Renderer {
   // next render repaints every cell. A screen of another size than the last
   // one is repainted whole as well.
   void Invalidate();
+  // What the terminal shows is not the program's at all (it came back from
+  // a stop, or a notice covered it): the next render clears it and paints
+  // every cell, also before the program's first clear, and the program owns
+  // the screen from then on.
+  void RepaintWhole();
   // The terminal's width in columns as it reports it, 0 when it does not.
   // Until this is called the terminal is taken to be as wide as every
   // screen rendered. Only a terminal exactly as wide as the screen carries a

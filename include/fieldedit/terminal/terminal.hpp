@@ -72,6 +72,10 @@ struct TerminalOptions {
   // needs at least 80 x 25."); empty: the name the process was started by.
   // RunOnTerminal gives it the name it is called with.
   std::string programName;
+  // What gives the terminal its own cursor shape back at every restore
+  // (terminfo's Se). Empty when nobody knows it: then the shape is never
+  // set, so the user's cursor stays as the program found it.
+  std::string cursorShapeReset = "\x1b[0 q";
 
   // From TERM and its terminfo entry, COLORTERM, the locale variables
   // (LC_ALL, LC_CTYPE, LANG), the variables kitty-protocol terminals set,

@@ -35,7 +35,10 @@ class TerminalSession {
   Console& GetConsole() { return console_; }
 
   // Runs the program and restores the terminal before it returns. A refused
-  // operation shows the error report and gives 255; the terminal going away
+  // operation shows the error report and gives 255; the report's message
+  // line is told again on standard error once the terminal is given back,
+  // unless it stays in sight there (no alternate screen, and standard error
+  // is the terminal the report was drawn on). The terminal going away
   // gives TerminalSessionEnded's status; any other exception gives 1. The
   // last two are told on standard error after "name: ", once the terminal is
   // back to normal.
@@ -44,6 +47,8 @@ class TerminalSession {
  private:
   int Stopped(const std::string& name, const std::string& why, int status);
 
+  // Standard error is where the error report's message line goes again.
+  bool repeatsStopReport_;
   TerminalConsole terminal_;
   Console console_;
   ConsoleBinding binding_;
