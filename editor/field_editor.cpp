@@ -208,9 +208,6 @@ class EditSession final : private FormControl, public ScreenLayer {
   // came (a starting text, a paste); FieldEditor's kinds are a filter on
   // typing only, and its texts come back as its caller gave them.
   const bool typingRulesAtEnd_;
-  // A starting text with more characters than its pattern's marks shows
-  // what fits: that entry, left as it is, is refused as the text was.
-  std::vector<std::optional<Text>> cutStarts_;
 
   // Editing state, for this call only. Fields count from 0.
   int current_ = 0;
@@ -255,8 +252,6 @@ void EditSession::StartCall() {
     const Field& field = fields_[Index(i)];
     choice_.push_back(field.choices.empty() ? 0 : ChoiceOf(field.choices, field.text).value_or(0));
     TextOf(i) = EntryOf(i, field.text);
-    cutStarts_.push_back(!field.pattern.empty() && !MarksOfText(field.pattern, field.text) ? std::optional(TextOf(i))
-                                                                                          : std::nullopt);
   }
   DrawLabels();
   current_ = form_.startField;
@@ -489,11 +484,8 @@ bool EditSession::Accepts(int field) {
 // range, then the field's validators in turn.
 std::optional<Text> EditSession::RefusalOf(int field) {
   const Field& place = fields_[Index(field)];
-  if (typingRulesAtEnd_) {
-    const std::optional<Text>& cut = cutStarts_[Index(field)];
-    if (std::optional<Text> refusal = KindRefusal(place, cut == TextOf(field) ? place.text : TextOf(field)))
-      return refusal;
-  }
+  if (typingRulesAtEnd_)
+    if (std::optional<Text> refusal = KindRefusal(place, TextOf(field))) return refusal;
   const std::string text = FieldText(field);
   if (place.range)
     if (std::optional<Text> refusal = RangeRefusal(*place.range, TrimBoth(text))) return refusal;

@@ -637,19 +637,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"DateWithDashesFitted", Pattern("99/99/9999"), "24-12-2026", std::nullopt, "24/12/2026"},
                       StartCase{"JustTheMarks", Pattern("99/99/9999"), "24122026", std::nullopt, "24/12/2026"},
                       StartCase{"LettersInDigitMarks", Pattern("99/99"), "ab/cd", "Enter it as 99/99.", ""},
-                      StartCase{"LettersAsTheMarks", Pattern("99/99"), "abcd", "Enter it as 99/99.", ""},
-                      StartCase{"MoreThanTheMarks", Pattern("99/99"), "12345", "Enter it as 99/99.", ""}),
+                      StartCase{"LettersAsTheMarks", Pattern("99/99"), "abcd", "Enter it as 99/99.", ""}),
     CaseTestName());
-
-TEST(TypingRulesAtTheEnd, AStartingTextCutToTheMarksIsTakenOnceEdited) {
-  MemoryConsole mem;
-  Form form = FormOf({At(4, 10, 5, "12345")});
-  form.fields[0].pattern = "99/99";
-  mem.PushKeys({CharKey('9'), kEnter});
-  const FormResult result = RunForm(mem.GetConsole(), form);
-  EXPECT_EQ(result.ending, Ending::Normal);
-  EXPECT_EQ(result.texts[0], "92/34");
-}
 
 // Ctrl F4 in a plain field, then Ctrl F5 in the patterned one: a text that
 // fits the marks goes into them, any other is refused and the field kept.
