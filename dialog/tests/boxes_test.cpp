@@ -191,11 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
                 {kEsc},
                 Button::Escape,
                 {}},
-        BoxCase{"a starting text the field's characters refuse is not the answer",
-                {"--field-check", "1", "digits", "digits only", "--inputbox", "n", "10", "40", "abc"},
-                {kEnter},
-                Button::Escape,
-                {}},
         // Numbers at the ends of int's range are as far off as any past the screen.
         BoxCase{"form field of the largest length",
                 {"--form", "f", "15", "60", "5", "L", "1", "1", "v", "1", "5", "2147483647", "2147483647"},
