@@ -39,6 +39,16 @@ constexpr int kNoCommand = -1;
 // characters 128..255, which its UTF-8 texts carry as their glyphs.
 enum class Typing { Ascii, CodePage };
 
+bool AcceptedByClass(CharClass charClass, int ch) {
+  const bool digitOrSpace = ch == ' ' || (ch >= '0' && ch <= '9');
+  switch (charClass) {
+    case CharClass::Digits: return digitOrSpace;
+    case CharClass::Decimal: return digitOrSpace || ch == '-' || ch == '.';
+    case CharClass::Any: break;
+  }
+  return true;
+}
+
 // The cells of a row span the form draws on for a while: saved when it first
 // covers them, put back (as the glyphs they showed) when it is done or laid
 // out again on a new screen size.
@@ -88,8 +98,7 @@ class EditSession final : private FormControl, public ScreenLayer {
         fieldCount_(static_cast<int>(fields_.size())),
         messageArea_(MessageSpan(form_, console.Size())),
         helpLine_(HelpSpan(form_, console.Size())),
-        lastTyped_(typing == Typing::CodePage ? 255 : 126),
-        typingRulesAtEnd_(typing == Typing::CodePage) {
+        lastTyped_(typing == Typing::CodePage ? 255 : 126) {
     for (const Field& field : fields_) marked_.push_back(MarkedPositions(field.pattern));
   }
 
@@ -204,10 +213,6 @@ class EditSession final : private FormControl, public ScreenLayer {
   std::vector<CoveredSpan> drawnOver_;
   Text message_;  // the message shown, shown again after a resize
   const int lastTyped_;  // the highest character code typed into a field
-  // A form's typing rules hold for its texts at the end too, however they
-  // came (a starting text, a paste); FieldEditor's kinds are a filter on
-  // typing only, and its texts come back as its caller gave them.
-  const bool typingRulesAtEnd_;
 
   // Editing state, for this call only. Fields count from 0.
   int current_ = 0;
@@ -386,7 +391,7 @@ bool EditSession::Takes(char ch) const {
   if (!field.pattern.empty() && !FitsMark(field.pattern[Index(CellOf(current_, pos_) - 1)], ch)) return false;
   if (field.accepts) return field.accepts(ch);
   if (field.range) return RangeTakes(*field.range, ch);
-  return ClassTakes(field.charClass, static_cast<unsigned char>(ch));
+  return AcceptedByClass(field.charClass, static_cast<unsigned char>(ch));
 }
 
 bool EditSession::ChooseByKey(char ch) {
@@ -470,9 +475,7 @@ bool EditSession::FormAccepts() {
 
 bool EditSession::Accepts(int field) {
   const Field& place = fields_[Index(field)];
-  const bool typingRules =
-      typingRulesAtEnd_ && (!place.pattern.empty() || place.charClass != CharClass::Any || place.accepts);
-  if (!place.validate && !place.validateInForm && !place.range && !typingRules) return true;
+  if (!place.validate && !place.validateInForm && !place.range) return true;
   const std::optional<Text> refusal = RefusalOf(field);
   ShowMessage(refusal.value_or(Text()));
   if (!refusal) return true;
@@ -480,12 +483,9 @@ bool EditSession::Accepts(int field) {
   return false;
 }
 
-// The typing rules first (a starting text or a paste gets round them), the
-// range, then the field's validators in turn.
+// The range first, then the field's validators in turn.
 std::optional<Text> EditSession::RefusalOf(int field) {
   const Field& place = fields_[Index(field)];
-  if (typingRulesAtEnd_)
-    if (std::optional<Text> refusal = KindRefusal(place, TextOf(field))) return refusal;
   const std::string text = FieldText(field);
   if (place.range)
     if (std::optional<Text> refusal = RangeRefusal(*place.range, TrimBoth(text))) return refusal;
@@ -677,18 +677,9 @@ bool EditSession::CopyField() {
   return true;
 }
 
-// A pattern takes a paste that fits its marks, and refuses any other with
-// its rule's message.
 bool EditSession::PasteField() {
   if (RefusedAsFixed()) return true;
-  const std::string& pattern = Current().pattern;
-  const std::optional<Text> entry = pattern.empty() ? std::optional(clipText_) : FittedEntry(pattern, clipText_);
-  if (!entry) {
-    console_.Beep();
-    ShowMessage(KindRefusal(Current(), clipText_).value_or(Text()));
-    return true;
-  }
-  CurrentText() = FitText(*entry, Length());
+  CurrentText() = FitText(clipText_, Length());
   RedrawField();
   return true;
 }
@@ -735,8 +726,7 @@ Text EditSession::EntryOf(int field, const Text& text) const {
   const Field& place = fields_[Index(field)];
   if (!place.choices.empty())
     return FitText(place.choices[Index(ChoiceOf(place.choices, text).value_or(0))], place.length);
-  if (!place.pattern.empty())
-    return FitText(MarksOfText(place.pattern, text).value_or(text), LengthOf(field));
+  if (!place.pattern.empty()) return FitText(EntryOfText(place.pattern, text), LengthOf(field));
   return FitText(text, place.length);
 }
 

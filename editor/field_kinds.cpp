@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include <fieldedit/console/text.hpp>
-
 namespace fieldedit {
 namespace {
 
@@ -95,61 +93,15 @@ std::string WithLiterals(const std::string& pattern, const std::string& entry) {
   return shown;
 }
 
-std::optional<std::string> MarksOfText(const std::string& pattern, const std::string& text) {
-  const std::vector<int> marks = MarkedPositions(pattern);
-  const std::string typed = TrimTrailing(text);
-  if (typed.size() <= pattern.size()) {
-    const std::string padded = FitText(typed, static_cast<int>(pattern.size()));
-    bool separatorsInPlace = true;
-    for (std::size_t i = 0; separatorsInPlace && i < padded.size(); ++i)
-      separatorsInPlace = IsMarked(pattern[i]) || padded[i] == pattern[i] ||
-                          !std::isalnum(static_cast<unsigned char>(padded[i]));
-    std::string entry;
-    for (const int mark : marks) entry += padded[static_cast<std::size_t>(mark - 1)];
-    if (separatorsInPlace) return TrimTrailing(entry);
-  }
-  if (typed.size() <= marks.size()) return typed;
-  return std::nullopt;
-}
-
-bool EntryFits(const std::string& pattern, const std::string& entry) {
-  const std::vector<int> marks = MarkedPositions(pattern);
-  if (entry.size() > marks.size()) return false;
-  for (std::size_t i = 0; i < entry.size(); ++i)
-    if (!FitsMark(pattern[static_cast<std::size_t>(marks[i] - 1)], entry[i])) return false;
-  return true;
-}
-
-std::optional<std::string> FittedEntry(const std::string& pattern, const std::string& text) {
-  const std::optional<std::string> entry = MarksOfText(pattern, text);
-  if (!entry || !EntryFits(pattern, *entry)) return std::nullopt;
+std::string EntryOfText(const std::string& pattern, const std::string& text) {
+  bool literalsInPlace = text.size() == pattern.size();
+  for (std::size_t i = 0; literalsInPlace && i < text.size(); ++i)
+    literalsInPlace = IsMarked(pattern[i]) || text[i] == pattern[i];
+  if (!literalsInPlace) return text;
+  std::string entry;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (IsMarked(pattern[i])) entry += text[i];
   return entry;
-}
-
-bool ClassTakes(CharClass charClass, int ch) {
-  const bool digitOrSpace = ch == ' ' || (ch >= '0' && ch <= '9');
-  switch (charClass) {
-    case CharClass::Digits: return digitOrSpace;
-    case CharClass::Decimal: return digitOrSpace || ch == '-' || ch == '.';
-    case CharClass::Any: break;
-  }
-  return true;
-}
-
-std::optional<std::string> KindRefusal(const Field& field, const std::string& entry) {
-  if (!field.choices.empty()) return std::nullopt;
-  if (!field.pattern.empty()) {
-    if (EntryFits(field.pattern, entry)) return std::nullopt;
-    return "Enter it as " + field.pattern + ".";
-  }
-  for (const char ch : entry) {
-    if (ch == ' ') continue;  // a blank is every field's "nothing here"
-    if (field.accepts && !field.accepts(ch)) return std::string("A character this field does not take.");
-    if (!field.accepts && !field.range && !ClassTakes(field.charClass, static_cast<unsigned char>(ch)))
-      return std::string(field.charClass == CharClass::Digits ? "Enter digits only."
-                                                              : "Enter digits, a minus sign and a full stop only.");
-  }
-  return std::nullopt;
 }
 
 std::optional<int> ChoiceOf(const std::vector<std::string>& choices, const std::string& text) {

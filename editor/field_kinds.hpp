@@ -16,24 +16,9 @@ bool IsMarked(char patternChar);
 std::vector<int> MarkedPositions(const std::string& pattern);
 bool FitsMark(char patternChar, char ch);
 std::string WithLiterals(const std::string& pattern, const std::string& entry);
-// The marks' characters a text (a starting or pasted one) gives, or nullopt
-// when it has more characters than the marks: a text no longer than the
-// pattern with its literals, or other separators, in their places gives its
-// marked characters; any other is the marks' characters itself. Trailing
-// blanks count for nothing.
-std::optional<std::string> MarksOfText(const std::string& pattern, const std::string& text);
-// Whether each of the marks' characters is one its mark takes.
-bool EntryFits(const std::string& pattern, const std::string& entry);
-// The marks' characters of the text when they fit, else nullopt.
-std::optional<std::string> FittedEntry(const std::string& pattern, const std::string& text);
-
-// Characters: whether the class takes the character (a code page 437 code).
-bool ClassTakes(CharClass charClass, int ch);
-
-// What a field's typing rules (its pattern's marks, its character class or
-// its own accepts) say of an entry that got round them, as a starting text
-// or a paste: the rule's message (code page 437), or nullopt.
-std::optional<std::string> KindRefusal(const Field& field, const std::string& entry);
+// A text holding the literals in their places gives its marked characters;
+// any other text is taken as the marked characters themselves.
+std::string EntryOfText(const std::string& pattern, const std::string& text);
 
 // Choices: the index of the choice the text shows (the first one for an
 // empty text), or nullopt.

@@ -98,8 +98,6 @@ std::string PatternRuleBroken(const Field& field) {
   if (MarkedPositions(field.pattern).empty()) return "pattern without a marked position (9, A or X)";
   for (const char ch : field.pattern)
     if (static_cast<unsigned char>(ch) < ' ' || ch == '\x7f') return "pattern holds a control character";
-  // A text that fits otherwise is shown and held to the marks at the end.
-  if (!MarksOfText(field.pattern, field.text)) return "text longer than the pattern's marks";
   return {};
 }
 

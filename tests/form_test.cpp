@@ -311,12 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "fields[0]: pattern without a marked position (9, A or X)"},
         BadForm{"PatternWithATab", [](Form& f) { f.fields[0].pattern = "9999\t999"; },
                 "fields[0]: pattern holds a control character"},
-        BadForm{"TextLongerThanThePatternsMarks",
-                [](Form& f) {
-                  f.fields[0] = At(5, 10, 5, "12345");
-                  f.fields[0].pattern = "99/99";
-                },
-                "fields[0]: text longer than the pattern's marks"},
         BadForm{"PatternAndChoices",
                 [](Form& f) {
                   f.fields[0].pattern = "99999999";
