@@ -122,7 +122,6 @@ Layout MakeLayout(const ListWindow& list, ScreenSize screen) {
   } else {
     FitRectangle(list, layout, screen);
   }
-  PlaceRows(list, layout);
   return layout;
 }
 
@@ -144,7 +143,10 @@ Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
     Refuse("colours outside fg 0..31, bg 0..15");
   CheckMarks(list);
   Layout layout = MakeLayout(list, screen);
+  // The rectangle first: a caller's rectangle anywhere in int's range must
+  // be refused before the rows are counted from its edges.
   CheckWindow(layout.window, screen);
+  PlaceRows(list, layout);
   if (layout.width < 1 || layout.listRows < 1) Refuse("the rectangle leaves no row or column for the items");
   return layout;
 }

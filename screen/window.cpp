@@ -10,6 +10,7 @@
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/text.hpp>
+#include <fieldedit/console/wrap.hpp>
 
 #include "window_engine.hpp"
 
@@ -34,41 +35,14 @@ Window Clipped(const Window& window) {
 // A question's box: the frame and a space on either side of its lines.
 constexpr int kQuestionMargin = 4;
 
-// Breaks one line at spaces into lines of at most width columns; a word
-// wider than that is cut between characters.
-void WrapLine(const std::string& line, int width, std::vector<std::string>& lines) {
-  std::string current;
-  std::size_t start = 0;
-  while (start <= line.size()) {
-    std::size_t end = line.find(' ', start);
-    if (end == std::string::npos) end = line.size();
-    std::string word = line.substr(start, end - start);
-    start = end + 1;
-    if (!current.empty() && TextWidth(current) + 1 + TextWidth(word) > width)
-      lines.push_back(std::exchange(current, {}));
-    while (TextWidth(word) > width) {
-      const std::size_t cut = std::max(FittingColumns(word, width).size(), NextCharacter(word, 0));
-      lines.push_back(word.substr(0, cut));
-      word.erase(0, cut);
-    }
-    current += (current.empty() ? "" : " ") + word;
-  }
-  lines.push_back(current);
-}
-
 // The question's own lines (a line end, with or without a carriage return,
 // ends one), each wrapped to the box.
 std::vector<std::string> QuestionLines(const std::string& question, int width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = question.find('\n', start);
-    std::string line = question.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    WrapLine(line, width, lines);
-    if (end == std::string::npos) return lines;
-    start = end + 1;
-  }
+  std::string lines;
+  lines.reserve(question.size());
+  for (std::size_t i = 0; i < question.size(); ++i)
+    if (!(question[i] == '\r' && i + 1 < question.size() && question[i + 1] == '\n')) lines += question[i];
+  return WrapText(lines, width);
 }
 
 }  // namespace
