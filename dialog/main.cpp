@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fieldedit/console/plain_lines.hpp>
@@ -89,14 +89,6 @@ Terminal OpenTerminal(const std::vector<const Request*>& boxes) {
   return terminal;
 }
 
-LineSource StandardInputLines() {
-  return []() -> std::optional<std::string> {
-    std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    return line;
-  };
-}
-
 // The boxes to show in order: whiptail's one, dialog's chain.
 std::vector<const Request*> BoxesOf(const Parsed& parsed) {
   std::vector<const Request*> boxes{&parsed.request};
@@ -108,22 +100,32 @@ std::vector<const Request*> BoxesOf(const Parsed& parsed) {
 // follows one that did not end with it.
 std::vector<BoxRun> RunChain(Console& console, const std::vector<const Request*>& boxes) {
   std::vector<BoxRun> runs;
+  const LineSource gaugeInput = DescriptorLines(STDIN_FILENO);  // one reader: a chain's gauges share the input
   for (const Request* box : boxes) {
     if (!runs.empty() &&
         (runs.back().outcome.button == Button::Escape || (box->afterOk && runs.back().outcome.button != Button::Ok)))
       break;
-    runs.push_back({box, RunBox(console, *box, StandardInputLines())});
+    runs.push_back({box, RunBox(console, *box, gaugeInput)});
   }
   return runs;
 }
 
+// How a chain's run ended: its boxes' outcomes, or why it stopped.
+struct ChainEnd {
+  std::vector<BoxRun> runs;
+  std::string refusal;  // a box or option the command lacks
+  std::string failure;  // the gauge's input: no answer to give
+};
+
 // The chain as the console's program; the boxes must outlive it.
-ConsoleProgram ChainProgram(const std::vector<const Request*>& boxes, std::vector<BoxRun>& runs, std::string& refusal) {
-  return [&boxes, &runs, &refusal](Console& console) {
+ConsoleProgram ChainProgram(const std::vector<const Request*>& boxes, ChainEnd& end) {
+  return [&boxes, &end](Console& console) {
     try {
-      runs = RunChain(console, boxes);
+      end.runs = RunChain(console, boxes);
     } catch (const Unsupported& unsupported) {
-      refusal = unsupported.what();
+      end.refusal = unsupported.what();
+    } catch (const std::system_error& failed) {
+      end.failure = failed.what();
     }
     return 0;
   };
@@ -131,10 +133,11 @@ ConsoleProgram ChainProgram(const std::vector<const Request*>& boxes, std::vecto
 
 // How the run ended, told as the screen mode tells it: a refusal on
 // standard error, else the result on the descriptor asked for.
-int Finish(const Request& request, int status, const std::string& refusal, const std::vector<BoxRun>& runs) {
-  if (!refusal.empty()) return Refuse("unsupported: " + refusal);
-  if (status != 0 || runs.empty()) return ExitStatus(Button::Error, Variable);
-  return Deliver(request.outputFd, ResultText(runs), ExitStatus(runs.back().outcome.button, Variable));
+int Finish(const Request& request, int status, const ChainEnd& end) {
+  if (!end.refusal.empty()) return Refuse("unsupported: " + end.refusal);
+  if (!end.failure.empty()) return Refuse(end.failure);
+  if (status != 0 || end.runs.empty()) return ExitStatus(Button::Error, Variable);
+  return Deliver(request.outputFd, ResultText(end.runs), ExitStatus(end.runs.back().outcome.button, Variable));
 }
 
 // Answers come from standard input (a gauge's percentages too); prompts go
@@ -150,15 +153,14 @@ int RunRequestsOnLines(const Parsed& parsed, const std::string& reason) {
     output = tty >= 0 ? tty : STDERR_FILENO;
   }
   const std::vector<const Request*> boxes = BoxesOf(parsed);
-  std::vector<BoxRun> runs;
-  std::string refusal;
+  ChainEnd end;
   int status = 0;
   {
     FdLines lines(STDIN_FILENO, output);
-    status = RunOnLines(kName, ChainProgram(boxes, runs, refusal), lines, reason, ConsoleSize::Fixed(kLargestScreen));
+    status = RunOnLines(kName, ChainProgram(boxes, end), lines, reason, ConsoleSize::Fixed(kLargestScreen));
   }
   if (tty >= 0) close(tty);
-  return Finish(request, status, refusal, runs);
+  return Finish(request, status, end);
 }
 
 bool AsksForLines(const Parsed& parsed) {
@@ -175,19 +177,18 @@ int RunRequests(const Parsed& parsed) {
   if (const std::optional<int> refused = RefuseUnwritable(request.outputFd)) return *refused;
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
     return Refuse("no terminal to show the box on (standard output or /dev/tty)");
-  std::vector<BoxRun> runs;
-  std::string refusal;
+  ChainEnd end;
   int status = 0;
   try {
     TerminalOptions options = TerminalOptions::FromEnvironment();
     if (request.theme == Theme::Terminal) options.colours = 0;
     TerminalSession session(terminal.input, terminal.output, options, ConsoleSize::FollowView());
-    status = session.Run(kName, ChainProgram(boxes, runs, refusal));
+    status = session.Run(kName, ChainProgram(boxes, end));
   } catch (const std::exception& failed) {
     return Refuse(failed.what());
   }
   if (terminal.tty >= 0) close(terminal.tty);
-  return Finish(request, status, refusal, runs);
+  return Finish(request, status, end);
 }
 
 }  // namespace

@@ -112,15 +112,14 @@ class ListPrompter {
     }
   }
 
-  // A word's item: its number, or the item its character jumps to.
+  // A word's item: its number, or the item its first character jumps to.
   std::optional<int> ItemOf(const std::string& word) {
     if (!word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       const int number = word.size() > 6 ? 0 : std::stoi(word);
       if (number >= 1 && number <= Count()) return number - 1;
       return std::nullopt;
     }
-    if (word.size() != 1) return std::nullopt;
-    const std::optional<int> item = session_.ItemStartingWith(word[0]);
+    const std::optional<int> item = session_.ItemStartingWith(word);
     if (item) Highlight(*item);
     return item;
   }

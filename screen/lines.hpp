@@ -29,8 +29,9 @@ class LineList {
   virtual void Highlight(int item) = 0;
   virtual void MarkHighlighted() = 0;  // as Space: a radio list's one mark, a check list's toggle
   virtual bool Marked(int item) const = 0;
-  // The item a typed character jumps to in the screen mode, if any.
-  virtual std::optional<int> ItemStartingWith(char ch) const = 0;
+  // The item the typed character (the text's first) jumps to in the screen
+  // mode, if any.
+  virtual std::optional<int> ItemStartingWith(const std::string& typed) const = 0;
   virtual ListResult Finish(bool cancelled) = 0;
 
  protected:

@@ -2,9 +2,9 @@
 #include <fieldedit/screen/list_window.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/key.hpp>
@@ -23,17 +23,19 @@ constexpr int kArrowUp = 24, kArrowDown = 25;  // code page 437 glyphs
 
 [[noreturn]] void Refuse(const std::string& rule) { throw DescriptionError("list", -1, rule); }
 
-bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15; }
+bool ColoursInRange(Colours colours) {
+  return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15;
+}
 
 // The list's texts in the code page, and where everything goes on the screen.
 struct Layout {
-  Window window;                 // the rectangle, framed, in the list's colours
+  Window window;  // the rectangle, framed, in the list's colours
   Text title;
-  std::vector<Text> text;        // the lines above the list
-  std::vector<Text> tags, texts; // the items
+  std::vector<Text> text;         // the lines above the list
+  std::vector<Text> tags, texts;  // the items
   int tagWidth = 0;
-  int width = 0;     // inner columns: window.left + 1 .. window.right - 1
-  int listTop = 0;   // the first row of the list
+  int width = 0;    // inner columns: window.left + 1 .. window.right - 1
+  int listTop = 0;  // the first row of the list
   int listRows = 0;
 };
 
@@ -46,7 +48,7 @@ int MarkWidth(ListKind kind) { return kind == ListKind::Menu ? 0 : 4; }
 
 int ItemWidth(const ListWindow& list, const Layout& layout) {
   int texts = 0;
-  for (const Text& text : layout.texts) texts = std::max(texts, TextLength(text));
+  for (const Text& text : layout.texts) texts = std::max(texts, TextWidth(text));
   const int gap = layout.tagWidth > 0 && texts > 0 ? 2 : 0;
   return 1 + MarkWidth(list.kind) + layout.tagWidth + gap + texts + 1;
 }
@@ -67,8 +69,8 @@ void PlaceNear(const ListWindow& list, int width, int height, ScreenSize screen,
 // Sized to fit its contents and the screen, near a cell or centred on the
 // screen, where the window engine puts it again after a resize.
 void FitRectangle(const ListWindow& list, Layout& layout, ScreenSize screen) {
-  int width = std::max({ItemWidth(list, layout), TextLength(layout.title) + 4, list.footWidth});
-  for (const Text& line : layout.text) width = std::max(width, TextLength(line) + 2);
+  int width = std::max({ItemWidth(list, layout), TextWidth(layout.title) + 4, list.footWidth});
+  for (const Text& line : layout.text) width = std::max(width, TextWidth(line) + 2);
   width = std::min(width, screen.cols - 2);
   const int fits = screen.rows - 2 - TextRows(list) - list.footRows;
   if (fits < 1) Refuse("the text leaves no row for the items");
@@ -88,7 +90,9 @@ void FitRectangle(const ListWindow& list, Layout& layout, ScreenSize screen) {
   layout.window.placement = Placement::Centred();
 }
 
-bool GivenRectangle(const ListWindow& list) { return list.top != 0 || list.bottom != 0 || list.left != 0 || list.right != 0; }
+bool GivenRectangle(const ListWindow& list) {
+  return list.top != 0 || list.bottom != 0 || list.left != 0 || list.right != 0;
+}
 
 // Where the list's rows are in its window.
 void PlaceRows(const ListWindow& list, Layout& layout) {
@@ -100,15 +104,19 @@ void PlaceRows(const ListWindow& list, Layout& layout) {
 
 Layout MakeLayout(const ListWindow& list, ScreenSize screen) {
   Layout layout;
-  layout.title = ToCp437(list.title, "list", -1, "title");
-  for (std::size_t k = 0; k < list.text.size(); ++k)
-    layout.text.push_back(ToCp437(list.text[k], "list", -1, "text line " + std::to_string(k)));
+  CheckUtf8(list.title, "list", -1, "title");
+  layout.title = list.title;
+  for (std::size_t k = 0; k < list.text.size(); ++k) {
+    CheckUtf8(list.text[k], "list", -1, "text line " + std::to_string(k));
+    layout.text.push_back(list.text[k]);
+  }
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     const int index = static_cast<int>(i);
-    const Text tag = ToCp437(list.items[i].tag, "items", index, "tag");
-    layout.tags.push_back(list.showTags ? tag : Text());
-    layout.texts.push_back(ToCp437(list.items[i].text, "items", index, "text"));
-    layout.tagWidth = std::max(layout.tagWidth, TextLength(layout.tags.back()));
+    CheckUtf8(list.items[i].tag, "items", index, "tag");
+    CheckUtf8(list.items[i].text, "items", index, "text");
+    layout.tags.push_back(list.showTags ? list.items[i].tag : Text());
+    layout.texts.push_back(list.items[i].text);
+    layout.tagWidth = std::max(layout.tagWidth, TextWidth(layout.tags.back()));
   }
   layout.window.colours = list.colours;
   if (GivenRectangle(list)) {
@@ -119,7 +127,6 @@ Layout MakeLayout(const ListWindow& list, ScreenSize screen) {
   } else {
     FitRectangle(list, layout, screen);
   }
-  PlaceRows(list, layout);
   return layout;
 }
 
@@ -135,18 +142,20 @@ Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
     Refuse("current outside 0.." + std::to_string(list.items.size() - 1));
   if (list.listRows < 0) Refuse("listRows below 0");
   if (list.footRows < 0 || list.footWidth < 0) Refuse("footRows or footWidth below 0");
-  if (NearACell(list) && (list.nearRow < 1 || list.nearRow > screen.rows || list.nearCol < 1 || list.nearCol > screen.cols))
+  if (NearACell(list) &&
+      (list.nearRow < 1 || list.nearRow > screen.rows || list.nearCol < 1 || list.nearCol > screen.cols))
     Refuse("nearRow, nearCol not a cell of the screen");
   if (!ColoursInRange(list.colours) || !ColoursInRange(list.highlightColours))
     Refuse("colours outside fg 0..31, bg 0..15");
   CheckMarks(list);
   Layout layout = MakeLayout(list, screen);
+  // The rectangle first: a caller's rectangle anywhere in int's range must
+  // be refused before the rows are counted from its edges.
   CheckWindow(layout.window, screen);
+  PlaceRows(list, layout);
   if (layout.width < 1 || layout.listRows < 1) Refuse("the rectangle leaves no row or column for the items");
   return layout;
 }
-
-char Folded(char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); }
 
 class ListSession final : public LineList {
  public:
@@ -158,7 +167,7 @@ class ListSession final : public LineList {
 
   ListResult Run() {
     RunWindow(
-        console_, layout_.window, [this](const Key& key) { return Handle(key); },
+        console_, layout_.window, LineText::Utf8, [this](const Key& key) { return Handle(key); },
         [this](const Window& placed) { Paint(placed); });
     return Result();
   }
@@ -167,12 +176,13 @@ class ListSession final : public LineList {
   void Highlight(int item) override { current_ = item; }
   void MarkHighlighted() override { Mark(); }
   bool Marked(int item) const override { return marked_[static_cast<std::size_t>(item)]; }
-  std::optional<int> ItemStartingWith(char ch) const override {
+  std::optional<int> ItemStartingWith(const std::string& typed) const override {
+    const std::string folded = FoldedFirstCharacter(typed);
     for (int step = 1; step <= Count(); ++step) {
       const int i = (current_ + step) % Count();
       const auto at = static_cast<std::size_t>(i);
       const Text& key = layout_.tags[at].empty() ? layout_.texts[at] : layout_.tags[at];
-      if (!key.empty() && Folded(key.front()) == Folded(ch)) return i;
+      if (!key.empty() && FoldedFirstCharacter(key) == folded) return i;
     }
     return std::nullopt;
   }
@@ -195,13 +205,13 @@ class ListSession final : public LineList {
     const Window& w = layout_.window;
     console_.SetColours(list_.colours.fg, list_.colours.bg);
     if (!layout_.title.empty()) {
-      const Text title = TextLeft(" " + layout_.title + " ", layout_.width);
-      console_.Locate(w.top, w.left + 1 + (layout_.width - TextLength(title)) / 2);
-      console_.WriteGlyphs(title);
+      const std::string title(FittingColumns(" " + layout_.title + " ", layout_.width));
+      console_.Locate(w.top, w.left + 1 + (layout_.width - TextWidth(title)) / 2);
+      console_.WriteCharacters(title);
     }
     for (std::size_t k = 0; k < layout_.text.size(); ++k) {
       console_.Locate(w.top + 1 + static_cast<int>(k), w.left + 1);
-      console_.WriteGlyphs(FitText(" " + layout_.text[k], layout_.width));
+      console_.WriteCharacters(FitToColumns(" " + layout_.text[k], layout_.width));
     }
     if (list_.paintHook) list_.paintHook(layout_.window);
     PaintItems();
@@ -213,8 +223,9 @@ class ListSession final : public LineList {
     if (list_.kind == ListKind::Radio) mark = marked_[at] ? "(*) " : "( ) ";
     if (list_.kind == ListKind::Check) mark = marked_[at] ? "[X] " : "[ ] ";
     const bool gap = layout_.tagWidth > 0 && !layout_.texts[at].empty();
-    return FitText(" " + mark + FitText(layout_.tags[at], layout_.tagWidth) + (gap ? "  " : "") + layout_.texts[at],
-                   layout_.width);
+    return FitToColumns(
+        " " + mark + FitToColumns(layout_.tags[at], layout_.tagWidth) + (gap ? "  " : "") + layout_.texts[at],
+        layout_.width);
   }
 
   void PaintItems() {
@@ -224,7 +235,7 @@ class ListSession final : public LineList {
       const Colours colours = i == current_ ? list_.highlightColours : list_.colours;
       console_.SetColours(colours.fg, colours.bg);
       console_.Locate(layout_.listTop + row, w.left + 1);
-      console_.WriteGlyphs(i < Count() ? ItemRow(i) : Spaces(layout_.width));
+      console_.WriteCharacters(i < Count() ? ItemRow(i) : Spaces(layout_.width));
     }
     PaintScrollMark(layout_.listTop, first_ > 0 ? kArrowUp : 0);
     PaintScrollMark(layout_.listTop + layout_.listRows - 1, first_ + layout_.listRows < Count() ? kArrowDown : 0);
@@ -240,9 +251,7 @@ class ListSession final : public LineList {
   }
 
   // Keeps the highlighted item among the rows shown.
-  void Scroll() {
-    first_ = std::clamp(first_, std::max(0, current_ - layout_.listRows + 1), current_);
-  }
+  void Scroll() { first_ = std::clamp(first_, std::max(0, current_ - layout_.listRows + 1), current_); }
 
   void MoveTo(int item) {
     current_ = std::clamp(item, 0, Count() - 1);
@@ -266,7 +275,9 @@ class ListSession final : public LineList {
     if (key.IsChar(kEnter)) return true;
     if (key.IsChar(kEsc)) return list_.escCancels ? Cancel() : Refused();
     if (key.IsChar(kSpace)) return Mark();
-    if (key.IsChar() && key.Code() > kSpace && key.Code() != 127) return JumpTo(static_cast<char>(key.Code()));
+    if (key.IsChar() && key.Code() > kSpace && key.Code() != 127)
+      return JumpTo(std::string(Cp437Utf8(static_cast<std::uint8_t>(key.Code()))));
+    if (key.IsCharacters()) return JumpTo(key.Typed());
     return Refused();
   }
 
@@ -292,9 +303,10 @@ class ListSession final : public LineList {
   }
 
   // The next item after the highlighted one, round the end, whose tag (or
-  // text, for an item without one) starts with the character.
-  bool JumpTo(char ch) {
-    const std::optional<int> item = ItemStartingWith(ch);
+  // text, for an item without one) starts with the character typed (the
+  // first of several), case folded in any script.
+  bool JumpTo(const std::string& typed) {
+    const std::optional<int> item = ItemStartingWith(typed);
     if (!item) return Refused();
     MoveTo(*item);
     return false;
