@@ -558,3 +558,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlainLinesOnTerminal,
 
 }  // namespace
 }  // namespace fieldedit::testing
+
+namespace fieldedit::testing {
+namespace {
+
+// Wide and accented characters are answered as typed and counted in columns.
+TEST(PlainForm, WideAndAccentedCharactersComeBackWhole) {
+  std::vector<std::string> texts;
+  const PlainRun run = RunPlain("日本語 Zoë 12\n日本語 Zoë\n", [&](Console& console) {
+    texts = RunForm(console, Form{.fields = {Field{.length = 10}}}).texts;
+    return 0;
+  });
+  EXPECT_EQ(texts, (std::vector<std::string>{"日本語 Zoë"}));
+  EXPECT_NE(run.transcript.find("At most 10 characters.\n"), std::string::npos) << run.transcript;
+}
+
+}  // namespace
+}  // namespace fieldedit::testing
