@@ -863,7 +863,7 @@ std::vector<std::string> FormView::Texts() const {
 
 // The session runs on its own copy, so a hook may change the caller's form.
 FormResult RunForm(Console& console, const Form& form) {
-  const Form onCodePage = CheckedOnCodePage(form, console.Size());
+  const Form onCodePage = ThemedForm(CheckedOnCodePage(form, console.Size()), console.CurrentTheme());
   std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);

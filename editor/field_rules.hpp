@@ -50,4 +50,7 @@ void CheckLayout(const Form& form, ScreenSize screen, const Span& title);
 // The layout is checked as placed on a screen of that size.
 Form CheckedOnCodePage(const Form& form, ScreenSize screen);
 
+// The form with every colour it draws in taken through the theme.
+Form ThemedForm(const Form& form, ColourTheme theme);
+
 }  // namespace fieldedit

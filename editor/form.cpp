@@ -3,6 +3,7 @@
 
 #include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
+#include <fieldedit/console/theme.hpp>
 #include <fieldedit/editor/form.hpp>
 
 #include <algorithm>
@@ -160,5 +161,23 @@ Form CheckedOnCodePage(const Form& form, ScreenSize screen) {
 }
 
 void CheckForm(const Form& form, ScreenSize screen) { CheckedOnCodePage(form, screen); }
+
+Form ThemedForm(const Form& form, ColourTheme theme) {
+  Form themed = form;
+  auto through = [theme](Role role, std::optional<Colours>& colours) {
+    if (colours) colours = Themed(theme, role, *colours);
+  };
+  themed.colours = Themed(theme, Role::Body, form.colours);
+  themed.fieldColours = Themed(theme, Role::Field, form.fieldColours);
+  themed.editColours = Themed(theme, Role::Focus, form.editColours);
+  themed.disabledColours = Themed(theme, Role::Disabled, form.disabledColours);
+  through(Role::Body, themed.titleColours);
+  for (Label& label : themed.labels) through(Role::Body, label.colours);
+  for (Field& field : themed.fields) {
+    through(Role::Field, field.colours);
+    through(Role::Focus, field.editColours);
+  }
+  return themed;
+}
 
 }  // namespace fieldedit
