@@ -382,8 +382,7 @@ void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::str
 
 std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
   const int col = std::min(screen.cursorCol, cols_);
-  const bool moved = screen.cursorVisible || drawn_;
-  const std::size_t move = !moved || (row_ == screen.cursorRow && col_ == col) ? 0 : BestMove(screen.cursorRow, col, screen).size;
+  const std::size_t move = !PlacesCursor(screen) || (row_ == screen.cursorRow && col_ == col) ? 0 : BestMove(screen.cursorRow, col, screen).size;
   if (!screen.cursorVisible) return move;
   const std::uint8_t attr = screen.At(screen.cursorRow, col).attr;
   if (attr_ == attr) return move;
@@ -693,11 +692,13 @@ void Renderer::AppendSgr(std::uint8_t attr, std::string& out) const {
   out += 'm';
 }
 
-// A hidden cursor is moved to its cell too, once the screen is ours:
+// A hidden cursor is moved to its cell too, once the program has drawn:
 // screen readers and braille displays follow the terminal's cursor whether
 // it shows or not.
+bool Renderer::PlacesCursor(const ScreenState& screen) const { return screen.cursorVisible || drawn_ || row_ != 0; }
+
 void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {
-  if (screen.cursorVisible || drawn_) MoveTo(screen.cursorRow, std::min(screen.cursorCol, cols_), screen, out);
+  if (PlacesCursor(screen)) MoveTo(screen.cursorRow, std::min(screen.cursorCol, cols_), screen, out);
   if (!screen.cursorVisible) {
     if (visible_ != 0 && options_.cursorVisibility) out += "\x1b[?25l";
     visible_ = 0;
