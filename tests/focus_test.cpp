@@ -185,3 +185,54 @@ INSTANTIATE_TEST_SUITE_P(EveryTheme, ThemedValues,
 
 }  // namespace
 }  // namespace fieldedit::testing
+
+namespace fieldedit::testing {
+namespace {
+
+// The bytes the terminal gets for each key of the scene, after the first
+// frame (the whole window or form).
+std::vector<std::size_t> BytesPerKey(const FocusScene& scene) {
+  MemoryConsole mem;
+  Console& console = mem.GetConsole();
+  Renderer renderer;
+  std::string out;
+  ClearForScenes(console);
+  renderer.Render(console.Screen(), out);
+  std::vector<std::size_t> bytes;
+  mem.SetKeyWaitHook([&] {
+    out.clear();
+    renderer.Render(console.Screen(), out);
+    bytes.push_back(out.size());
+  });
+  for (const KeyReport& key : scene.keys) mem.PushKey(key);
+  scene.run(console);
+  bytes.erase(bytes.begin());
+  return bytes;
+}
+
+struct NoiseCase {
+  std::size_t scene, key;  // the key of FocusScenes()[scene] whose frame is measured
+  std::size_t most;        // what the cells that changed cost, with a move and a colour change each
+  const char* what;
+};
+
+// A typed character is one byte; moving the highlight or to the next field
+// redraws the two rows or fields whose colours changed and moves the
+// (hidden) cursor, nothing else: no window or form drawn again.
+TEST(RedrawNoise, AKeyRewritesOnlyWhatItChanged) {
+  const std::vector<NoiseCase> cases = {
+      {0, 0, 1, "a typed character"},
+      {0, 2, 2 * 8 + 2 * 8 + 2 * 8, "Enter to the next field: two fields of 8 and 6 cells"},
+      {1, 0, 2 * 19 + 2 * 8 + 2 * 8, "Down in a menu: two items of 19 cells"},
+      {2, 0, 1 + 8 + 2, "Space in a radio list: the mark"},
+      {3, 1, 2 * 19 + 2 * 8 + 2 * 8, "Home in a check list: two items of 19 cells"},
+  };
+  for (const NoiseCase& c : cases) {
+    const std::vector<std::size_t> bytes = BytesPerKey(FocusScenes()[c.scene]);
+    ASSERT_LT(c.key, bytes.size()) << c.what;
+    EXPECT_LE(bytes[c.key], c.most) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace fieldedit::testing
