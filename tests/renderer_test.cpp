@@ -47,6 +47,17 @@ TEST_F(RendererTest, NothingIsDrawnBeforeTheFirstClear) {
   EXPECT_EQ(Step(), "\x1b[5;5H\x1b[0;37;40mx");
 }
 
+// Screen readers follow the terminal's cursor: a hidden one is moved to its
+// cell at the end of the frame too, and costs nothing once it stands there.
+TEST_F(RendererTest, AHiddenCursorIsMovedToItsCell) {
+  Paint();
+  con().HideCursor();
+  EXPECT_EQ(Step(), "\x1b[?25l");
+  con().Locate(10, 20);
+  EXPECT_EQ(Step(), "\x1b[10;20H");
+  EXPECT_EQ(Step(), "");
+}
+
 TEST_F(RendererTest, FirstClearErasesInTheCommonColourAndDrawsTheRest) {
   // Blank rows 1..20 white on blue outnumber rows 21..25 black on grey, and the
   // current colours at the flush are neither.
