@@ -77,7 +77,8 @@ TEST_P(FocusE2E, TheTerminalsCursorStandsOnTheFocusAtEveryWait) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, FocusE2E,
-                         ::testing::Values(FocusRun{"Pc", {"NO_COLOR"}, true}, FocusRun{"NoColour", {"NO_COLOR=1"}, false}),
+                         ::testing::Values(FocusRun{"Pc", {"NO_COLOR"}, true},
+                                           FocusRun{"NoColour", {"NO_COLOR=1"}, false}),
                          [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace

@@ -13,8 +13,7 @@ constexpr int kEnter = 13, kSpace = 32;
 
 Form Address() {
   Form form;
-  form.fields = {Field{.row = 5, .col = 10, .length = 8, .text = "Main"},
-                 Field{.row = 7, .col = 20, .length = 6}};
+  form.fields = {Field{.row = 5, .col = 10, .length = 8, .text = "Main"}, Field{.row = 7, .col = 20, .length = 6}};
   return form;
 }
 
@@ -22,8 +21,13 @@ Form Address() {
 ListWindow Colours(ListKind kind) {
   return ListWindow{.kind = kind,
                     .title = "Colours",
-                    .items = {{"red", "warm"}, {"green", "calm"}, {"blue", "cold"}, {"grey", "dull"},
-                              {"white", "bright"}, {"black", "dark"}, {"pink", "soft"}},
+                    .items = {{"red", "warm"},
+                              {"green", "calm"},
+                              {"blue", "cold"},
+                              {"grey", "dull"},
+                              {"white", "bright"},
+                              {"black", "dark"},
+                              {"pink", "soft"}},
                     .current = 1,
                     .listRows = 5,
                     .top = 4,
@@ -33,8 +37,8 @@ ListWindow Colours(ListKind kind) {
 }
 
 Window Notice(bool framed) {
-  return Window{.top = 12, .bottom = 15, .left = 20, .right = 60, .lines = {"", " Saved.", " Press a key."},
-                .framed = framed};
+  return Window{
+      .top = 12, .bottom = 15, .left = 20, .right = 60, .lines = {"", " Saved.", " Press a key."}, .framed = framed};
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ namespace {
 
 // A menu of two items, the second highlighted, on a cleared screen.
 ListWindow Fruit() {
-  return ListWindow{.items = {{"a", "Apple"}, {"b", "Banana"}}, .current = 1, .top = 4, .bottom = 7, .left = 30, .right = 45};
+  return ListWindow{
+      .items = {{"a", "Apple"}, {"b", "Banana"}}, .current = 1, .top = 4, .bottom = 7, .left = 30, .right = 45};
 }
 
 struct ThemeCase {
@@ -102,15 +103,21 @@ TEST_P(ThemedMenu, ShowsTheWholeScreenInTheThemesColoursAndMarks) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryTheme, ThemedMenu,
-    ::testing::Values(ThemeCase{"Pc", ColourTheme::Pc,
+    ::testing::Values(ThemeCase{"Pc",
+                                ColourTheme::Pc,
                                 {"╔══════════════╗", "║ a  Apple     ║", "║ b  Banana    ║", "╚══════════════╝"},
-                                {0, 7}, {15, 1}},
-                      ThemeCase{"HighContrast", ColourTheme::HighContrast,
+                                {0, 7},
+                                {15, 1}},
+                      ThemeCase{"HighContrast",
+                                ColourTheme::HighContrast,
                                 {"╔══════════════╗", "║ a  Apple     ║", "║>b  Banana    ║", "╚══════════════╝"},
-                                {15, 0}, {0, 7}},
-                      ThemeCase{"Monochrome", ColourTheme::Monochrome,
+                                {15, 0},
+                                {0, 7}},
+                      ThemeCase{"Monochrome",
+                                ColourTheme::Monochrome,
                                 {"╔══════════════╗", "║ a  Apple     ║", "║>b  Banana    ║", "╚══════════════╝"},
-                                {7, 0}, {0, 7}}),
+                                {7, 0},
+                                {0, 7}}),
     [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace
@@ -152,7 +159,8 @@ TEST_P(ThemedValues, FormsAndWindowsTakeTheThemesColours) {
     EXPECT_EQ(console.Screen().At(13, 25).attr, Attr(want.window));
   });
   mem.PushKey(CharKey(' '));
-  ShowWindow(console, Window{.top = 12, .bottom = 14, .left = 20, .right = 40, .lines = {"", " Done."}, .colours = {14, 5}});
+  ShowWindow(console,
+             Window{.top = 12, .bottom = 14, .left = 20, .right = 40, .lines = {"", " Done."}, .colours = {14, 5}});
   EXPECT_EQ(waits, 2);
 }
 

@@ -20,10 +20,10 @@ enum class ColourTheme {
 
 // What a cell is for.
 enum class Role {
-  Body,       // a window's text and frame, a list's items, a form's labels and title
-  Field,      // a field not being edited
-  Focus,      // the highlighted item, the field being edited
-  Disabled,   // a field the cursor passes over in the disabled colours
+  Body,      // a window's text and frame, a list's items, a form's labels and title
+  Field,     // a field not being edited
+  Focus,     // the highlighted item, the field being edited
+  Disabled,  // a field the cursor passes over in the disabled colours
 };
 
 // The colours a cell of that role shows in: under the PC theme the given
