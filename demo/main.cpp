@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   fieldedit::RunOptions options;
   options.alternateScreen = false;
   options.useProcessTerminal = false;
+  // Its screens' colours are its own: NO_COLOR does not take them away.
+  options.theme = fieldedit::ColourTheme::Pc;
   return fieldedit::RunOnConsole(
       "fieldedit-demo",
       [](fieldedit::Console&) {
