@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
   options.plainLines = fieldedit::PlainLineMode::Never;
   options.alternateScreen = false;
   options.useProcessTerminal = false;
+  // Its screens' colours are its own: NO_COLOR does not take them away.
+  options.theme = fieldedit::ColourTheme::Pc;
   return fieldedit::RunOnConsole(
       "fieldedit-demo",
       [](fieldedit::Console&) {
