@@ -88,6 +88,7 @@ int RunRequest(const Request& request) {
   try {
     TerminalOptions options = TerminalOptions::FromEnvironment();
     if (request.theme == Theme::Terminal) options.colours = 0;
+    if (!request.recordFile.empty()) options.recordFile = request.recordFile;
     TerminalSession session(terminal.input, terminal.output, options, ConsoleSize::FollowView());
     status = session.Run(kName, [&](Console& console) {
       try {

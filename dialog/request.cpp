@@ -73,6 +73,7 @@ const std::map<std::string_view, std::string Request::*>& Texts() {
       {"--ok-label", &Request::okLabel},
       {"--cancel-button", &Request::cancelLabel},
       {"--cancel-label", &Request::cancelLabel},
+      {"--record", &Request::recordFile},
   };
   return texts;
 }

@@ -113,6 +113,7 @@ struct Request {
   int sleepSeconds = 0;
   std::vector<FieldCheck> checks{};
   Theme theme = Theme::Pc;
+  std::string recordFile{};  // the session recorded there as asciicast v2; empty: none
 };
 
 // What the command line asks for besides a box.

@@ -95,6 +95,7 @@ int RunOnTerminal(const std::string& name, const TerminalProgram& program, RunOp
     TerminalOptions terminalOptions = TerminalOptions::FromEnvironment();
     terminalOptions.alternateScreen = options.alternateScreen;
     terminalOptions.programName = name;
+    if (!options.recordFile.empty()) terminalOptions.recordFile = options.recordFile;
     session.emplace(inputFd, outputFd, terminalOptions, options.size);
   } catch (const UnsupportedTerminal& unsupported) {
     return TellStopped(name, unsupported.what(), 2);

@@ -34,6 +34,11 @@ struct RunOptions {
   // terminal (/dev/tty) takes the screen and the keys, so that the program
   // runs in x=$(program) or with its output in a file.
   bool useProcessTerminal = true;
+  // On a terminal, records the session to this file as asciicast v2, which
+  // asciinema plays and fieldedit-replay replays; empty: the file
+  // FIELDEDIT_RECORD names, if any. A file that cannot be created stops the
+  // program at its start, with a message and status 1.
+  std::string recordFile{};
 };
 
 // Runs the program on the console and shows the screen as it left it. A
