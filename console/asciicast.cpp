@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <fieldedit/console/asciicast.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -80,14 +81,31 @@ class JsonReader {
     return at_ == text_.size();
   }
 
+  // JSON's number syntax, read by hand: the library's floating-point
+  // readers bring in the maths library or the C locale's decimal point.
   double ReadNumber() {
     SkipSpace();
-    const std::size_t start = at_;
-    while (at_ < text_.size() && std::string_view("+-.0123456789eE").find(text_[at_]) != std::string_view::npos) ++at_;
+    const bool negative = TakeChar('-');
     double value = 0;
-    const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + at_, value);
-    if (start == at_ || error != std::errc() || end != text_.data() + at_) Fail("expected a number");
-    return value;
+    const std::size_t digitsAt = at_;
+    while (IsDigit()) value = value * 10 + (text_[at_++] - '0');
+    if (at_ == digitsAt) Fail("expected a number");
+    if (TakeChar('.')) {
+      double scale = 1;
+      const std::size_t fractionAt = at_;
+      while (IsDigit()) value += (text_[at_++] - '0') * (scale /= 10);
+      if (at_ == fractionAt) Fail("expected a number");
+    }
+    if (TakeChar('e') || TakeChar('E')) {
+      const bool down = TakeChar('-');
+      if (!down) TakeChar('+');
+      int exponent = 0;
+      const std::size_t exponentAt = at_;
+      while (IsDigit()) exponent = std::min(exponent * 10 + (text_[at_++] - '0'), 400);
+      if (at_ == exponentAt) Fail("expected a number");
+      for (int i = 0; i < exponent; ++i) value = down ? value / 10 : value * 10;
+    }
+    return negative ? -value : value;
   }
 
   std::string ReadString() {
@@ -146,6 +164,13 @@ class JsonReader {
   }
 
  private:
+  bool IsDigit() const { return at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9'; }
+  bool TakeChar(char ch) {
+    if (at_ >= text_.size() || text_[at_] != ch) return false;
+    ++at_;
+    return true;
+  }
+
   unsigned ReadHex4() {
     if (at_ + 4 > text_.size()) Fail("short \\u escape");
     unsigned value = 0;
