@@ -266,7 +266,9 @@ CastHeader ReadHeader(std::string_view line, std::size_t number) {
         header.height = ReadInt(in, "height");
         height = true;
       } else if (key == "timestamp" && in.Peek() != 'n') {
-        header.timestamp = static_cast<long long>(in.ReadNumber());
+        const double timestamp = in.ReadNumber();
+        if (!(timestamp >= 0 && timestamp < 1e15)) in.Fail("the timestamp is out of range");
+        header.timestamp = static_cast<long long>(timestamp);
       } else if (key == "env") {
         ReadEnv(in, header);
       } else {
@@ -285,7 +287,8 @@ CastEvent ReadEvent(std::string_view line, std::size_t number) {
   CastEvent event;
   in.Expect('[');
   event.time = in.ReadNumber();
-  if (!(event.time >= 0)) in.Fail("an event's time must not be negative");
+  // Written again with six decimals, a time must stay a plain number.
+  if (!(event.time >= 0 && event.time < 1e12)) in.Fail("an event's time must be from 0 to 10^12 seconds");
   in.Expect(',');
   const std::string kind = in.ReadString();
   if (kind.size() != 1) in.Fail("an event's kind is one letter");

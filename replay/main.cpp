@@ -22,7 +22,7 @@
 #include <vector>
 
 #include <fieldedit/console/asciicast.hpp>
-#include <fieldedit/replay/screen_grid.hpp>
+#include "screen_grid.hpp"
 
 namespace {
 

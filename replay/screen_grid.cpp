@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include <fieldedit/replay/screen_grid.hpp>
+#include "screen_grid.hpp"
 
 #include <vterm.h>
 
