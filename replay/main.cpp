@@ -22,11 +22,14 @@
 #include <vector>
 
 #include <fieldedit/console/asciicast.hpp>
-#include "screen_grid.hpp"
+#include "cast_screens.hpp"
 
 namespace {
 
 using namespace fieldedit;
+using replay::Checkpoint;
+using replay::CheckpointName;
+using replay::RecordedScreens;
 using replay::ScreenGrid;
 using replay::VtermScreen;
 
@@ -93,36 +96,6 @@ int ReadArguments(int argc, char** argv, Options& options) {
   if (i + 1 >= argc) return Usage("no program given after --");
   options.command.assign(argv + i + 1, argv + argc);
   return -1;
-}
-
-// A screen to compare: where in the recording it stands.
-struct Checkpoint {
-  std::size_t beforeEvent;  // the input event it precedes; events.size() for the end
-  double time;
-  ScreenGrid screen;
-};
-
-// The recording's screens: before each key the program waited for (output
-// came since the previous key: keys typed ahead of the screen are not
-// points the user saw), and at the end.
-std::vector<Checkpoint> RecordedScreens(const Cast& cast) {
-  std::vector<Checkpoint> points;
-  VtermScreen screen({cast.header.width, cast.header.height});
-  bool answered = true;
-  for (std::size_t k = 0; k < cast.events.size(); ++k) {
-    const CastEvent& event = cast.events[k];
-    if (event.kind == 'o') {
-      screen.Feed(event.data);
-      answered = true;
-    } else if (event.kind == 'r') {
-      screen.Resize(ParseCastResize(event.data));
-    } else if (event.kind == 'i') {
-      if (answered) points.push_back({k, event.time, screen.Grid()});
-      answered = false;
-    }
-  }
-  points.push_back({cast.events.size(), cast.events.empty() ? 0 : cast.events.back().time, screen.Grid()});
-  return points;
 }
 
 // The program on the other side of a pty, its output read into a screen and,
@@ -296,13 +269,6 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-std::string Where(const Checkpoint& point, std::size_t index, std::size_t count) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%.3f", point.time);
-  return "screen " + std::to_string(index + 1) + " of " + std::to_string(count) +
-         (index + 1 == count ? " (at the end, " : " (before the input at ") + time + " s)";
-}
-
 int Replay(const Options& options) {
   bool readable = false;
   const std::string text = ReadFile(options.castPath, readable);
@@ -325,7 +291,7 @@ int Replay(const Options& options) {
     run.AwaitQuiet();
     const std::string difference = DescribeDifference(point.screen, run.Screen(), "recorded", "replayed");
     if (difference.empty() || options.update) return true;
-    std::fprintf(stdout, "%s: %s differs\n%s", kName, Where(point, next, points.size()).c_str(), difference.c_str());
+    std::fprintf(stdout, "%s: %s differs\n%s", kName, CheckpointName(point, next, points.size()).c_str(), difference.c_str());
     return false;
   };
   for (std::size_t k = 0; k < recording.events.size(); ++k) {
@@ -334,7 +300,8 @@ int Replay(const Options& options) {
       run.AwaitQuiet();
       run.Resize(ParseCastResize(event.data));
     } else if (event.kind == 'i') {
-      if (points[next].beforeEvent == k && !compare(points[next++])) return 1;
+      if (points[next].beforeEvent == k && !compare(points[next])) return 1;
+      if (points[next].beforeEvent == k) ++next;
       run.Type(event.data);
     }
   }

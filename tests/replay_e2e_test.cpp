@@ -61,7 +61,7 @@ TEST(Replay, AScreenThatDiffersIsShownCellByCell) {
   WriteFile(path, cast);
   const Result result = Replay(path + kDemo);
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.output.find("fieldedit-replay: screen 2 of "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("fieldedit-replay: screen 1 of 21 (before the input at 0.504 s) differs\n"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("row 15 col 22: recorded '6' fg c0 bg c7, replayed '5' fg c0 bg c7\n"),
             std::string::npos)
       << result.output;
