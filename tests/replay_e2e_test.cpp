@@ -88,6 +88,21 @@ TEST(Replay, UpdateWritesARecordingThatReplays) {
   std::remove(path.c_str());
 }
 
+#ifdef FIELDEDIT_DIALOG_PATH
+// An input box edited and confirmed, recorded with fieldedit-dialog; the
+// same run with another starting text differs at the first screen.
+TEST(Replay, ADialogInputBoxsRecordedSessionReplays) {
+  const std::string dialog = std::string(" -- ") + FIELDEDIT_DIALOG_PATH + " --title Login --inputbox 'Your name' 10 40 ";
+  Result result = Replay(kCasts + "dialog-inputbox.cast" + dialog + "Ann");
+  EXPECT_EQ(result.status, 0) << result.output;
+  result = Replay(kCasts + "dialog-inputbox.cast" + dialog + "Anna");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find("row 14 col 26: recorded ' ' fg c15 bg c4, replayed 'a' fg c15 bg c4\n"),
+            std::string::npos)
+      << result.output;
+}
+#endif
+
 TEST(Replay, ABrokenCastOrCommandLineIsRefusedWithStatus2) {
   const std::string path = ::testing::TempDir() + "replay_broken.cast";
   WriteFile(path, "{\"version\": 2, \"width\": 80, \"height\": 25}\n[0.1, \"i\", \"x]\n");
