@@ -6,26 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <fieldedit/console/cp437.hpp>
+
 namespace fieldedit::replay {
 namespace {
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string ColourName(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return "-";
@@ -90,7 +74,7 @@ ScreenGrid VtermScreen::Grid() const {
       vterm_screen_get_cell(impl_->screen, VTermPos{row, col}, &cell);
       GridCell out;
       out.text.clear();
-      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(out.text, cell.chars[i]);
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) out.text += EncodeUtf8(cell.chars[i]);
       // An erased cell and one with a space look the same.
       if (out.text.empty() && (col == 0 || grid.cells.back().text != "" || cell.width != 0)) out.text = " ";
       out.fg = ColourName(cell.fg, true);

@@ -19,7 +19,7 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 std::string_view Cp437Utf8(std::uint8_t code);
 // A printable ASCII character that stands for the glyph.
 char Cp437Ascii(std::uint8_t code);
-// The UTF-8 bytes of a code point (up to U+FFFF).
+// The UTF-8 bytes of a code point (up to U+10FFFF).
 std::string EncodeUtf8(char32_t codePoint);
 // The code whose glyph is the code point, for codes 128..255; 0 when none is.
 std::uint8_t UnicodeToCp437High(char32_t codePoint);
