@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <fieldedit/console/cp437.hpp>
@@ -133,23 +134,50 @@ int TextWidth(const Request& request, ScreenSize screen) {
   return std::max(widest, CharCount(request.title) + 2);
 }
 
+// A row of buttons, each answering with its button; the focused one is
+// pressed by Enter.
 struct Buttons {
   std::vector<std::string> labels;
+  std::vector<Button> answers;
   int focus = 0;
+  bool padded = false;  // dialog's look: labels centred in at least six columns, "<  OK  >"
 };
 
+Buttons RowOf(const Request& request, std::vector<std::pair<std::string, Button>> buttons, int focus = 0) {
+  Buttons row{{}, {}, focus, request.flavour == Flavour::Dialog};
+  for (auto& [label, answer] : buttons) {
+    row.labels.push_back(std::move(label));
+    row.answers.push_back(answer);
+  }
+  return row;
+}
+
+std::string ButtonText(const Buttons& buttons, std::size_t i) {
+  constexpr int kNarrowest = 6;
+  const std::string& label = buttons.labels[i];
+  const int pad = buttons.padded ? std::max(0, kNarrowest - CharCount(label)) : 0;
+  std::string shown(1, '<');
+  shown.append(static_cast<std::size_t>(pad / 2), ' ').append(label);
+  shown.append(static_cast<std::size_t>(pad - pad / 2), ' ').push_back('>');
+  return shown;
+}
+
+// The focused button, when the row has the focus, gets the (hidden) cursor
+// on its label's first character, where screen readers look for it.
 void DrawButtons(Console& console, const BoxRect& box, const Buttons& buttons, bool focused) {
   int total = 0;
-  for (const std::string& label : buttons.labels) total += CharCount(label) + 2;
+  for (std::size_t i = 0; i < buttons.labels.size(); ++i) total += CharCount(ButtonText(buttons, i));
   const int gap = std::max(1, (box.right - box.left - 1 - total) / static_cast<int>(buttons.labels.size() + 1));
-  int col = box.left + 1 + gap;
+  int col = box.left + 1 + gap, cursorCol = 0;
   for (std::size_t i = 0; i < buttons.labels.size(); ++i) {
     const bool active = focused && static_cast<int>(i) == buttons.focus;
-    const std::string shown = "<" + buttons.labels[i] + ">";
+    const std::string shown = ButtonText(buttons, i);
     Put(console, box.bottom - 1, col, shown, active ? kActiveButton : kButton, box.right - col);
+    if (active) cursorCol = col + 1 + static_cast<int>(shown.find_first_not_of("< ")) - 1;
     col += CharCount(shown) + gap;
   }
   console.HideCursor();
+  if (cursorCol > 0 && cursorCol < box.right) console.Locate(box.bottom - 1, cursorCol);
 }
 
 // What a press in the button row did.
@@ -195,16 +223,20 @@ BoxRect TextBoxRect(const Request& request, int extraRows, ScreenSize screen) {
                   request.topLeft);
 }
 
-// The button row's labels and whether a Cancel (or No) button shows.
+// The button row under an input, a form or a list, in dialog's order: OK,
+// Extra, Cancel, Help, each unless left out.
 Buttons OkCancel(const Request& request) {
-  Buttons buttons{{request.okLabel}, 0};
-  if (!request.noCancel) buttons.labels.push_back(request.cancelLabel);
-  return buttons;
+  std::vector<std::pair<std::string, Button>> row;
+  if (!request.noOk) row.emplace_back(request.okLabel, Button::Ok);
+  if (request.extraButton) row.emplace_back(request.extraLabel, Button::Extra);
+  if (!request.noCancel) row.emplace_back(request.cancelLabel, Button::Cancel);
+  if (request.helpButton) row.emplace_back(request.helpLabel, Button::Help);
+  return RowOf(request, std::move(row));
 }
 
 Button Pressed(ButtonPress press, const Buttons& buttons) {
   if (press == ButtonPress::Escape) return Button::Escape;
-  return buttons.focus == 0 ? Button::Ok : Button::Cancel;
+  return buttons.answers[static_cast<std::size_t>(buttons.focus)];
 }
 
 // Laid out afresh on each size, as it would open on it.
@@ -285,7 +317,6 @@ void ApplyChecks(Form& form, const Request& request, const BoxRect& box) {
     if (!check.rules.pattern.empty()) {
       field.pattern = check.rules.pattern;
       field.length = CharCount(field.pattern);
-      field.text.clear();
     }
     field.validate = [rules = check.rules](const std::string& text) { return RefuseText(rules, text); };
   }
@@ -361,6 +392,75 @@ void KeepOneMarked(std::vector<ListItem>& items, Flavour flavour) {
     std::for_each(items.rbegin(), items.rend(), keepFirst);
 }
 
+// What a list with its button row ended with.
+struct ListAnswer {
+  Button button;
+  ListResult result;
+};
+
+// whiptail's buttons under a list: Tab goes to them and past the last one
+// back to the list, where Enter is OK.
+ListKeyAnswer WhiptailListKey(Console& console, const BoxRect& box, Buttons& buttons, const Key& key,
+                              std::optional<Button>& pressed) {
+  if (!key.IsChar(kTab)) return ListKeyAnswer::Default;
+  buttons.focus = 0;
+  const ButtonPress press = ChooseButton(console, box, buttons, true);
+  if (press == ButtonPress::Leave) {
+    DrawButtons(console, box, buttons, false);
+    return ListKeyAnswer::Taken;
+  }
+  pressed = Pressed(press, buttons);
+  return press == ButtonPress::Escape ? ListKeyAnswer::Cancel : ListKeyAnswer::Accept;
+}
+
+// dialog's: one button is always chosen (OK at the start, or none with
+// --nook, when Enter is OK), Tab and Right choose the next, Left the one
+// before, the list's own keys still move in it, and Enter presses the chosen
+// one.
+ListKeyAnswer DialogListKey(Console& console, const BoxRect& box, Buttons& buttons, const Key& key,
+                            std::optional<Button>& pressed) {
+  const int count = static_cast<int>(buttons.labels.size());
+  if (key.IsChar(kTab) || key.IsExtended(scan::kRight)) {
+    buttons.focus = (buttons.focus + 1) % count;
+  } else if (key.IsExtended(scan::kLeft)) {
+    buttons.focus = (std::max(buttons.focus, 0) + count - 1) % count;
+  } else if (key.IsChar(kEnter)) {
+    if (buttons.focus >= 0) pressed = Pressed(ButtonPress::Chosen, buttons);
+    return ListKeyAnswer::Accept;
+  } else {
+    return ListKeyAnswer::Default;
+  }
+  DrawButtons(console, box, buttons, true);
+  return ListKeyAnswer::Taken;
+}
+
+// The list with the row of buttons in its foot, the way the program called
+// moves between them; Esc escapes.
+ListAnswer RunListWithButtons(Console& console, ListWindow list, Buttons buttons, const Request& request) {
+  if (buttons.labels.empty()) {
+    const ListResult result = RunList(console, list);
+    return {result.cancelled ? Button::Escape : Button::Ok, result};
+  }
+  const bool asDialog = request.flavour == Flavour::Dialog;
+  if (asDialog && request.noOk) buttons.focus = -1;
+  BoxRect box;
+  std::optional<Button> pressed;
+  list.footRows = 2;
+  list.footWidth = 2;
+  for (std::size_t i = 0; i < buttons.labels.size(); ++i) list.footWidth += CharCount(ButtonText(buttons, i)) + 1;
+  list.paintHook = [&](const Window& placed) {
+    box = {placed.top, placed.bottom, placed.left, placed.right};
+    DrawButtons(console, box, buttons, asDialog);
+  };
+  list.keyHook = [&](const Key& key) {
+    return asDialog ? DialogListKey(console, box, buttons, key, pressed)
+                    : WhiptailListKey(console, box, buttons, key, pressed);
+  };
+  const ListResult result = RunList(console, list);
+  if (result.cancelled && !pressed) return {Button::Escape, result};
+  return {pressed.value_or(Button::Ok), result};
+}
+
 ListKind KindOf(BoxKind box) {
   if (box == BoxKind::CheckList) return ListKind::Check;
   if (box == BoxKind::RadioList) return ListKind::Radio;
@@ -394,10 +494,14 @@ Outcome RunListBox(Console& console, const Request& request) {
     list.top = list.bottom = list.left = list.right = 0;  // too small for its text: sized to fit instead
     list.listRows = 0;
   }
-  const ListResult result = RunList(console, list);
-  if (result.cancelled) return {Button::Escape, {}};
-  Outcome outcome{Button::Ok, {}};
-  for (int chosen : result.chosen) outcome.values.push_back(request.items[static_cast<std::size_t>(chosen)].tag);
+  const auto [button, result] = RunListWithButtons(console, list, OkCancel(request), request);
+  Outcome outcome{button, {}};
+  if (button == Button::Help) {
+    const ListEntry& item = request.items[static_cast<std::size_t>(result.current)];
+    outcome.values = {request.itemHelp ? item.help : item.tag};
+  } else if (button == Button::Ok || button == Button::Extra) {
+    for (int chosen : result.chosen) outcome.values.push_back(request.items[static_cast<std::size_t>(chosen)].tag);
+  }
   return outcome;
 }
 
@@ -561,9 +665,12 @@ Outcome RunBox(Console& console, const Request& request, const LineSource& gauge
   RepaintOnResize repaint(console, request);
   PaintBackdrop(console, request);
   switch (request.box) {
-    case BoxKind::MsgBox: return RunButtonsBox(console, request, {{request.okLabel}, 0}, repaint);
+    case BoxKind::MsgBox: return RunButtonsBox(console, request, RowOf(request, {{request.okLabel, Button::Ok}}), repaint);
     case BoxKind::YesNo:
-      return RunButtonsBox(console, request, {{request.yesLabel, request.noLabel}, request.defaultNo ? 1 : 0}, repaint);
+      return RunButtonsBox(console, request,
+                           RowOf(request, {{request.yesLabel, Button::Ok}, {request.noLabel, Button::Cancel}},
+                                 request.defaultNo ? 1 : 0),
+                           repaint);
     case BoxKind::InfoBox: return RunInfoBox(console, request);
     case BoxKind::InputBox:
     case BoxKind::PasswordBox: return RunInputBox(console, request, repaint);

@@ -51,6 +51,8 @@ const char* ButtonName(Button button) {
     case Button::Ok: return "ok";
     case Button::Cancel: return "cancel";
     case Button::Escape: return "esc";
+    case Button::Help: return "help";
+    case Button::Extra: return "extra";
     case Button::Error: break;
   }
   return "error";
@@ -91,12 +93,18 @@ std::string Lines(const std::vector<std::string>& values) {
 }  // namespace
 
 int ExitStatus(Button button, const Environment& environment) {
-  static constexpr std::pair<Button, const char*> kNames[] = {{Button::Ok, "DIALOG_OK"},
-                                                              {Button::Cancel, "DIALOG_CANCEL"},
-                                                              {Button::Escape, "DIALOG_ESC"},
-                                                              {Button::Error, "DIALOG_ERROR"}};
-  int status = button == Button::Ok ? 0 : button == Button::Cancel ? 1 : 255;
-  for (const auto& [named, variable] : kNames) {
+  static constexpr struct {
+    Button button;
+    const char* variable;
+    int status;
+  } kStatuses[] = {{Button::Ok, "DIALOG_OK", 0},         {Button::Cancel, "DIALOG_CANCEL", 1},
+                   {Button::Help, "DIALOG_HELP", 2},     {Button::Extra, "DIALOG_EXTRA", 3},
+                   {Button::Escape, "DIALOG_ESC", 255}, {Button::Error, "DIALOG_ERROR", 255}};
+  int status = 255;
+  for (const auto& [named, variable, standard] : kStatuses) {
+    if (named == button) status = standard;
+  }
+  for (const auto& [named, variable, standard] : kStatuses) {
     if (named != button) continue;
     const std::optional<std::string> value = environment(variable);
     if (!value) continue;
@@ -120,13 +128,31 @@ std::string ResultText(const Request& request, const Outcome& outcome) {
   if (request.json)
     return std::string("{\"button\": \"") + ButtonName(outcome.button) +
            "\", \"values\": " + JsonValues(request, outcome) + "}\n";
-  if (outcome.button != Button::Ok) return "";
+  if (outcome.button == Button::Help) return "HELP " + (outcome.values.empty() ? "" : outcome.values.front());
+  if (outcome.button != Button::Ok && outcome.button != Button::Extra) return "";
   if (IsForm(request.box)) return Lines(outcome.values);
   if (request.box == BoxKind::CheckList)
     return request.separateOutput ? Lines(outcome.values) : CheckListLine(outcome.values, request.flavour);
   if (IsList(request.box) || request.box == BoxKind::InputBox || request.box == BoxKind::PasswordBox)
     return outcome.values.empty() ? "" : outcome.values.front();
   return "";
+}
+
+std::string ResultText(const std::vector<BoxRun>& runs) {
+  std::string out;
+  int valueBoxes = 0;
+  for (const BoxRun& run : runs) {
+    const Request& request = *run.request;
+    const bool givesValues = IsList(request.box) || IsForm(request.box) || request.box == BoxKind::InputBox ||
+                             request.box == BoxKind::PasswordBox;
+    valueBoxes += givesValues ? 1 : 0;
+    const bool separated = request.separateOutput || request.json;
+    const bool answered = run.outcome.button == Button::Ok || run.outcome.button == Button::Extra ||
+                          run.outcome.button == Button::Help;
+    if (givesValues && valueBoxes > 1 && !separated && answered) out += '\t';
+    out += ResultText(request, run.outcome);
+  }
+  return out;
 }
 
 }  // namespace fieldedit::dialog

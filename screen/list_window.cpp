@@ -66,14 +66,14 @@ void PlaceNear(const ListWindow& list, int width, int height, ScreenSize screen,
 // Sized to fit its contents and the screen, near a cell or centred on the
 // screen, where the window engine puts it again after a resize.
 void FitRectangle(const ListWindow& list, Layout& layout, ScreenSize screen) {
-  int width = std::max(ItemWidth(list, layout), TextLength(layout.title) + 4);
+  int width = std::max({ItemWidth(list, layout), TextLength(layout.title) + 4, list.footWidth});
   for (const Text& line : layout.text) width = std::max(width, TextLength(line) + 2);
   width = std::min(width, screen.cols - 2);
-  const int fits = screen.rows - 2 - TextRows(list);
+  const int fits = screen.rows - 2 - TextRows(list) - list.footRows;
   if (fits < 1) Refuse("the text leaves no row for the items");
   const int items = static_cast<int>(list.items.size());
   const int rows = std::min(list.listRows > 0 ? list.listRows : items, fits);
-  const int height = rows + TextRows(list) + 2;
+  const int height = rows + TextRows(list) + list.footRows + 2;
   if (NearACell(list)) {
     PlaceNear(list, width, height, screen, layout);
     layout.window.bottom = layout.window.top + height - 1;
@@ -93,7 +93,7 @@ bool GivenRectangle(const ListWindow& list) { return list.top != 0 || list.botto
 void PlaceRows(const ListWindow& list, Layout& layout) {
   layout.width = layout.window.right - layout.window.left - 1;
   layout.listTop = layout.window.top + 1 + TextRows(list);
-  const int room = layout.window.bottom - layout.listTop;
+  const int room = layout.window.bottom - layout.listTop - list.footRows;
   layout.listRows = list.listRows > 0 ? std::min(list.listRows, room) : room;
 }
 
@@ -133,6 +133,7 @@ Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
   if (list.current < 0 || std::cmp_greater_equal(list.current, list.items.size()))
     Refuse("current outside 0.." + std::to_string(list.items.size() - 1));
   if (list.listRows < 0) Refuse("listRows below 0");
+  if (list.footRows < 0 || list.footWidth < 0) Refuse("footRows or footWidth below 0");
   if (NearACell(list) && (list.nearRow < 1 || list.nearRow > screen.rows || list.nearCol < 1 || list.nearCol > screen.cols))
     Refuse("nearRow, nearCol not a cell of the screen");
   if (!ColoursInRange(list.colours) || !ColoursInRange(list.highlightColours))
@@ -183,6 +184,7 @@ class ListSession {
       console_.Locate(w.top + 1 + static_cast<int>(k), w.left + 1);
       console_.WriteGlyphs(FitText(" " + layout_.text[k], layout_.width));
     }
+    if (list_.paintHook) list_.paintHook(layout_.window);
     PaintItems();
   }
 
@@ -207,6 +209,7 @@ class ListSession {
     }
     PaintScrollMark(layout_.listTop, first_ > 0 ? kArrowUp : 0);
     PaintScrollMark(layout_.listTop + layout_.listRows - 1, first_ + layout_.listRows < Count() ? kArrowDown : 0);
+    console_.Locate(layout_.listTop + current_ - first_, w.left + 2);
   }
 
   // An arrow on the right edge of the frame says more items lie that way.
@@ -234,6 +237,12 @@ class ListSession {
   }
 
   bool Handle(const Key& key) {
+    switch (list_.keyHook ? list_.keyHook(key) : ListKeyAnswer::Default) {
+      case ListKeyAnswer::Default: break;
+      case ListKeyAnswer::Taken: PaintItems(); return false;
+      case ListKeyAnswer::Accept: return true;
+      case ListKeyAnswer::Cancel: return Cancel();
+    }
     if (key.IsExtended()) return HandleExtended(key.Code());
     if (key.IsChar(kEnter)) return true;
     if (key.IsChar(kEsc)) return list_.escCancels ? Cancel() : Refused();

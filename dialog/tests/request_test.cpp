@@ -31,7 +31,8 @@ std::string Summary(const Request& r) {
   if (r.defaultNo) out += " defaultno";
   if (!r.defaultItem.empty()) out += " default '" + r.defaultItem + "'";
   if (r.yesLabel != "Yes" || r.noLabel != "No") out += " yes/no '" + r.yesLabel + "'/'" + r.noLabel + "'";
-  if (r.okLabel != "Ok" || r.cancelLabel != "Cancel") out += " ok/cancel '" + r.okLabel + "'/'" + r.cancelLabel + "'";
+  const std::string ok = r.flavour == Flavour::Dialog ? "OK" : "Ok";
+  if (r.okLabel != ok || r.cancelLabel != "Cancel") out += " ok/cancel '" + r.okLabel + "'/'" + r.cancelLabel + "'";
   if (r.noCancel) out += " nocancel";
   if (r.noItem) out += " noitem";
   if (r.noTags) out += " notags";
@@ -49,7 +50,9 @@ std::string Parse(const Args& args, Flavour flavour = Flavour::Whiptail) {
   if (const auto* error = std::get_if<ParseError>(&parsed)) return "error: " + error->message;
   const Parsed& ok = std::get<Parsed>(parsed);
   if (ok.action != Action::RunBox) return "action " + std::to_string(static_cast<int>(ok.action));
-  return Summary(ok.request);
+  std::string out = Summary(ok.request);
+  for (const Request& box : ok.chained) out += " | " + Summary(box) + (box.afterOk ? " after ok" : "");
+  return out;
 }
 
 struct ParseCase {
@@ -159,10 +162,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"version", {"--version"}, kWhiptail, "action 1"},
         ParseCase{"print-version", {"--print-version"}, kDialog, "action 2"},
         ParseCase{"help", {"--help"}, kWhiptail, "action 3"},
-        ParseCase{"a lone dash-dash is no option",
+        ParseCase{"whiptail: dash-dash ends the options",
                   {"--", "--msgbox", "m", "5", "5"},
                   kWhiptail,
-                  "error: unknown or unsupported option --"},
+                  "error: no box given (--msgbox, --yesno, --inputbox, --menu, ...); see --help"},
+        ParseCase{"whiptail: after dash-dash even a dashed text",
+                  {"--msgbox", "--", "--x", "5", "5"},
+                  kWhiptail,
+                  "box 0 '--x' 5x5"},
+        ParseCase{"dialog: dash-dash makes a box name a stray word",
+                  {"--", "--msgbox", "m", "5", "5"},
+                  kDialog,
+                  "error: unexpected argument \"--msgbox\" (a box's arguments follow the box)"},
         ParseCase{"unknown option",
                   {"--colors", "--msgbox", "m", "5", "5"},
                   kWhiptail,
@@ -192,10 +203,73 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--msgbox", "m", "5", "5", "--yesno", "y", "5", "5"},
                   kWhiptail,
                   "error: only one box at a time: --yesno after another box"},
-        ParseCase{"stray argument",
+        ParseCase{"whiptail: a word before the box is its text",
                   {"hello", "--msgbox", "m", "5", "5"},
                   kWhiptail,
+                  "error: --msgbox's height must be a whole number, not \"m\""},
+        ParseCase{"dialog: stray argument",
+                  {"hello", "--msgbox", "m", "5", "5"},
+                  kDialog,
                   "error: unexpected argument \"hello\" (a box's arguments follow the box)"},
+        ParseCase{"debconf's long question",
+                  {"--backtitle", "Package configuration", "--output-fd", "10", "--nocancel", "--msgbox", "TEXT",
+                   "--scrolltext", "21", "75"},
+                  kWhiptail,
+                  "box 0 'TEXT' 21x75 back 'Package configuration' nocancel fd 10"},
+        ParseCase{"whiptail: an option between a text and its size",
+                  {"--yesno", "Use defaults?", "--no-button", "Advanced", "10", "58"},
+                  kWhiptail,
+                  "box 1 'Use defaults?' 10x58 yes/no 'Yes'/'Advanced'"},
+        ParseCase{"whiptail: options between the size and the items",
+                  {"--menu", "Setup Options", "18", "80", "11", "--cancel-button", "Finish", "--ok-button", "Select",
+                   "a", "A", "b", "B"},
+                  kWhiptail,
+                  "box 5 'Setup Options' 18x80 list 11 [a|A] [b|B] ok/cancel 'Select'/'Finish'"},
+        ParseCase{"whiptail: words after a message box's size are left alone",
+                  {"--msgbox", "text", "20", "60", "1"},
+                  kWhiptail,
+                  "box 0 'text' 20x60"},
+        ParseCase{"whiptail: words after a starting text are left alone",
+                  {"--inputbox", "Name", "8", "40", "ada", "more"},
+                  kWhiptail,
+                  "box 3 'Name' 8x40 init 'ada'"},
+        ParseCase{"dialog: words after a message box's size are refused",
+                  {"--msgbox", "text", "20", "60", "1"},
+                  kDialog,
+                  "error: --msgbox takes 3 arguments at most, and \"1\" is one more"},
+        ParseCase{"whiptail: an option's value after an equals sign",
+                  {"--title=T", "--msgbox", "m", "5", "5"},
+                  kWhiptail,
+                  "box 0 'm' 5x5 title 'T'"},
+        ParseCase{"whiptail: a flag takes no value",
+                  {"--clear=1", "--msgbox", "m", "5", "5"},
+                  kWhiptail,
+                  "error: --clear takes no value"},
+        ParseCase{"whiptail: help wins over the box", {"--msgbox", "m", "5", "5", "-h"}, kWhiptail, "action 3"},
+        ParseCase{"whiptail: version anywhere", {"--msgbox", "m", "--version", "5", "5"}, kWhiptail, "action 1"},
+        ParseCase{"dialog: help anywhere", {"--msgbox", "m", "5", "5", "--help"}, kDialog, "action 3"},
+        ParseCase{"dialog: the result descriptor anywhere",
+                  {"--msgbox", "m", "5", "5", "--stdout"},
+                  kDialog,
+                  "box 0 'm' 5x5 fd 1"},
+        ParseCase{"dialog: boxes chained with and-widget, each with its own options",
+                  {"--output-fd", "3", "--title", "One", "--msgbox", "m", "5", "5", "--and-widget", "--title", "Two",
+                   "--yesno", "y", "6", "6"},
+                  kDialog,
+                  "box 0 'm' 5x5 title 'One' fd 3 | box 1 'y' 6x6 title 'Two' fd 3"},
+        ParseCase{"dialog: a box after the next one's options runs after an OK",
+                  {"--menu", "M", "0", "0", "0", "a", "A", "--default-item", "b", "--menu", "N", "0", "0", "0", "b",
+                   "B"},
+                  kDialog,
+                  "box 5 'M' 0x0 [a|A] | box 5 'N' 0x0 [b|B] default 'b' after ok"},
+        ParseCase{"dialog: options after the last box",
+                  {"--msgbox", "m", "5", "5", "--title", "T"},
+                  kDialog,
+                  "error: the options after the last box have no box to go with"},
+        ParseCase{"whiptail: no chained boxes",
+                  {"--msgbox", "m", "5", "5", "--and-widget", "--msgbox", "n", "5", "5"},
+                  kWhiptail,
+                  "error: unknown or unsupported option --and-widget"},
         ParseCase{"option without its text",
                   {"--msgbox", "m", "5", "5", "--title"},
                   kWhiptail,

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Results as scripts read them: the text on the result descriptor and the
 // exit status, for whiptail and for dialog.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <map>
 #include <string>
@@ -156,3 +161,84 @@ INSTANTIATE_TEST_SUITE_P(
     fieldedit::testing::CaseTestName());
 
 }  // namespace
+
+// The JSON result read back by a real JSON parser (Python's): every value
+// must come back byte for byte, whatever characters it holds.
+class JsonReadBack : public ::testing::Test {
+ protected:
+  // What python3's json module reads from the text: the button, then a line
+  // for each value, its key and (a string's) value in hexadecimal UTF-8 so
+  // that any byte survives the trip; Python's complaint when it cannot.
+  static std::string Decoded(const std::string& json) {
+    char path[] = "/tmp/fieldedit-json-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return "";
+    const bool written = write(fd, json.data(), json.size()) == static_cast<ssize_t>(json.size());
+    close(fd);
+    const std::string command = std::string("python3 -c 'import json, sys\n"
+                                            "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
+                                            "print(d[\"button\"])\n"
+                                            "for k, v in d[\"values\"].items():\n"
+                                            "  print(k.encode().hex(), v.encode().hex() if isinstance(v, str) else v)' ") +
+                                path + " 2>&1";
+    std::string out;
+    if (written) {
+      FILE* python = popen(command.c_str(), "r");
+      char buffer[4096];
+      std::size_t n = 0;
+      while (python && (n = fread(buffer, 1, sizeof buffer, python)) > 0) out.append(buffer, n);
+      if (python) pclose(python);
+    }
+    unlink(path);
+    return out;
+  }
+
+  void SetUp() override {
+    if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 to read JSON";
+  }
+};
+
+std::string Hex(const std::string& text) {
+  std::string out;
+  char digits[3];
+  for (char c : text) {
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+    out += digits;
+  }
+  return out;
+}
+
+TEST_F(JsonReadBack, AnInputBoxValueComesBackWhole) {
+  std::string every;
+  for (int c = 1; c < 0x80; ++c) every += static_cast<char>(c);
+  for (const std::string& value :
+       {std::string("C:\\temp\\new"), std::string("a \"q\" \\\" \\u0041 /"), every, std::string("Größe €")}) {
+    Request request = Box(BoxKind::InputBox);
+    request.json = true;
+    EXPECT_EQ(Decoded(ResultText(request, {Button::Ok, {value}})), "ok\n" + Hex("value") + " " + Hex(value) + "\n")
+        << value;
+  }
+}
+
+TEST_F(JsonReadBack, FormLabelsAndCheckListTagsAreKeys) {
+  Request form = FormOf({"Path \\ to:", "Name \"q\":"});
+  form.json = true;
+  EXPECT_EQ(Decoded(ResultText(form, {Button::Cancel, {"C:\\x", "\tx"}})),
+            "cancel\n" + Hex("Path \\ to:") + " " + Hex("C:\\x") + "\n" + Hex("Name \"q\":") + " " + Hex("\tx") + "\n");
+  Request list = Box(BoxKind::CheckList);
+  list.json = true;
+  list.items = {{"a\\b", "", false}, {"\"c\"", "", true}};
+  EXPECT_EQ(Decoded(ResultText(list, {Button::Help, {"\"c\""}})),
+            "help\n" + Hex("a\\b") + " False\n" + Hex("\"c\"") + " True\n");
+}
+
+// dialog's chain: a tab before the values of each box that gives values
+// after the first such box, none before a message box's nothing.
+TEST(ChainResults, ATabBetweenTheBoxesThatGiveValues) {
+  const Request message = Box(BoxKind::MsgBox, kDialog), input = Box(BoxKind::InputBox, kDialog);
+  const Request menu = Box(BoxKind::Menu, kDialog);
+  EXPECT_EQ(ResultText({{&message, {Button::Ok, {}}}, {&input, {Button::Ok, {"two"}}}, {&menu, {Button::Ok, {"b"}}}}),
+            "two\tb");
+  EXPECT_EQ(ResultText({{&input, {Button::Cancel, {"x"}}}, {&menu, {Button::Ok, {"b"}}}}), "\tb");
+  EXPECT_EQ(ResultText({{&input, {Button::Ok, {"x"}}}, {&menu, {Button::Cancel, {}}}}), "x");
+}
