@@ -34,6 +34,7 @@ using replay::ScreenGrid;
 using replay::VtermScreen;
 
 constexpr const char* kName = "fieldedit-replay";
+constexpr auto kWaitLimit = std::chrono::seconds(20);
 
 constexpr const char* kUsage =
     "Usage: fieldedit-replay [--update] [--quiet MS] FILE.cast -- PROGRAM [ARGS]\n"
@@ -42,7 +43,8 @@ constexpr const char* kUsage =
     "recorded input and makes the recorded resizes, each once the program is\n"
     "quiet and waiting, and compares the screen before each key with the\n"
     "recording's. Exit status 0 when every screen matches, 1 when one differs\n"
-    "(the first is shown cell by cell, both screens side by side), 2 for a\n"
+    "(the first is shown cell by cell, both screens side by side) or the program\n"
+    "is still busy after 20 s where it should wait for a key, 2 for a\n"
     "command line, a cast or a program that cannot be used.\n"
     "\n"
     "  --update    write FILE.cast anew from this run instead of comparing\n"
@@ -140,17 +142,21 @@ class Run {
   }
 
   // Reads until the program has sent nothing for the quiet time and is
-  // asleep (waiting for input), or has ended.
-  void AwaitQuiet() {
+  // asleep (waiting for input), or has ended; false when it is still busy
+  // after kWaitLimit (a program that never waits would hang the test).
+  bool AwaitQuiet() {
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
     while (!ended_) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
       pollfd fd{master_, POLLIN, 0};
       const int ready = poll(&fd, 1, quietMs_);
       if (ready > 0) {
         ReadOutput();
       } else if (ready == 0 && Asleep()) {
-        return;
+        return true;
       }
     }
+    return true;
   }
 
   void Type(const std::string& bytes) {
@@ -287,8 +293,14 @@ int Replay(const Options& options) {
     return 2;
   }
   std::size_t next = 0;
+  const auto awaitQuiet = [&] {
+    if (run.AwaitQuiet()) return true;
+    std::fprintf(stdout, "%s: before %s the program was still busy after %d s\n", kName,
+                 CheckpointName(points[next], next, points.size()).c_str(), static_cast<int>(kWaitLimit.count()));
+    return false;
+  };
   const auto compare = [&](const Checkpoint& point) {
-    run.AwaitQuiet();
+    if (!awaitQuiet()) return false;
     const std::string difference = DescribeDifference(point.screen, run.Screen(), "recorded", "replayed");
     if (difference.empty() || options.update) return true;
     std::fprintf(stdout, "%s: %s differs\n%s", kName, CheckpointName(point, next, points.size()).c_str(), difference.c_str());
@@ -297,7 +309,7 @@ int Replay(const Options& options) {
   for (std::size_t k = 0; k < recording.events.size(); ++k) {
     const CastEvent& event = recording.events[k];
     if (event.kind == 'r') {
-      run.AwaitQuiet();
+      if (!awaitQuiet()) return 1;
       run.Resize(ParseCastResize(event.data));
     } else if (event.kind == 'i') {
       if (points[next].beforeEvent == k && !compare(points[next])) return 1;
