@@ -35,10 +35,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libfieldedit-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # The libraries are static: what a program built from them needs besides is
-# the C++ library they were compiled against, whose symbols they reference.
+# the C++ library they were compiled against, whose symbols they reference,
+# and utf8proc, which the console calls.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libutf8proc-dev")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   string(REGEX MATCH "^[0-9]+" fieldedit_gcc_major ${CMAKE_CXX_COMPILER_VERSION})
-  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstdc++-${fieldedit_gcc_major}-dev | libstdc++-dev")
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstdc++-${fieldedit_gcc_major}-dev | libstdc++-dev, libutf8proc-dev")
 endif()
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "PC-style 80x25 text screen and field editor for terminals (development)

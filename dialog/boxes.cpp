@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/key.hpp>
 #include <fieldedit/console/keys.hpp>
@@ -28,36 +28,15 @@ constexpr Colours kActiveButton{15, 4};
 constexpr Colours kEntry{15, 1};
 constexpr int kEnter = 13, kEsc = 27, kTab = 9, kSpace = 32;
 
-int CharCount(const std::string& utf8) {
-  return static_cast<int>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+// A script's text as the routines take it, UTF-8: any text that is UTF-8
+// comes back byte for byte; bytes that are not (a Latin-1 locale's) show,
+// and come back, as U+FFFD each, rather than stopping the box.
+std::string Legible(const std::string& text) { return ReplacingInvalidUtf8(text); }
 
-// The text in code page 437; a character it lacks shows as "?".
-Text Shown(const std::string& utf8) {
-  try {
-    return ToCp437(utf8, "text", 0, "text");
-  } catch (const DescriptionError&) {
-    Text out;
-    for (char c : utf8) {
-      const auto code = static_cast<unsigned char>(c);
-      if (code < 0x80)
-        out += c;
-      else if ((code & 0xC0) != 0x80)
-        out += '?';
-    }
-    return out;
-  }
-}
-
-// The text back in UTF-8 with what the code page lacks as "?", for the
-// routines that take UTF-8 and refuse such characters.
-std::string Legible(const std::string& utf8) { return FromCp437(Shown(utf8)); }
-
-void Put(Console& console, int row, int col, const std::string& utf8, Colours colours, int width) {
+void Put(Console& console, int row, int col, const std::string& text, Colours colours, int width) {
   console.SetColours(colours.fg, colours.bg);
   console.Locate(row, col);
-  console.WriteGlyphs(TextLeft(Shown(utf8), width));
+  console.WriteCharacters(FittingColumns(Legible(text), width));
 }
 
 void PaintBackdrop(Console& console, const Request& request) {
@@ -102,7 +81,7 @@ void DrawBox(Console& console, const BoxRect& box, const std::string& title) {
   if (title.empty()) return;
   const int width = box.right - box.left - 3;
   const std::string shown = " " + title + " ";
-  const int length = std::min(CharCount(shown), width);
+  const int length = std::min(TextWidth(shown), width);
   Put(console, box.top, box.left + 1 + (box.right - box.left - 1 - length) / 2, shown, kTitle, width);
 }
 
@@ -127,11 +106,11 @@ std::vector<std::string> BoxText(const Request& request, int width) {
 }
 
 // The widest line of the text, for a box of width 0.
-int TextWidth(const Request& request, ScreenSize screen) {
+int WidestLine(const Request& request, ScreenSize screen) {
   int widest = 0;
   for (const std::string& line : WrapText(ScriptText(request.text, request), screen.cols - 6))
-    widest = std::max(widest, CharCount(line));
-  return std::max(widest, CharCount(request.title) + 2);
+    widest = std::max(widest, TextWidth(line));
+  return std::max(widest, TextWidth(request.title) + 2);
 }
 
 // A row of buttons, each answering with its button; the focused one is
@@ -155,7 +134,7 @@ Buttons RowOf(const Request& request, std::vector<std::pair<std::string, Button>
 std::string ButtonText(const Buttons& buttons, std::size_t i) {
   constexpr int kNarrowest = 6;
   const std::string& label = buttons.labels[i];
-  const int pad = buttons.padded ? std::max(0, kNarrowest - CharCount(label)) : 0;
+  const int pad = buttons.padded ? std::max(0, kNarrowest - TextWidth(label)) : 0;
   std::string shown(1, '<');
   shown.append(static_cast<std::size_t>(pad / 2), ' ').append(label);
   shown.append(static_cast<std::size_t>(pad - pad / 2), ' ').push_back('>');
@@ -166,7 +145,7 @@ std::string ButtonText(const Buttons& buttons, std::size_t i) {
 // on its label's first character, where screen readers look for it.
 void DrawButtons(Console& console, const BoxRect& box, const Buttons& buttons, bool focused) {
   int total = 0;
-  for (std::size_t i = 0; i < buttons.labels.size(); ++i) total += CharCount(ButtonText(buttons, i));
+  for (std::size_t i = 0; i < buttons.labels.size(); ++i) total += TextWidth(ButtonText(buttons, i));
   const int gap = std::max(1, (box.right - box.left - 1 - total) / static_cast<int>(buttons.labels.size() + 1));
   int col = box.left + 1 + gap, cursorCol = 0;
   for (std::size_t i = 0; i < buttons.labels.size(); ++i) {
@@ -174,7 +153,7 @@ void DrawButtons(Console& console, const BoxRect& box, const Buttons& buttons, b
     const std::string shown = ButtonText(buttons, i);
     Put(console, box.bottom - 1, col, shown, active ? kActiveButton : kButton, box.right - col);
     if (active) cursorCol = col + 1 + static_cast<int>(shown.find_first_not_of("< ")) - 1;
-    col += CharCount(shown) + gap;
+    col += TextWidth(shown) + gap;
   }
   console.HideCursor();
   if (cursorCol > 0 && cursorCol < box.right) console.Locate(box.bottom - 1, cursorCol);
@@ -217,9 +196,9 @@ ButtonPress ChooseButton(Console& console, const BoxRect& box, Buttons& buttons,
 }
 
 BoxRect TextBoxRect(const Request& request, int extraRows, ScreenSize screen) {
-  const int width = request.width > 0 ? request.width : TextWidth(request, screen) + 4;
+  const int width = request.width > 0 ? request.width : WidestLine(request, screen) + 4;
   const int lines = static_cast<int>(BoxText(request, std::max(1, width - 4)).size());
-  return PlaceBox(screen, request.height, request.width, lines + 2 + extraRows, TextWidth(request, screen) + 4,
+  return PlaceBox(screen, request.height, request.width, lines + 2 + extraRows, WidestLine(request, screen) + 4,
                   request.topLeft);
 }
 
@@ -275,7 +254,7 @@ Outcome RunFieldsWithButtons(Console& console, const BoxRect& box, Form form, Bu
     if (!placed) {
       const Field& field = form.fields[static_cast<std::size_t>(control.CurrentField())];
       control.GoToField(control.CurrentField(),
-                        std::min(CharCount(control.FieldText(control.CurrentField())) + 1, field.length));
+                        std::min(TextWidth(control.FieldText(control.CurrentField())) + 1, field.length));
     }
     placed = true;
     if (key.IsChar(kTab)) control.EndForm(kToButtons);
@@ -316,7 +295,7 @@ void ApplyChecks(Form& form, const Request& request, const BoxRect& box) {
     field.charClass = ClassOf(check.rules.charClass);
     if (!check.rules.pattern.empty()) {
       field.pattern = check.rules.pattern;
-      field.length = CharCount(field.pattern);
+      field.length = TextWidth(field.pattern);
     }
     field.validate = [rules = check.rules](const std::string& text) { return RefuseText(rules, text); };
   }
@@ -447,7 +426,7 @@ ListAnswer RunListWithButtons(Console& console, ListWindow list, Buttons buttons
   std::optional<Button> pressed;
   list.footRows = 2;
   list.footWidth = 2;
-  for (std::size_t i = 0; i < buttons.labels.size(); ++i) list.footWidth += CharCount(ButtonText(buttons, i)) + 1;
+  for (std::size_t i = 0; i < buttons.labels.size(); ++i) list.footWidth += TextWidth(ButtonText(buttons, i)) + 1;
   list.paintHook = [&](const Window& placed) {
     box = {placed.top, placed.bottom, placed.left, placed.right};
     DrawButtons(console, box, buttons, asDialog);
@@ -478,7 +457,7 @@ Outcome RunListBox(Console& console, const Request& request) {
   for (const ListEntry& item : request.items) list.items.push_back({Legible(item.tag), Legible(item.item), item.on});
   if (list.kind == ListKind::Radio) KeepOneMarked(list.items, request.flavour);
   const ScreenSize screen = console.Size();
-  const int width = request.width > 0 ? std::min(request.width, screen.cols) : TextWidth(request, screen) + 4;
+  const int width = request.width > 0 ? std::min(request.width, screen.cols) : WidestLine(request, screen) + 4;
   for (const std::string& line : BoxText(request, std::max(1, width - 4))) list.text.push_back(Legible(line));
   list.listRows = std::min(request.listHeight, static_cast<int>(request.items.size()));
   if (request.height > 0 && request.width > 0) {
@@ -556,7 +535,7 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
 }
 
 int FieldWidth(const FormEntry& entry) {
-  return entry.fieldLength > 0 ? entry.fieldLength : std::max(1, CharCount(entry.text));
+  return entry.fieldLength > 0 ? entry.fieldLength : std::max(1, TextWidth(entry.text));
 }
 
 std::optional<int> FirstEditable(const std::vector<FormEntry>& fields) {
@@ -571,16 +550,16 @@ void ShowFields(Console& console, const BoxRect& box, const Form& placed) {
     Put(console, label.row, label.col, label.text, kWindow, box.right - label.col);
   for (const Field& field : placed.fields)
     Put(console, field.row, field.col,
-        field.mask ? std::string(static_cast<std::size_t>(CharCount(field.text)), '*') : field.text, kWindow,
+        field.mask ? std::string(static_cast<std::size_t>(TextWidth(field.text)), '*') : field.text, kWindow,
         field.length);
 }
 
 // The form's fields in the box's form area; Enter in any field is OK, Tab
 // moves on, as in dialog.
 Outcome RunFormBox(Console& console, const Request& request, RepaintOnResize& repaint) {
-  int neededWidth = TextWidth(request, console.Size()), neededRows = 0;
+  int neededWidth = WidestLine(request, console.Size()), neededRows = 0;
   for (const FormEntry& entry : request.fields) {
-    neededWidth = std::max({neededWidth, entry.labelCol + CharCount(entry.label), entry.fieldCol + FieldWidth(entry)});
+    neededWidth = std::max({neededWidth, entry.labelCol + TextWidth(entry.label), entry.fieldCol + FieldWidth(entry)});
     neededRows = std::max({neededRows, entry.labelRow, entry.fieldRow});
   }
   const int areaRows = request.listHeight > 0 ? request.listHeight : neededRows;
@@ -601,7 +580,8 @@ Outcome RunFormBox(Console& console, const Request& request, RepaintOnResize& re
   for (const FormEntry& entry : request.fields) {
     const int labelRow = areaTop + entry.labelRow - 1, labelCol = areaLeft + entry.labelCol - 1;
     if (!entry.label.empty() && fits(labelRow, labelCol))
-      form.labels.push_back({labelRow, labelCol, TextLeft(Legible(entry.label), box.right - labelCol), std::nullopt});
+      form.labels.push_back(
+          {labelRow, labelCol, std::string(FittingColumns(Legible(entry.label), box.right - labelCol)), std::nullopt});
     const int row = areaTop + entry.fieldRow - 1, col = areaLeft + entry.fieldCol - 1;
     Field field{.row = std::clamp(row, 1, box.bottom - 3),
                 .col = std::clamp(col, box.left + 1, box.right - 1),
@@ -648,9 +628,12 @@ std::vector<std::string> WrapText(const std::string& text, int width) {
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
     std::string rest = text.substr(start, end - start);
-    while (CharCount(rest) > width) {
-      std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(width));
-      if (cut == std::string::npos || cut == 0) cut = static_cast<std::size_t>(width);
+    while (TextWidth(rest) > width) {
+      // At the last space that fits (the one just past the fitting columns
+      // too), else between characters.
+      const std::string_view fits = FittingColumns(rest, width);
+      std::size_t cut = rest.size() > fits.size() && rest[fits.size()] == ' ' ? fits.size() : fits.rfind(' ');
+      if (cut == std::string::npos || cut == 0) cut = std::max(fits.size(), NextCharacter(rest, 0));
       lines.push_back(rest.substr(0, cut));
       rest = rest.substr(cut);
       if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);

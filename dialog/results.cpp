@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "results.hpp"
 
+#include <fieldedit/console/characters.hpp>
+
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -28,7 +30,10 @@ std::string DialogQuoted(const std::string& tag) {
   return out + "\"";
 }
 
-std::string JsonString(const std::string& text) {
+// A value that is not UTF-8 (a tag from a Latin-1 script) has each byte
+// that is not as U+FFFD, so the output stays JSON.
+std::string JsonString(const std::string& value) {
+  const std::string text = ReplacingInvalidUtf8(value);
   std::string out = "\"";
   for (char c : text) {
     const auto code = static_cast<unsigned char>(c);

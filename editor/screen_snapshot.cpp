@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <fieldedit/console/cp437.hpp>
 
 namespace fieldedit {
 namespace {
@@ -51,7 +50,7 @@ std::string SnapshotText(const Console& console) {
                      "\nglyphs:\n";
   for (int row = 1; row <= console.Height(); ++row) {
     text += '|';
-    for (int col = 1; col <= console.Width(); ++col) text += Cp437Utf8(screen.At(row, col).code);
+    for (int col = 1; col <= console.Width(); ++col) AppendCellText(screen.At(row, col), text);
     text += "|\n";
   }
   text += "colours (foreground background):\n";

@@ -2,9 +2,9 @@
 #include <fieldedit/screen/list_window.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/key.hpp>
@@ -45,7 +45,7 @@ int MarkWidth(ListKind kind) { return kind == ListKind::Menu ? 0 : 4; }
 
 int ItemWidth(const ListWindow& list, const Layout& layout) {
   int texts = 0;
-  for (const Text& text : layout.texts) texts = std::max(texts, TextLength(text));
+  for (const Text& text : layout.texts) texts = std::max(texts, TextWidth(text));
   const int gap = layout.tagWidth > 0 && texts > 0 ? 2 : 0;
   return 1 + MarkWidth(list.kind) + layout.tagWidth + gap + texts + 1;
 }
@@ -66,8 +66,8 @@ void PlaceNear(const ListWindow& list, int width, int height, ScreenSize screen,
 // Sized to fit its contents and the screen, near a cell or centred on the
 // screen, where the window engine puts it again after a resize.
 void FitRectangle(const ListWindow& list, Layout& layout, ScreenSize screen) {
-  int width = std::max({ItemWidth(list, layout), TextLength(layout.title) + 4, list.footWidth});
-  for (const Text& line : layout.text) width = std::max(width, TextLength(line) + 2);
+  int width = std::max({ItemWidth(list, layout), TextWidth(layout.title) + 4, list.footWidth});
+  for (const Text& line : layout.text) width = std::max(width, TextWidth(line) + 2);
   width = std::min(width, screen.cols - 2);
   const int fits = screen.rows - 2 - TextRows(list) - list.footRows;
   if (fits < 1) Refuse("the text leaves no row for the items");
@@ -99,15 +99,19 @@ void PlaceRows(const ListWindow& list, Layout& layout) {
 
 Layout MakeLayout(const ListWindow& list, ScreenSize screen) {
   Layout layout;
-  layout.title = ToCp437(list.title, "list", -1, "title");
-  for (std::size_t k = 0; k < list.text.size(); ++k)
-    layout.text.push_back(ToCp437(list.text[k], "list", -1, "text line " + std::to_string(k)));
+  CheckUtf8(list.title, "list", -1, "title");
+  layout.title = list.title;
+  for (std::size_t k = 0; k < list.text.size(); ++k) {
+    CheckUtf8(list.text[k], "list", -1, "text line " + std::to_string(k));
+    layout.text.push_back(list.text[k]);
+  }
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     const int index = static_cast<int>(i);
-    const Text tag = ToCp437(list.items[i].tag, "items", index, "tag");
-    layout.tags.push_back(list.showTags ? tag : Text());
-    layout.texts.push_back(ToCp437(list.items[i].text, "items", index, "text"));
-    layout.tagWidth = std::max(layout.tagWidth, TextLength(layout.tags.back()));
+    CheckUtf8(list.items[i].tag, "items", index, "tag");
+    CheckUtf8(list.items[i].text, "items", index, "text");
+    layout.tags.push_back(list.showTags ? list.items[i].tag : Text());
+    layout.texts.push_back(list.items[i].text);
+    layout.tagWidth = std::max(layout.tagWidth, TextWidth(layout.tags.back()));
   }
   layout.window.colours = list.colours;
   if (GivenRectangle(list)) {
@@ -145,7 +149,6 @@ Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
   return layout;
 }
 
-char Folded(char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); }
 
 class ListSession {
  public:
@@ -157,7 +160,7 @@ class ListSession {
 
   ListResult Run() {
     RunWindow(
-        console_, layout_.window, [this](const Key& key) { return Handle(key); },
+        console_, layout_.window, LineText::Utf8, [this](const Key& key) { return Handle(key); },
         [this](const Window& placed) { Paint(placed); });
     return Result();
   }
@@ -176,13 +179,13 @@ class ListSession {
     const Window& w = layout_.window;
     console_.SetColours(list_.colours.fg, list_.colours.bg);
     if (!layout_.title.empty()) {
-      const Text title = TextLeft(" " + layout_.title + " ", layout_.width);
-      console_.Locate(w.top, w.left + 1 + (layout_.width - TextLength(title)) / 2);
-      console_.WriteGlyphs(title);
+      const std::string title(FittingColumns(" " + layout_.title + " ", layout_.width));
+      console_.Locate(w.top, w.left + 1 + (layout_.width - TextWidth(title)) / 2);
+      console_.WriteCharacters(title);
     }
     for (std::size_t k = 0; k < layout_.text.size(); ++k) {
       console_.Locate(w.top + 1 + static_cast<int>(k), w.left + 1);
-      console_.WriteGlyphs(FitText(" " + layout_.text[k], layout_.width));
+      console_.WriteCharacters(FitToColumns(" " + layout_.text[k], layout_.width));
     }
     if (list_.paintHook) list_.paintHook(layout_.window);
     PaintItems();
@@ -194,8 +197,9 @@ class ListSession {
     if (list_.kind == ListKind::Radio) mark = marked_[at] ? "(*) " : "( ) ";
     if (list_.kind == ListKind::Check) mark = marked_[at] ? "[X] " : "[ ] ";
     const bool gap = layout_.tagWidth > 0 && !layout_.texts[at].empty();
-    return FitText(" " + mark + FitText(layout_.tags[at], layout_.tagWidth) + (gap ? "  " : "") + layout_.texts[at],
-                   layout_.width);
+    return FitToColumns(
+        " " + mark + FitToColumns(layout_.tags[at], layout_.tagWidth) + (gap ? "  " : "") + layout_.texts[at],
+        layout_.width);
   }
 
   void PaintItems() {
@@ -205,7 +209,7 @@ class ListSession {
       const Colours colours = i == current_ ? list_.highlightColours : list_.colours;
       console_.SetColours(colours.fg, colours.bg);
       console_.Locate(layout_.listTop + row, w.left + 1);
-      console_.WriteGlyphs(i < Count() ? ItemRow(i) : Spaces(layout_.width));
+      console_.WriteCharacters(i < Count() ? ItemRow(i) : Spaces(layout_.width));
     }
     PaintScrollMark(layout_.listTop, first_ > 0 ? kArrowUp : 0);
     PaintScrollMark(layout_.listTop + layout_.listRows - 1, first_ + layout_.listRows < Count() ? kArrowDown : 0);
@@ -247,7 +251,9 @@ class ListSession {
     if (key.IsChar(kEnter)) return true;
     if (key.IsChar(kEsc)) return list_.escCancels ? Cancel() : Refused();
     if (key.IsChar(kSpace)) return Mark();
-    if (key.IsChar() && key.Code() > kSpace && key.Code() != 127) return JumpTo(static_cast<char>(key.Code()));
+    if (key.IsChar() && key.Code() > kSpace && key.Code() != 127)
+      return JumpTo(std::string(Cp437Utf8(static_cast<std::uint8_t>(key.Code()))));
+    if (key.IsCharacters()) return JumpTo(key.Typed());
     return Refused();
   }
 
@@ -273,13 +279,15 @@ class ListSession {
   }
 
   // The next item after the highlighted one, round the end, whose tag (or
-  // text, for an item without one) starts with the character.
-  bool JumpTo(char ch) {
+  // text, for an item without one) starts with the character typed (the
+  // first of several), case folded in any script.
+  bool JumpTo(const std::string& typed) {
+    const std::string folded = FoldedFirstCharacter(typed);
     for (int step = 1; step <= Count(); ++step) {
       const int i = (current_ + step) % Count();
       const auto at = static_cast<std::size_t>(i);
       const Text& key = layout_.tags[at].empty() ? layout_.texts[at] : layout_.tags[at];
-      if (!key.empty() && Folded(key.front()) == Folded(ch)) {
+      if (!key.empty() && FoldedFirstCharacter(key) == folded) {
         MoveTo(i);
         return false;
       }

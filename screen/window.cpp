@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/text.hpp>
@@ -22,25 +22,21 @@ bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 3
 
 [[noreturn]] void Refuse(const std::string& rule) { throw DescriptionError("window", -1, rule); }
 
-std::string LineOnCodePage(const Window& window, std::size_t k) {
-  return ToCp437(window.lines[k], "window", -1, "line " + std::to_string(k));
-}
-
-// The lines in the code page the screen holds, cut to what the window shows
-// of them, so none leaks past it.
+// The lines cut (by whole characters) to what the window shows of them, so
+// none leaks past it.
 Window Clipped(const Window& window) {
   Window clipped = window;
   const int width = window.right - window.left - (window.framed ? 1 : 0);
-  for (std::size_t k = 0; k < window.lines.size(); ++k) clipped.lines[k] = TextLeft(LineOnCodePage(window, k), width);
+  for (std::string& line : clipped.lines) line = std::string(FittingColumns(line, width));
   return clipped;
 }
 
 // A question's box: the frame and a space on either side of its lines.
 constexpr int kQuestionMargin = 4;
 
-// Breaks one line at spaces into lines of at most width characters; a word
-// longer than that is cut.
-void WrapLine(const std::string& line, std::size_t width, std::vector<std::string>& lines) {
+// Breaks one line at spaces into lines of at most width columns; a word
+// wider than that is cut between characters.
+void WrapLine(const std::string& line, int width, std::vector<std::string>& lines) {
   std::string current;
   std::size_t start = 0;
   while (start <= line.size()) {
@@ -48,10 +44,12 @@ void WrapLine(const std::string& line, std::size_t width, std::vector<std::strin
     if (end == std::string::npos) end = line.size();
     std::string word = line.substr(start, end - start);
     start = end + 1;
-    if (!current.empty() && current.size() + 1 + word.size() > width) lines.push_back(std::exchange(current, {}));
-    while (word.size() > width) {
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
+    if (!current.empty() && TextWidth(current) + 1 + TextWidth(word) > width)
+      lines.push_back(std::exchange(current, {}));
+    while (TextWidth(word) > width) {
+      const std::size_t cut = std::max(FittingColumns(word, width).size(), NextCharacter(word, 0));
+      lines.push_back(word.substr(0, cut));
+      word.erase(0, cut);
     }
     current += (current.empty() ? "" : " ") + word;
   }
@@ -67,7 +65,7 @@ std::vector<std::string> QuestionLines(const std::string& question, int width) {
     const std::size_t end = question.find('\n', start);
     std::string line = question.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    WrapLine(line, static_cast<std::size_t>(width), lines);
+    WrapLine(line, width, lines);
     if (end == std::string::npos) return lines;
     start = end + 1;
   }
@@ -100,12 +98,12 @@ void CheckWindow(const Window& description, ScreenSize screen) {
   if (std::cmp_greater(window.lines.size(), window.bottom - window.top + 1)) Refuse("more lines than rows");
   if (!ColoursInRange(window.colours) || !ColoursInRange(window.frameColours.value_or(window.colours)))
     Refuse("colours outside fg 0..31, bg 0..15");
-  for (std::size_t k = 0; k < window.lines.size(); ++k) LineOnCodePage(window, k);
+  for (std::size_t k = 0; k < window.lines.size(); ++k) CheckUtf8(window.lines[k], "window", -1, "line " + std::to_string(k));
 }
 
 Key ShowWindow(Console& console, const Window& window) {
   CheckWindow(window, console.Size());
-  return RunWindow(console, Clipped(window), [](const Key&) { return true; });
+  return RunWindow(console, Clipped(window), LineText::Utf8, [](const Key&) { return true; });
 }
 
 Key AskWindow(Console& console, const Window& window, const std::vector<Key>& choices) {
@@ -114,7 +112,7 @@ Key AskWindow(Console& console, const Window& window, const std::vector<Key>& ch
   for (std::size_t i = 0; i < choices.size(); ++i)
     if (!choices[i].IsReportable())
       throw DescriptionError("window", -1, "choice " + std::to_string(i) + " is a key no keyboard reports");
-  return RunWindow(console, Clipped(window), [&](const Key& key) {
+  return RunWindow(console, Clipped(window), LineText::Utf8, [&](const Key& key) {
     if (std::find(choices.begin(), choices.end(), key) != choices.end()) return true;
     console.Beep();
     return false;
@@ -122,18 +120,17 @@ Key AskWindow(Console& console, const Window& window, const std::vector<Key>& ch
 }
 
 bool AskYesNo(Console& console, const std::string& question, Colours colours) {
-  // Wrapped in the code page, where a character is a column.
-  const std::vector<std::string> lines =
-      QuestionLines(ToCp437(question, "question", -1, "text") + " (Y/N)", console.Width() - kQuestionMargin);
+  CheckUtf8(question, "question", -1, "text");
+  const std::vector<std::string> lines = QuestionLines(question + " (Y/N)", console.Width() - kQuestionMargin);
   if (std::cmp_greater(lines.size(), console.Height() - 2))
     throw DescriptionError("question", -1, "more lines than the screen holds");
-  std::size_t widest = 0;
-  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  int widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, TextWidth(line));
   Window window;
   window.bottom = static_cast<int>(lines.size()) + 2;
-  window.right = static_cast<int>(widest) + kQuestionMargin;
+  window.right = widest + kQuestionMargin;
   window.lines = {""};
-  for (const std::string& line : lines) window.lines.push_back(std::string(1, ' ').append(FromCp437(line)));
+  for (const std::string& line : lines) window.lines.push_back(" " + line);
   window.colours = colours;
   window.placement = Placement::Centred();
   const Key answer = AskWindow(console, window, {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)});

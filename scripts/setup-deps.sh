@@ -10,7 +10,7 @@
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
-demo_packages=(cmake ninja-build g++)
+demo_packages=(cmake ninja-build g++ libutf8proc-dev)
 test_packages=(pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen ncurses-bin ncurses-term
   xterm xvfb xdotool x11-apps fonts-dejavu-core
   man-db dpkg-dev lintian binutils file dialog whiptail python3-dialog debconf)
@@ -41,8 +41,16 @@ install_web_packages() {
   (cd "$web" && npm ci --no-audit --no-fund --loglevel=error >&2)
 }
 
+# utf8proc's sources for the Windows and WebAssembly builds, which have no
+# system library of it (Debian's source package, scripts/fetch-utf8proc.sh).
+fetch_utf8proc() {
+  [[ "${1:-tests}" == demo ]] && return 0
+  bash "$(dirname "$0")/fetch-utf8proc.sh"
+}
+
 if [[ ${#missing[@]} -eq 0 ]]; then
   install_web_packages "$@"
+  fetch_utf8proc "$@"
   exit 0
 fi
 
@@ -55,6 +63,7 @@ if [[ $(id -u) -eq 0 ]]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}" |
     { grep --line-buffered -E '^(Unpacking|Setting up) ' || true; } | sed -u 's/^/  /' >&2
   install_web_packages "$@"
+  fetch_utf8proc "$@"
 else
   echo "fieldedit needs these Debian packages. Install them with:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2

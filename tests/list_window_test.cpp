@@ -379,8 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                   l.items[3].marked = true;
                 },
                 "list: more than one item marked in a radio list"},
-        BadList{"a tag the code page lacks", [](ListWindow& l) { l.items[2].tag = "€"; },
-                "items[2]: tag holds \"€\" (U+20AC), which code page 437 lacks"},
+        BadList{"a tag that is not UTF-8", [](ListWindow& l) { l.items[2].tag = "\xE2\x82"; },
+                "items[2]: tag is not UTF-8 (byte 0xE2 at offset 0)"},
         BadList{"rows below 0", [](ListWindow& l) { l.listRows = -1; }, "list: listRows below 0"},
         BadList{"a cell off the screen to open near", [](ListWindow& l) { l.nearRow = 26, l.nearCol = 1; },
                 "list: nearRow, nearCol not a cell of the screen"},
