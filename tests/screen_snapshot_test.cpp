@@ -78,6 +78,17 @@ TEST(ScreenSnapshot, ADifferenceNamesTheLineAndTheUpdateSwitchRewritesTheFile) {
   std::remove(path.c_str());
 }
 
+// A wide character takes two cells and reads once, so the row between its
+// bars shows as the screen does.
+TEST(ScreenSnapshot, AWideCharacterReadsOnceInItsTwoCells) {
+  MemoryConsole mem(ConsoleSize::Fixed({20, 5}));
+  Console& console = mem.GetConsole();
+  console.Locate(1, 1);
+  console.WriteCharacters("\xe6\xbc\xa2x");
+  const std::string text = SnapshotText(console);
+  EXPECT_NE(text.find("\n|\xe6\xbc\xa2x" + std::string(17, ' ') + "|\n"), std::string::npos) << text;
+}
+
 // A resize step among the keys: the console that follows its view has the
 // new size when the routine reads the resize report.
 TEST(ScriptedKeysResize, TheViewChangesSizeWhereTheScriptSays) {
