@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
   // runs only with a terminal as its standard input and output.
   options.alternateScreen = false;
   options.useProcessTerminal = false;
+  // Its screens' colours are its own: NO_COLOR does not take them away.
+  options.theme = fieldedit::ColourTheme::Pc;
   return fieldedit::RunOnConsole(
       "fieldedit-demo",
       [](fieldedit::Console&) {

@@ -12,6 +12,7 @@
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/placement.hpp>
 #include <fieldedit/console/text.hpp>
+#include <fieldedit/console/wrap.hpp>
 #include <fieldedit/editor/form.hpp>
 #include <fieldedit/screen/list_window.hpp>
 #include <fieldedit/screen/window.hpp>
@@ -518,7 +519,10 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
       blockPercent = false;
       blockText.clear();
     } else if (inBlock && blockPercent) {
-      blockText += (blockText.empty() ? "" : "\n") + *line;
+      if (blockText.size() < kLongestGaugeLine) {
+        if (!blockText.empty()) blockText += '\n';
+        blockText.append(*line, 0, kLongestGaugeLine - std::min(blockText.size(), kLongestGaugeLine));
+      }
       continue;
     } else {
       try {
@@ -620,28 +624,6 @@ BoxRect PlaceBox(ScreenSize screen, int height, int width, int neededHeight, int
   const Placement placement = topLeft ? Placement::Anchored(Anchor::Start, Anchor::Start) : Placement::Centred();
   const Position at = Place(placement, size, screen);
   return {at.row, at.row + size.rows - 1, at.col, at.col + size.cols - 1};
-}
-
-std::vector<std::string> WrapText(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string rest = text.substr(start, end - start);
-    while (TextWidth(rest) > width) {
-      // At the last space that fits (the one just past the fitting columns
-      // too), else between characters.
-      const std::string_view fits = FittingColumns(rest, width);
-      std::size_t cut = rest.size() > fits.size() && rest[fits.size()] == ' ' ? fits.size() : fits.rfind(' ');
-      if (cut == std::string::npos || cut == 0) cut = std::max(fits.size(), NextCharacter(rest, 0));
-      lines.push_back(rest.substr(0, cut));
-      rest = rest.substr(cut);
-      if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-    }
-    lines.push_back(rest);
-    start = end + 1;
-  }
-  return lines;
 }
 
 Outcome RunBox(Console& console, const Request& request, const LineSource& gaugeInput) {

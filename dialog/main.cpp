@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fieldedit/terminal/terminal_session.hpp>
@@ -86,14 +86,6 @@ Terminal OpenTerminal(const std::vector<const Request*>& boxes) {
   return terminal;
 }
 
-LineSource StandardInputLines() {
-  return []() -> std::optional<std::string> {
-    std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    return line;
-  };
-}
-
 // The boxes to show in order: whiptail's one, dialog's chain.
 std::vector<const Request*> BoxesOf(const Parsed& parsed) {
   std::vector<const Request*> boxes{&parsed.request};
@@ -105,11 +97,12 @@ std::vector<const Request*> BoxesOf(const Parsed& parsed) {
 // follows one that did not end with it.
 std::vector<BoxRun> RunChain(Console& console, const std::vector<const Request*>& boxes) {
   std::vector<BoxRun> runs;
+  const LineSource gaugeInput = DescriptorLines(STDIN_FILENO);  // one reader: a chain's gauges share the input
   for (const Request* box : boxes) {
     if (!runs.empty() && (runs.back().outcome.button == Button::Escape ||
                           (box->afterOk && runs.back().outcome.button != Button::Ok)))
       break;
-    runs.push_back({box, RunBox(console, *box, StandardInputLines())});
+    runs.push_back({box, RunBox(console, *box, gaugeInput)});
   }
   return runs;
 }
@@ -122,7 +115,7 @@ int RunRequests(const Parsed& parsed) {
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
     return Refuse("no terminal to show the box on (standard output or /dev/tty)");
   std::vector<BoxRun> runs;
-  std::string refusal;
+  std::string refusal, failure;
   int status = 0;
   try {
     TerminalOptions options = TerminalOptions::FromEnvironment();
@@ -134,6 +127,8 @@ int RunRequests(const Parsed& parsed) {
         runs = RunChain(console, boxes);
       } catch (const Unsupported& unsupported) {
         refusal = unsupported.what();
+      } catch (const std::system_error& failed) {  // the gauge's input: no answer to give
+        failure = failed.what();
       }
       return 0;
     });
@@ -142,6 +137,7 @@ int RunRequests(const Parsed& parsed) {
   }
   if (terminal.tty >= 0) close(terminal.tty);
   if (!refusal.empty()) return Refuse("unsupported: " + refusal);
+  if (!failure.empty()) return Refuse(failure);
   if (status != 0 || runs.empty()) return ExitStatus(Button::Error, Variable);
   return Deliver(request.outputFd, ResultText(runs), ExitStatus(runs.back().outcome.button, Variable));
 }

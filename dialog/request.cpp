@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "request.hpp"
 
-#include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string_view>
 #include <utility>
+
+#include "expression.hpp"
 
 namespace fieldedit::dialog {
 
@@ -455,10 +456,13 @@ class Parser {
     return false;
   }
 
+  // No screen is a million cells across: a position or length past that
+  // means what one there means, and the box's sums of them stay inside int.
   int FieldNumber(const std::string& name, const std::string& word) {
+    constexpr int kFarthest = 1'000'000;
     const std::optional<int> value = Number(word);
     if (!value) Fail(name + "'s field positions and lengths must be whole numbers, not \"" + word + "\"");
-    return value.value_or(0);
+    return std::clamp(value.value_or(0), -kFarthest, kFarthest);
   }
 
   void AddField(const std::string& name, const std::vector<std::string>& words, Request& request) {
@@ -528,32 +532,6 @@ bool ReadRange(const std::string& text, FieldRules& rules) {
   return true;
 }
 
-// A back-reference or a repeat count of more digits than any expression can
-// use: the standard library's regex compiler overflows on such a number
-// instead of refusing it.
-bool HasHugeNumber(const std::string& expression) {
-  constexpr std::size_t kMostDigits = 6;
-  bool inCount = false;
-  for (std::size_t i = 0; i < expression.size(); ++i) {
-    const char c = expression[i];
-    const bool backReference =
-        c == '\\' && i + 1 < expression.size() && std::isdigit(static_cast<unsigned char>(expression[i + 1]));
-    if (c == '\\' && !backReference) {
-      ++i;  // an escaped character, a brace among them
-      continue;
-    }
-    if (c == '{') inCount = true;
-    if (c == '}') inCount = false;
-    if (!backReference && !(inCount && std::isdigit(static_cast<unsigned char>(c)))) continue;
-    const std::size_t first = backReference ? i + 1 : i;
-    std::size_t last = first;
-    while (last < expression.size() && std::isdigit(static_cast<unsigned char>(expression[last]))) ++last;
-    if (last - first > kMostDigits) return true;
-    i = last - 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& text, const std::string& message) {
@@ -567,12 +545,8 @@ std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& text, co
     }
     if (text.compare(start, 6, "regex:") == 0) {
       rules.regex = text.substr(start + 6);
-      if (HasHugeNumber(rules.regex)) return ParseError{"not a regular expression: " + rules.regex};
-      try {
-        std::regex check(rules.regex);
-      } catch (const std::regex_error&) {
-        return ParseError{"not a regular expression: " + rules.regex};
-      }
+      if (const std::optional<std::string> fault = ExpressionFault(rules.regex))
+        return ParseError{"not a regular expression: " + rules.regex + " (" + *fault + ")"};
       break;
     }
     const std::size_t end = std::min(text.find(' ', start), text.size());
@@ -595,7 +569,7 @@ std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& text, co
 std::optional<std::string> RefuseText(const FieldRules& rules, const std::string& text) {
   const std::string message = rules.message.empty() ? "Not a valid value." : rules.message;
   if (text.empty()) return rules.required ? std::optional(message) : std::nullopt;
-  if (!rules.regex.empty() && !std::regex_match(text, std::regex(rules.regex))) return message;
+  if (!rules.regex.empty() && !MatchesWhole(rules.regex, text)) return message;
   if (rules.hasRange) {
     const std::optional<double> value = DecimalNumber(text);
     if (!value || *value < rules.min || *value > rules.max) return message;

@@ -62,7 +62,7 @@ enum class FieldClass { Any, Digits, Decimal };
 struct FieldRules {
   FieldClass charClass = FieldClass::Any;
   std::string pattern{};  // 9 a digit, A a letter, X any character; the rest literals
-  std::string regex{};    // ECMAScript
+  std::string regex{};    // RE2's syntax (expression.hpp)
   bool required = false;
   bool hasRange = false;
   double min = 0;

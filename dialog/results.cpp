@@ -5,7 +5,12 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
+#include <set>
 #include <string_view>
+#include <utility>
+
+#include <fieldedit/console/utf8.hpp>
 
 namespace fieldedit::dialog {
 
@@ -30,23 +35,32 @@ std::string DialogQuoted(const std::string& tag) {
   return out + "\"";
 }
 
-// A value that is not UTF-8 (a tag from a Latin-1 script) has each byte
-// that is not as U+FFFD, so the output stays JSON.
-std::string JsonString(const std::string& value) {
-  const std::string text = ReplacingInvalidUtf8(value);
+void AppendEscape(std::string& out, unsigned code) {
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+  out += escaped;
+}
+
+// A JSON string of the text's bytes, whatever they are: well-formed UTF-8 as
+// it is, a byte of none as U+DC80..U+DCFF (as Python's surrogateescape and
+// PEP 383 carry such bytes), so that a reader gets every byte back.
+std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (code < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
-      out += escaped;
-    } else {
-      out += c;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<Utf8Decoded> character = DecodeUtf8(std::string_view(text).substr(at));
+    const std::size_t length = character ? character->length : 0;
+    const auto code = static_cast<unsigned char>(text[at]);
+    if (length == 0) {
+      AppendEscape(out, 0xDC00u + code);
+      ++at;
+      continue;
     }
+    if (text[at] == '"' || text[at] == '\\') out += '\\';
+    if (code < 0x20)
+      AppendEscape(out, code);
+    else
+      out.append(text, at, length);
+    at += length;
   }
   return out + "\"";
 }
@@ -66,27 +80,38 @@ const char* ButtonName(Button button) {
 bool IsList(BoxKind box) { return box == BoxKind::Menu || box == BoxKind::RadioList || box == BoxKind::CheckList; }
 bool IsForm(BoxKind box) { return box == BoxKind::Form || box == BoxKind::MixedForm || box == BoxKind::PasswordForm; }
 
-// The values by name: a form's by label, a check list's tags each true or
-// false, any other box's one value as "value".
-std::string JsonValues(const Request& request, const Outcome& outcome) {
-  std::string out = "{";
-  const auto add = [&out](const std::string& name, const std::string& value) {
-    if (out.size() > 1) out += ", ";
-    out += JsonString(name) + ": " + value;
-  };
+bool HasNamedValues(BoxKind box) { return IsForm(box) || box == BoxKind::CheckList; }
+
+// A form's values by label, or a check list's tags each true or false, in
+// their order; names may repeat.
+std::vector<std::pair<std::string, std::string>> NamedValues(const Request& request, const Outcome& outcome) {
+  std::vector<std::pair<std::string, std::string>> named;
   if (IsForm(request.box)) {
     for (std::size_t i = 0; i < outcome.values.size() && i < request.fields.size(); ++i)
-      add(request.fields[i].label, JsonString(outcome.values[i]));
-  } else if (request.box == BoxKind::CheckList) {
+      named.emplace_back(request.fields[i].label, JsonString(outcome.values[i]));
+  } else {
     for (const ListEntry& item : request.items) {
       bool chosen = false;
       for (const std::string& tag : outcome.values) chosen |= tag == item.tag;
-      add(item.tag, chosen ? "true" : "false");
+      named.emplace_back(item.tag, chosen ? "true" : "false");
     }
-  } else if (!outcome.values.empty()) {
-    add("value", JsonString(outcome.values.front()));
   }
-  return out + "}";
+  return named;
+}
+
+// "values": a form's or check list's names each once, with the first value
+// of the name, and "entries", every name and value in order, as names may
+// repeat; any other box's one value as "value".
+std::string JsonValues(const Request& request, const Outcome& outcome) {
+  if (!HasNamedValues(request.box))
+    return "\"values\": {" + (outcome.values.empty() ? "" : "\"value\": " + JsonString(outcome.values.front())) + "}";
+  std::string values, entries;
+  std::set<std::string> seen;
+  for (const auto& [name, value] : NamedValues(request, outcome)) {
+    if (seen.insert(name).second) values += (values.empty() ? "" : ", ") + JsonString(name) + ": " + value;
+    entries += (entries.empty() ? "" : ", ") + ("{\"name\": " + JsonString(name) + ", \"value\": " + value + "}");
+  }
+  return "\"values\": {" + values + "}, \"entries\": [" + entries + "]";
 }
 
 std::string Lines(const std::vector<std::string>& values) {
@@ -131,8 +156,7 @@ std::string CheckListLine(const std::vector<std::string>& tags, Flavour flavour)
 
 std::string ResultText(const Request& request, const Outcome& outcome) {
   if (request.json)
-    return std::string("{\"button\": \"") + ButtonName(outcome.button) +
-           "\", \"values\": " + JsonValues(request, outcome) + "}\n";
+    return std::string("{\"button\": \"") + ButtonName(outcome.button) + "\", " + JsonValues(request, outcome) + "}\n";
   if (outcome.button == Button::Help) return "HELP " + (outcome.values.empty() ? "" : outcome.values.front());
   if (outcome.button != Button::Ok && outcome.button != Button::Extra) return "";
   if (IsForm(request.box)) return Lines(outcome.values);

@@ -978,7 +978,7 @@ std::vector<std::string> FormView::Texts() const {
 // The session runs on its own copy, so a hook may change the caller's form.
 FormResult RunForm(Console& console, const Form& form) {
   CheckForm(form, console.Size());
-  const Form copy = form;
+  const Form copy = ThemedForm(form, console.CurrentTheme());
   std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);

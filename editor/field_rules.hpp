@@ -35,4 +35,7 @@ Span TitleSpan(const Form& form, ScreenSize screen);
 // CheckForm runs them after its own.
 void CheckLayout(const Form& form, ScreenSize screen, const Span& title);
 
+// The form with every colour it draws in taken through the theme.
+Form ThemedForm(const Form& form, ColourTheme theme);
+
 }  // namespace fieldedit

@@ -3,6 +3,7 @@
 
 #include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/error.hpp>
+#include <fieldedit/console/theme.hpp>
 #include <fieldedit/editor/form.hpp>
 
 #include <algorithm>
@@ -146,5 +147,23 @@ void CheckForm(const Form& form, ScreenSize screen) {
   CheckLayout(placed, screen, TitleSpan(form, screen));
 }
 
+
+Form ThemedForm(const Form& form, ColourTheme theme) {
+  Form themed = form;
+  auto through = [theme](Role role, std::optional<Colours>& colours) {
+    if (colours) colours = Themed(theme, role, *colours);
+  };
+  themed.colours = Themed(theme, Role::Body, form.colours);
+  themed.fieldColours = Themed(theme, Role::Field, form.fieldColours);
+  themed.editColours = Themed(theme, Role::Focus, form.editColours);
+  themed.disabledColours = Themed(theme, Role::Disabled, form.disabledColours);
+  through(Role::Body, themed.titleColours);
+  for (Label& label : themed.labels) through(Role::Body, label.colours);
+  for (Field& field : themed.fields) {
+    through(Role::Field, field.colours);
+    through(Role::Focus, field.editColours);
+  }
+  return themed;
+}
 
 }  // namespace fieldedit

@@ -10,6 +10,7 @@
 #include <fieldedit/console/key.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/text.hpp>
+#include <fieldedit/console/theme.hpp>
 #include <fieldedit/screen/window.hpp>
 
 #include "window_engine.hpp"
@@ -122,7 +123,6 @@ Layout MakeLayout(const ListWindow& list, ScreenSize screen) {
   } else {
     FitRectangle(list, layout, screen);
   }
-  PlaceRows(list, layout);
   return layout;
 }
 
@@ -144,7 +144,10 @@ Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
     Refuse("colours outside fg 0..31, bg 0..15");
   CheckMarks(list);
   Layout layout = MakeLayout(list, screen);
+  // The rectangle first: a caller's rectangle anywhere in int's range must
+  // be refused before the rows are counted from its edges.
   CheckWindow(layout.window, screen);
+  PlaceRows(list, layout);
   if (layout.width < 1 || layout.listRows < 1) Refuse("the rectangle leaves no row or column for the items");
   return layout;
 }
@@ -153,7 +156,14 @@ Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
 class ListSession {
  public:
   ListSession(Console& console, const ListWindow& list, Layout layout)
-      : console_(console), list_(list), layout_(std::move(layout)), current_(list.current) {
+      : console_(console),
+        list_(list),
+        layout_(std::move(layout)),
+        theme_(console.CurrentTheme()),
+        colours_(Themed(theme_, Role::Body, list.colours)),
+        focusColours_(Themed(theme_, Role::Focus, list.highlightColours)),
+        current_(list.current) {
+    layout_.window.colours = colours_;
     for (const ListItem& item : list.items) marked_.push_back(item.marked);
     Scroll();
   }
@@ -177,7 +187,7 @@ class ListSession {
     layout_.window.right = placed.right;
     PlaceRows(list_, layout_);
     const Window& w = layout_.window;
-    console_.SetColours(list_.colours.fg, list_.colours.bg);
+    console_.SetColours(colours_.fg, colours_.bg);
     if (!layout_.title.empty()) {
       const std::string title(FittingColumns(" " + layout_.title + " ", layout_.width));
       console_.Locate(w.top, w.left + 1 + (layout_.width - TextWidth(title)) / 2);
@@ -197,29 +207,38 @@ class ListSession {
     if (list_.kind == ListKind::Radio) mark = marked_[at] ? "(*) " : "( ) ";
     if (list_.kind == ListKind::Check) mark = marked_[at] ? "[X] " : "[ ] ";
     const bool gap = layout_.tagWidth > 0 && !layout_.texts[at].empty();
-    return FitToColumns(
-        " " + mark + FitToColumns(layout_.tags[at], layout_.tagWidth) + (gap ? "  " : "") + layout_.texts[at],
-        layout_.width);
+    const std::string lead = i == current_ && MarksFocus(theme_) ? ">" : " ";
+    return FitToColumns(lead + mark + FitToColumns(layout_.tags[at], layout_.tagWidth) + (gap ? "  " : "") + layout_.texts[at],
+                        layout_.width);
   }
 
   void PaintItems() {
     const Window& w = layout_.window;
     for (int row = 0; row < layout_.listRows; ++row) {
       const int i = first_ + row;
-      const Colours colours = i == current_ ? list_.highlightColours : list_.colours;
+      const Colours colours = i == current_ ? focusColours_ : colours_;
       console_.SetColours(colours.fg, colours.bg);
       console_.Locate(layout_.listTop + row, w.left + 1);
       console_.WriteCharacters(i < Count() ? ItemRow(i) : Spaces(layout_.width));
     }
     PaintScrollMark(layout_.listTop, first_ > 0 ? kArrowUp : 0);
     PaintScrollMark(layout_.listTop + layout_.listRows - 1, first_ + layout_.listRows < Count() ? kArrowDown : 0);
-    console_.Locate(layout_.listTop + current_ - first_, w.left + 2);
+    PlaceCursorOnFocus();
+  }
+
+  // A screen reader or a braille line follows the terminal's cursor, hidden
+  // as it is: it stands on the highlighted item's first cell, the mark's in
+  // a radio or check list, after every change.
+  void PlaceCursorOnFocus() {
+    const int markCell = list_.kind == ListKind::Menu ? 0 : 1;
+    const Window& w = layout_.window;
+    console_.Locate(layout_.listTop + current_ - first_, std::min(w.left + 2 + markCell, w.right - 1));
   }
 
   // An arrow on the right edge of the frame says more items lie that way.
   void PaintScrollMark(int row, int arrow) {
     const Window& w = layout_.window;
-    console_.SetColours(list_.colours.fg, list_.colours.bg);
+    console_.SetColours(colours_.fg, colours_.bg);
     console_.Locate(row, w.right);
     console_.WriteGlyphs(CharOf(arrow != 0 ? arrow : 0xBA));
   }
@@ -317,6 +336,8 @@ class ListSession {
   Console& console_;
   const ListWindow& list_;
   Layout layout_;  // moved with the window on a resize
+  ColourTheme theme_;
+  Colours colours_, focusColours_;  // the list's, through the console's theme
   int current_;
   int first_ = 0;  // the item on the list's first row
   std::vector<bool> marked_;

@@ -10,6 +10,8 @@
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/text.hpp>
+#include <fieldedit/console/wrap.hpp>
+#include <fieldedit/console/theme.hpp>
 
 #include "window_engine.hpp"
 
@@ -23,9 +25,11 @@ bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 3
 [[noreturn]] void Refuse(const std::string& rule) { throw DescriptionError("window", -1, rule); }
 
 // The lines cut (by whole characters) to what the window shows of them, so
-// none leaks past it.
-Window Clipped(const Window& window) {
+// none leaks past it, in the colours of the console's theme.
+Window Prepared(const Window& window, ColourTheme theme) {
   Window clipped = window;
+  clipped.colours = Themed(theme, Role::Body, window.colours);
+  if (window.frameColours) clipped.frameColours = Themed(theme, Role::Body, *window.frameColours);
   const int width = window.right - window.left - (window.framed ? 1 : 0);
   for (std::string& line : clipped.lines) line = std::string(FittingColumns(line, width));
   return clipped;
@@ -34,41 +38,43 @@ Window Clipped(const Window& window) {
 // A question's box: the frame and a space on either side of its lines.
 constexpr int kQuestionMargin = 4;
 
-// Breaks one line at spaces into lines of at most width columns; a word
-// wider than that is cut between characters.
-void WrapLine(const std::string& line, int width, std::vector<std::string>& lines) {
-  std::string current;
-  std::size_t start = 0;
-  while (start <= line.size()) {
-    std::size_t end = line.find(' ', start);
-    if (end == std::string::npos) end = line.size();
-    std::string word = line.substr(start, end - start);
-    start = end + 1;
-    if (!current.empty() && TextWidth(current) + 1 + TextWidth(word) > width)
-      lines.push_back(std::exchange(current, {}));
-    while (TextWidth(word) > width) {
-      const std::size_t cut = std::max(FittingColumns(word, width).size(), NextCharacter(word, 0));
-      lines.push_back(word.substr(0, cut));
-      word.erase(0, cut);
-    }
-    current += (current.empty() ? "" : " ") + word;
-  }
-  lines.push_back(current);
-}
-
 // The question's own lines (a line end, with or without a carriage return,
 // ends one), each wrapped to the box.
 std::vector<std::string> QuestionLines(const std::string& question, int width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = question.find('\n', start);
-    std::string line = question.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    WrapLine(line, width, lines);
-    if (end == std::string::npos) return lines;
-    start = end + 1;
-  }
+  std::string lines;
+  lines.reserve(question.size());
+  for (std::size_t i = 0; i < question.size(); ++i)
+    if (!(question[i] == '\r' && i + 1 < question.size() && question[i + 1] == '\n')) lines += question[i];
+  return WrapText(lines, width);
+}
+
+// Where the cursor waits, from the window's top left corner: a screen reader
+// or a braille line follows the terminal's cursor, hidden as it is.
+struct Focus {
+  int rows = 0, cols = 1;
+};
+
+// The first line's first cell, under the frame's top edge when framed.
+Focus FirstLine(const Window& window) { return {window.framed && window.bottom > window.top ? 1 : 0, 1}; }
+
+WindowPainter PlaceCursor(Console& console, Focus focus) {
+  return [&console, focus](const Window& placed) { console.Locate(placed.top + focus.rows, placed.left + focus.cols); };
+}
+
+Key WaitForChoice(Console& console, const Window& window, const std::vector<Key>& choices, Focus focus) {
+  CheckWindow(window, console.Size());
+  if (choices.empty()) Refuse("no key closes it: the choices are empty");
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (!choices[i].IsReportable())
+      throw DescriptionError("window", -1, "choice " + std::to_string(i) + " is a key no keyboard reports");
+  return RunWindow(
+      console, Prepared(window, console.CurrentTheme()), LineText::Utf8,
+      [&](const Key& key) {
+        if (std::find(choices.begin(), choices.end(), key) != choices.end()) return true;
+        console.Beep();
+        return false;
+      },
+      PlaceCursor(console, focus));
 }
 
 }  // namespace
@@ -103,20 +109,13 @@ void CheckWindow(const Window& description, ScreenSize screen) {
 
 Key ShowWindow(Console& console, const Window& window) {
   CheckWindow(window, console.Size());
-  return RunWindow(console, Clipped(window), LineText::Utf8, [](const Key&) { return true; });
+  return RunWindow(
+      console, Prepared(window, console.CurrentTheme()), LineText::Utf8, [](const Key&) { return true; },
+      PlaceCursor(console, FirstLine(window)));
 }
 
 Key AskWindow(Console& console, const Window& window, const std::vector<Key>& choices) {
-  CheckWindow(window, console.Size());
-  if (choices.empty()) Refuse("no key closes it: the choices are empty");
-  for (std::size_t i = 0; i < choices.size(); ++i)
-    if (!choices[i].IsReportable())
-      throw DescriptionError("window", -1, "choice " + std::to_string(i) + " is a key no keyboard reports");
-  return RunWindow(console, Clipped(window), LineText::Utf8, [&](const Key& key) {
-    if (std::find(choices.begin(), choices.end(), key) != choices.end()) return true;
-    console.Beep();
-    return false;
-  });
+  return WaitForChoice(console, window, choices, FirstLine(window));
 }
 
 bool AskYesNo(Console& console, const std::string& question, Colours colours) {
@@ -133,8 +132,11 @@ bool AskYesNo(Console& console, const std::string& question, Colours colours) {
   for (const std::string& line : lines) window.lines.push_back(" " + line);
   window.colours = colours;
   window.placement = Placement::Centred();
-  const Key answer = AskWindow(console, window, {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)});
-  return answer.IsChar('y') || answer.IsChar('Y');
+  // The answer's cell: after "(Y/N)", where a typed answer would show.
+  const Focus answer{static_cast<int>(lines.size()), 2 + TextWidth(lines.back())};
+  const Key key = WaitForChoice(console, window,
+                                {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)}, answer);
+  return key.IsChar('y') || key.IsChar('Y');
 }
 
 }  // namespace fieldedit

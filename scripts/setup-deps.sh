@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, when missing:
 #   setup-deps.sh demo    what building the demonstration needs
-#   setup-deps.sh         that, plus what the tests and benchmarks add,
+#   setup-deps.sh         that, plus RE2 for fieldedit-dialog, what the tests and benchmarks add,
 #                         the MinGW cross compiler and Wine for the Windows build,
 #                         emscripten and Chromium for the browser build, and the
 #                         page's npm packages (web/package-lock.json, npm ci)
@@ -11,6 +11,8 @@
 set -euo pipefail
 
 demo_packages=(cmake ninja-build g++ libutf8proc-dev)
+# fieldedit-dialog's regular expressions
+dialog_packages=(pkg-config libre2-dev)
 test_packages=(pkg-config clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux screen ncurses-bin ncurses-term
   xterm xvfb xdotool x11-apps fonts-dejavu-core
   man-db dpkg-dev lintian binutils file dialog whiptail python3-dialog debconf)
@@ -19,7 +21,7 @@ browser_packages=(emscripten chromium)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 packages=("${demo_packages[@]}")
-if [[ "${1:-tests}" != demo ]]; then packages+=("${test_packages[@]}" "${windows_packages[@]}" "${browser_packages[@]}"); fi
+if [[ "${1:-tests}" != demo ]]; then packages+=("${dialog_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${browser_packages[@]}"); fi
 if [[ "${FIELDEDIT_FUZZ:-0}" == 1 ]]; then packages+=("${fuzz_packages[@]}"); fi
 # The page's test runs on Node; Debian's Node and npm serve where the machine has none of its own.
 if [[ "${1:-tests}" != demo ]]; then

@@ -398,9 +398,9 @@ void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::str
 }
 
 std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
-  if (!screen.cursorVisible) return 0;
   const int col = std::min(screen.cursorCol, cols_);
-  const std::size_t move = row_ == screen.cursorRow && col_ == col ? 0 : BestMove(screen.cursorRow, col, screen).size;
+  const std::size_t move = !PlacesCursor(screen) || (row_ == screen.cursorRow && col_ == col) ? 0 : BestMove(screen.cursorRow, col, screen).size;
+  if (!screen.cursorVisible) return move;
   const std::uint8_t attr = screen.At(screen.cursorRow, col).attr;
   if (attr_ == attr) return move;
   std::string sgr;
@@ -739,13 +739,18 @@ void Renderer::AppendSgr(std::uint8_t attr, std::string& out) const {
   out += 'm';
 }
 
+// A hidden cursor is moved to its cell too, once the program has drawn:
+// screen readers and braille displays follow the terminal's cursor whether
+// it shows or not.
+bool Renderer::PlacesCursor(const ScreenState& screen) const { return screen.cursorVisible || drawn_ || row_ != 0; }
+
 void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {
+  if (PlacesCursor(screen)) MoveTo(screen.cursorRow, std::min(screen.cursorCol, cols_), screen, out);
   if (!screen.cursorVisible) {
     if (visible_ != 0 && options_.cursorVisibility) out += "\x1b[?25l";
     visible_ = 0;
     return;
   }
-  MoveTo(screen.cursorRow, std::min(screen.cursorCol, cols_), screen, out);
   // A cursor covering half the cell or more shows as a steady block, a thinner
   // one as a steady underline.
   const int height = screen.cursorLast - screen.cursorFirst + 1;

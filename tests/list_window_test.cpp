@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadList{"a rectangle off the screen",
                 [](ListWindow& l) {
                   l.top = 20, l.bottom = 27, l.left = 10, l.right = 40;
+                },
+                "window: a cell off the screen (rows 1..25, columns 1..80)"},
+        BadList{"a rectangle from the least int",
+                [](ListWindow& l) {
+                  l.top = l.left = std::numeric_limits<int>::min();
                 },
                 "window: a cell off the screen (rows 1..25, columns 1..80)"}),
     CaseTestName());

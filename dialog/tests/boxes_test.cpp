@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The boxes run on a MemoryConsole with scripted keys: the button or Esc that
 // closes each, the values, and what the screen shows.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -185,7 +190,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--form", "F", "12", "40", "1", "N:", "1", "1", "", "1", "4", "5", "0"},
                 {kEsc},
                 Button::Escape,
-                {}}),
+                {}},
+        // Numbers at the ends of int's range are as far off as any past the screen.
+        BoxCase{"form field of the largest length",
+                {"--form", "f", "15", "60", "5", "L", "1", "1", "v", "1", "5", "2147483647", "2147483647"},
+                {"x", kEnter},
+                Button::Ok,
+                {"x"}},
+        BoxCase{"form field at the largest column stands at the box's edge",
+                {"--form", "f", "15", "60", "5", "L", "1", "1", "v", "1", "2147483647", "5", "0"},
+                {"x", kEnter},
+                Button::Ok,
+                {"x"}},
+        BoxCase{"form label at the largest column is not shown",
+                {"--form", "f", "15", "60", "5", "L", "1", "2147483647", "v", "1", "5", "5", "0"},
+                {"x", kEnter},
+                Button::Ok,
+                {"x"}}),
     fieldedit::testing::CaseTestName());
 
 TEST(Boxes, MessageBoxShowsTitleTextAndButtonOverTheBackdrop) {
@@ -305,6 +326,52 @@ TEST(Boxes, GaugeFollowsItsInput) {
   EXPECT_NE(shown[5].find("60%"), std::string::npos);
   EXPECT_NE(shown[5].find("Copying two"), std::string::npos);
   EXPECT_NE(shown.back().find("80%"), std::string::npos);
+}
+
+// A pipe whose writer sends the text, then closes it.
+struct FedPipe {
+  int fds[2] = {-1, -1};
+  std::thread writer;
+  explicit FedPipe(std::string text) {
+    if (pipe(fds) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    writer = std::thread([this, text = std::move(text)] {
+      for (std::size_t done = 0; done < text.size();) {
+        const ssize_t put = write(fds[1], text.data() + done, text.size() - done);
+        if (put <= 0) break;
+        done += static_cast<std::size_t>(put);
+      }
+      close(fds[1]);
+    });
+  }
+  ~FedPipe() {
+    writer.join();
+    close(fds[0]);
+  }
+};
+
+std::vector<std::string> AllLines(const LineSource& source) {
+  std::vector<std::string> lines;
+  while (const std::optional<std::string> line = source()) lines.push_back(*line);
+  return lines;
+}
+
+TEST(GaugeInput, ALineIsKeptToItsBoundAndTheRestOfItDropped) {
+  FedPipe input("10\n" + std::string(10 << 20, 'x') + "\nXXX\n\n42\ntail");
+  EXPECT_EQ(AllLines(DescriptorLines(input.fds[0])),
+            (std::vector<std::string>{"10", std::string(kLongestGaugeLine, 'x'), "XXX", "", "42", "tail"}));
+}
+
+TEST(GaugeInput, ANonBlockingDescriptorIsWaitedFor) {
+  FedPipe input("50\n60\n");
+  fcntl(input.fds[0], F_SETFL, fcntl(input.fds[0], F_GETFL) | O_NONBLOCK);
+  EXPECT_EQ(AllLines(DescriptorLines(input.fds[0])), (std::vector<std::string>{"50", "60"}));
+}
+
+TEST(GaugeInput, AFailedReadIsNoEndOfInput) {
+  const int directory = open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(directory, 0);
+  EXPECT_THROW(DescriptorLines(directory)(), std::system_error);
+  close(directory);
 }
 
 TEST(Boxes, PlacedCentredOrTopLeftAndCutToTheScreen) {

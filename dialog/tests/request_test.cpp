@@ -127,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--form", "F", "0", "0", "0", "Id:", "1", "1", "7", "1", "5", "-4", "0"},
                   kDialog,
                   "box 9 'F' 0x0 {Id:@1,1 '7'@1,5 len 4 ro}"},
+        ParseCase{"form: the least int as a length is read-only, as far as any past the screen",
+                  {"--form", "F", "0", "0", "0", "Id:", "1", "1", "7", "1", "5", "-2147483648", "2147483647"},
+                  kDialog,
+                  "box 9 'F' 0x0 {Id:@1,1 '7'@1,5 len 1000000 ro}"},
         ParseCase{"passwordform hides every field",
                   {"--passwordform", "F", "0", "0", "0", "Pw:", "1", "1", "", "1", "5", "8", "0"},
                   kDialog,
@@ -312,13 +316,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "class 0 required regex '^[a-z]+ [a-z]+$'"},
                       RulesCase{"unknown rule", "requried", "error: unknown rule \"requried\""},
                       RulesCase{"range upside down", "range:5..1", "error: unknown rule \"range:5..1\""},
-                      RulesCase{"bad regex", "regex:[a-", "error: not a regular expression: [a-"},
-                      RulesCase{"a back-reference and a count of sane size", "regex:(a{2,3})\\1",
-                                "class 0 regex '(a{2,3})\\1'"},
+                      RulesCase{"bad regex", "regex:[a-", "error: not a regular expression: [a- (missing ]: [a-)"},
+                      RulesCase{"a back-reference, which needs backtracking", "regex:(a{2,3})\\1",
+                                "error: not a regular expression: (a{2,3})\\1 (invalid escape sequence: \\1)"},
+                      RulesCase{"a look-ahead, which needs backtracking", "regex:a(?=b)",
+                                "error: not a regular expression: a(?=b) (invalid perl operator: (?=)"},
+                      // Read as Perl reads them (an octal escape, a brace that opens no count), in linear time.
                       RulesCase{"a back-reference number no expression has", "regex:(a)\\77777777777777777777",
-                                "error: not a regular expression: (a)\\77777777777777777777"},
+                                "class 0 regex '(a)\\77777777777777777777'"},
                       RulesCase{"a repeat count no expression needs", "regex:a{99999999999999999999}",
-                                "error: not a regular expression: a{99999999999999999999}"}),
+                                "class 0 regex 'a{99999999999999999999}'"},
+                      RulesCase{"a control escape before a huge number", "regex:\\c\\\\2277777777777777777777777777",
+                                "error: not a regular expression: \\c\\\\2277777777777777777777777777 (invalid escape "
+                                "sequence: \\c)"},
+                      RulesCase{"a repeat count of sane size", "regex:(ab){2,3}c", "class 0 regex '(ab){2,3}c'"}),
     fieldedit::testing::CaseTestName());
 
 struct RefuseCase {
@@ -344,7 +355,19 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefuseTextTable,
                                            RefuseCase{"regex not a part", "regex:[a-z]+", "abc1", true},
                                            RefuseCase{"range inside", "range:1..120", "120", false},
                                            RefuseCase{"range above", "range:1..120", "121", true},
-                                           RefuseCase{"range not a number", "range:1..120", "1 2", true}),
+                                           RefuseCase{"range not a number", "range:1..120", "1 2", true},
+                                           // Nested repeats a backtracking engine tries in exponentially many
+                                           // ways before it fails; on a text of 100,000 it never ends.
+                                           RefuseCase{"nested repeats and a digit", "regex:^([A-Za-z]+ ?)*$",
+                                                      std::string(28, 'x') + "1", true},
+                                           RefuseCase{"nested repeats on a long text", "regex:^([A-Za-z]+ ?)*$",
+                                                      std::string(100000, 'x') + "1", true},
+                                           RefuseCase{"nested repeats that match a long text",
+                                                      "regex:^([A-Za-z]+ ?)*$", std::string(100000, 'x'), false},
+                                           RefuseCase{"a repeat of a repeat", "regex:(a+)+$",
+                                                      std::string(31, 'a') + "!", true},
+                                           RefuseCase{"a repeat of a repeat on a long text", "regex:(a+)+$",
+                                                      std::string(100000, 'a') + "!", true}),
                          fieldedit::testing::CaseTestName());
 
 TEST(FieldCheckOption, NumbersTheFieldFromOneAndRefusesBadRules) {

@@ -22,6 +22,7 @@
 
 #include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/export.hpp>
+#include <fieldedit/console/theme.hpp>
 #include <fieldedit/console/types.hpp>
 
 FIELDEDIT_API_BEGIN
@@ -197,6 +198,10 @@ class Console {
   // before and laid out again after it.
   void SetResizeHandler(std::function<void(ScreenSize)> handler) { resizeHandler_ = std::move(handler); }
   void AddLayer(ScreenLayer& layer) { layers_.push_back(&layer); }
+  // The theme forms, list windows, windows and questions on this console
+  // draw in (the PC theme unless set).
+  void SetTheme(ColourTheme theme) { theme_ = theme; }
+  ColourTheme CurrentTheme() const { return theme_; }
   void RemoveLayer(ScreenLayer& layer);
 
   // Row 1..Height(), column 1..Width(); visibility and shape kept; ends a wait past the last column.
@@ -270,6 +275,7 @@ class Console {
   ScreenState screen_;
   std::function<void(ScreenSize)> resizeHandler_;
   std::vector<ScreenLayer*> layers_;
+  ColourTheme theme_ = ColourTheme::Pc;
 };
 
 // Keeps a layer on the console for its own lifetime.

@@ -110,6 +110,7 @@ class Renderer {
   void PaintCheaperOrder(const ScreenState& screen, std::string& out);
   void DrawByColour(const ScreenState& screen, std::string& out);
   std::size_t CursorReturn(const ScreenState& screen) const;
+  bool PlacesCursor(const ScreenState& screen) const;
   void RenderCursor(const ScreenState& screen, std::string& out);
   bool Ascii(const Cell& cell) const;
   // The terminal's right margin is the screen's last column.
