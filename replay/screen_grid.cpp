@@ -111,7 +111,12 @@ std::string CursorText(const ScreenGrid& grid) {
 
 std::string DescribeDifference(const ScreenGrid& expected, const ScreenGrid& actual, const std::string& expectedName,
                                const std::string& actualName, int maxCells) {
-  if (expected == actual) return "";
+  // A hidden cursor's place is nothing the user sees (programs leave it
+  // wherever their last write ended): it counts only while it shows.
+  const bool cursorDiffers =
+      expected.cursorVisible != actual.cursorVisible ||
+      (expected.cursorVisible && (expected.cursorRow != actual.cursorRow || expected.cursorCol != actual.cursorCol));
+  if (expected.size == actual.size && expected.cells == actual.cells && !cursorDiffers) return "";
   std::string out;
   if (expected.size != actual.size)
     out += "size: " + expectedName + " " + std::to_string(expected.size.cols) + "x" +
@@ -130,8 +135,7 @@ std::string DescribeDifference(const ScreenGrid& expected, const ScreenGrid& act
                CellText(expected.At(row, col)) + ", " + actualName + " " + CellText(actual.At(row, col)) + "\n";
     }
   if (differing > maxCells) out += "... " + std::to_string(differing - maxCells) + " more cells differ\n";
-  if (expected.cursorRow != actual.cursorRow || expected.cursorCol != actual.cursorCol ||
-      expected.cursorVisible != actual.cursorVisible)
+  if (cursorDiffers)
     out += "cursor: " + expectedName + " " + CursorText(expected) + ", " + actualName + " " + CursorText(actual) + "\n";
   for (int row = rows; row < static_cast<int>(rowDiffers.size()); ++row) rowDiffers[static_cast<std::size_t>(row)] = true;
   // Side by side: the expected screen on the left, '|' between, '*' marking

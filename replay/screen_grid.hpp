@@ -48,9 +48,10 @@ class VtermScreen {
   std::unique_ptr<Impl> impl_;
 };
 
-// Empty when the screens are equal; else where they differ, cell by cell
-// (at most maxCells of them), the cursor, and both screens side by side
-// with the differing rows marked.
+// Empty when the screens show the same (the place of a hidden cursor does
+// not count); else where they differ, cell by cell (at most maxCells of
+// them), the cursor, and both screens side by side with the differing rows
+// marked.
 std::string DescribeDifference(const ScreenGrid& expected, const ScreenGrid& actual, const std::string& expectedName,
                                const std::string& actualName, int maxCells = 20);
 

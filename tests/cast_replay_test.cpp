@@ -40,5 +40,19 @@ TEST(CastReplay, AScreenThatDiffersIsTheFirstDifference) {
       << difference;
 }
 
+// Where a hidden cursor stands is nothing the user sees; a shown one counts.
+TEST(ScreenComparison, TheCursorsPlaceCountsOnlyWhileItShows) {
+  const auto grid = [](const std::string& bytes) {
+    replay::VtermScreen screen({20, 5});
+    screen.Feed(bytes);
+    return screen.Grid();
+  };
+  EXPECT_EQ(replay::DescribeDifference(grid("ab\x1b[?25l\x1b[3;4H"), grid("ab\x1b[?25l\x1b[1;1H"), "a", "b"), "");
+  const std::string shown = replay::DescribeDifference(grid("ab\x1b[3;4H"), grid("ab\x1b[1;1H"), "a", "b");
+  EXPECT_EQ(shown.rfind("cursor: a row 3 col 4, b row 1 col 1\n", 0), 0u) << shown;
+  const std::string hiding = replay::DescribeDifference(grid("ab"), grid("ab\x1b[?25l"), "a", "b");
+  EXPECT_EQ(hiding.rfind("cursor: a row 1 col 3, b row 1 col 3 (hidden)\n", 0), 0u) << hiding;
+}
+
 }  // namespace
 }  // namespace fieldedit
