@@ -25,6 +25,9 @@ endif()
 if(FIELDEDIT_BUILD_DIALOG)
   list(APPEND CPACK_COMPONENTS_ALL dialog)
 endif()
+if(TARGET fieldedit-replay)
+  list(APPEND CPACK_COMPONENTS_ALL replay)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE fieldedit)
 set(CPACK_STRIP_FILES ON)
@@ -69,6 +72,17 @@ yes/no questions, input and password boxes, menus, check and radio lists,
 gauges and forms) and gives the same results and exit statuses, so that
 scripts may call it in their place; called through a link named whiptail or
 dialog it answers as that one.")
+set(CPACK_DEBIAN_REPLAY_PACKAGE_NAME fieldedit-replay)
+set(CPACK_DEBIAN_REPLAY_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_REPLAY_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_REPLAY_DESCRIPTION
+    "replays a recorded terminal session as a test
+fieldedit-replay runs a program in a pseudo-terminal of an asciicast
+recording's size, types the recorded keys and makes the recorded resizes,
+and compares each screen the program shows before a key with the
+recording's, cell by cell: glyph, colours and cursor. Any fieldedit program
+records such a session with FIELDEDIT_RECORD=FILE; --update writes the
+recording anew after an intended change.")
 # Each package's description starts with its own summary line.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 

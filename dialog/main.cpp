@@ -182,6 +182,7 @@ int RunRequests(const Parsed& parsed) {
   try {
     TerminalOptions options = TerminalOptions::FromEnvironment();
     if (request.theme == Theme::Terminal) options.colours = 0;
+    if (!request.recordFile.empty()) options.recordFile = request.recordFile;
     TerminalSession session(terminal.input, terminal.output, options, ConsoleSize::FollowView());
     status = session.Run(kName, ChainProgram(boxes, end));
   } catch (const std::exception& failed) {

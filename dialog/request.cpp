@@ -85,6 +85,7 @@ const std::map<std::string_view, std::string Request::*>& Texts() {
       {"--cancel-label", &Request::cancelLabel},
       {"--extra-label", &Request::extraLabel},
       {"--help-label", &Request::helpLabel},
+      {"--record", &Request::recordFile},
   };
   return texts;
 }

@@ -123,6 +123,7 @@ struct Request {
   std::vector<FieldCheck> checks{};
   Theme theme = Theme::Pc;
   bool afterOk = false;  // dialog: chained without --and-widget, shown only after an OK
+  std::string recordFile{};  // the session recorded there as asciicast v2; empty: none
 };
 
 // What the command line asks for besides a box.

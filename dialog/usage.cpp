@@ -38,6 +38,7 @@ std::string UsageText() {
          "                              required, digits, decimal, pattern:99/99/9999,\n"
          "                              range:MIN..MAX, regex:EXPRESSION (last); msg shows\n"
          "                              while the cursor stays in the field\n"
+         "  --record file               record the session to file (asciicast v2)\n"
          "\n"
          "Height and width 0 fit the box to its text. Exit status: 0 OK or Yes, 1 Cancel\n"
          "or No, 2 Help, 3 Extra, 255 Esc or an error. See fieldedit-dialog(1).\n";

@@ -58,6 +58,11 @@ ScriptedKeys& ScriptedKeys::Press(const Key& key) {
   return *this;
 }
 
+ScriptedKeys& ScriptedKeys::Resize(ScreenSize size) {
+  steps_.push_back({ExtendedKey(scan::kResize), {}, {}, {}, size});
+  return *this;
+}
+
 ScriptedKeys& ScriptedKeys::WhenShown(const std::string& text, std::function<void()> check) {
   steps_.push_back({{}, "shown \"" + text + "\"", [text](const Console& c) { return ScreenShows(c, text); },
                     std::move(check)});
@@ -90,7 +95,10 @@ void ScriptedKeys::OnKeyWait() {
   }
   const auto next = std::find_if(steps_.begin(), steps_.end(), [](const Step& step) { return !step.key.empty(); });
   if (next == steps_.end()) return;
-  mem_.PushKey(next->key);
+  if (next->resize)
+    mem_.PushResize(*next->resize);
+  else
+    mem_.PushKey(next->key);
   steps_.erase(next);
 }
 

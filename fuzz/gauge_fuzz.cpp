@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fieldedit/console/memory_console.hpp>
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/wrap.hpp>
 
 #include "boxes.hpp"
@@ -24,16 +25,13 @@ namespace {
 
 constexpr std::size_t kPipeHolds = 60000;  // under a pipe's buffer: written whole before it is read
 
-std::size_t Characters(const std::string& text) {
-  std::size_t count = 0;
-  for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  return count;
-}
-
+// Every line fits the width, but for a character wider than the width,
+// which stands alone on its line, and the lines keep every byte but the
+// spaces and line ends they break at.
 void CheckWrap(const std::string& text, int width) {
   std::size_t kept = 0, spaces = 0;
   for (const std::string& line : WrapText(text, width)) {
-    if (Characters(line) > static_cast<std::size_t>(width)) std::abort();
+    if (TextWidth(line) > width && CharacterCount(line) > 1) std::abort();
     kept += line.size();
   }
   for (const char byte : text) spaces += byte == ' ' || byte == '\n';

@@ -129,6 +129,7 @@ int RunOnTerminal(const std::string& name, const TerminalProgram& program, RunOp
     terminalOptions.alternateScreen = options.alternateScreen;
     terminalOptions.programName = name;
     if (RunTheme(options) == ColourTheme::Monochrome) terminalOptions.colours = 0;
+    if (!options.recordFile.empty()) terminalOptions.recordFile = options.recordFile;
     session.emplace(inputFd, outputFd, terminalOptions, options.size);
   } catch (const UnsupportedTerminal& unsupported) {
     return TellStopped(name, unsupported.what(), 2);

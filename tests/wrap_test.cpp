@@ -38,6 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"line ends kept, empty lines too", "a\n\nb\n", 8, {"a", "", "b", ""}},
                       WrapCase{"characters, not bytes", "\xc3\xa9t\xc3\xa9 \xc3\xa0 Paris", 5,
                                {"\xc3\xa9t\xc3\xa9 \xc3\xa0", "Paris"}},
+                      WrapCase{"wide characters by their columns", "\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa", 4,
+                               {"\xe5\xb1\xb1\xe7\x94\xb0", "\xe5\xa4\xaa"}},
+                      WrapCase{"a wide character never in halves", "a\xe5\xb1\xb1", 2, {"a", "\xe5\xb1\xb1"}},
+                      WrapCase{"wider than the width: alone on its line", "\xe5\xb1\xb1" "b", 1, {"\xe5\xb1\xb1", "b"}},
+                      WrapCase{"a mark stays with its base", "e\xcc\x81" "e\xcc\x81" "e\xcc\x81", 2,
+                               {"e\xcc\x81" "e\xcc\x81", "e\xcc\x81"}},
                       WrapCase{"a width below 1 is 1", "ab", 0, {"a", "b"}}),
     CaseTestName());
 

@@ -46,6 +46,11 @@ struct RunOptions {
   // (not empty), else the PC theme. On a terminal the monochrome theme also
   // draws without colour sequences, as on a terminal that has no colours.
   std::optional<ColourTheme> theme{};
+  // On a terminal, records the session to this file as asciicast v2, which
+  // asciinema plays and fieldedit-replay replays; empty: the file
+  // FIELDEDIT_RECORD names, if any. A file that cannot be created stops the
+  // program at its start, with a message and status 1.
+  std::string recordFile{};
   PlainLineMode plainLines = PlainLineMode::WhenAsked;
 };
 
