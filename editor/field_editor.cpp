@@ -186,10 +186,12 @@ class EditSession final : private FormControl, public ScreenLayer {
   bool RefusedAsFixed();
   // A form's typing rules hold for its texts at the end too, however they
   // came (a starting text, a paste); FieldEditor's kinds are a filter on
-  // typing only, and its texts come back as its caller gave them.
+  // typing only, and its texts come back as its caller gave them. A field
+  // nobody types in (read-only) shows the program's text as it is.
   bool TypingRulesAtEnd() const { return encoding_ == Encoding::Utf8; }
   bool HasTypingRules(const Field& field) const {
-    return TypingRulesAtEnd() && (!field.pattern.empty() || field.charClass != CharClass::Any || field.accepts);
+    return TypingRulesAtEnd() && field.access == Access::Editable &&
+           (!field.pattern.empty() || field.charClass != CharClass::Any || field.accepts);
   }
   void ShowMessage(const std::string& message);
   void ShowHelp();

@@ -676,6 +676,18 @@ TEST(TypingRulesAtTheEnd, LeavingAFieldChecksThem) {
   EXPECT_EQ(mem.BeepCount(), 1);
 }
 
+// Nobody types in a read-only field: its text is the program's, as given.
+TEST(TypingRulesAtTheEnd, AReadOnlyFieldsTextStands) {
+  MemoryConsole mem;
+  Form form = FormOf({At(4, 10, 5, "ab"), At(6, 10, 5, "")});
+  form.fields[0].charClass = CharClass::Digits;
+  form.fields[0].access = Access::ReadOnly;
+  mem.PushKeys({kEnter, kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.ending, Ending::Normal);
+  EXPECT_EQ(result.texts[0], "ab");
+}
+
 // Ctrl F4 in a plain field, then Ctrl F5 in the patterned one: a text that
 // fits the marks goes into them, any other is refused and the field kept.
 struct PasteCase {
