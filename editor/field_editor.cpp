@@ -37,20 +37,13 @@ enum class Next { KeyLoop, NormalEnd };
 // A key code no command takes: a key the hook swallowed.
 constexpr int kNoCommand = -1;
 
-// FieldEditor's texts are code page 437 and it types printable ASCII only;
-// a form's are UTF-8 and it types any character, its digits of any script.
-bool DigitOrSpace(char32_t unit, Encoding encoding) {
-  if (unit == ' ' || (unit >= '0' && unit <= '9')) return true;
-  return encoding == Encoding::Utf8 && unit >= 0x80 && IsDecimalDigit(UnitText(unit, encoding));
-}
-
-bool AcceptedByClass(CharClass charClass, char32_t unit, Encoding encoding) {
-  switch (charClass) {
-    case CharClass::Digits: return DigitOrSpace(unit, encoding);
-    case CharClass::Decimal: return DigitOrSpace(unit, encoding) || unit == '-' || unit == '.';
-    case CharClass::Any: break;
-  }
-  return true;
+// A pattern's marks are one column each: a wide character in a text given
+// for them shows as blanks.
+Columns NarrowOnly(const Columns& entry) {
+  Columns narrow = entry;
+  for (std::size_t i = 0; i < narrow.size(); ++i)
+    if (WideAt(narrow, static_cast<int>(i) + 1)) narrow[i] = narrow[i + 1] = U' ';
+  return narrow;
 }
 
 // The cells of a row span the form draws on for a while: saved when it first
@@ -201,6 +194,15 @@ class EditSession final : private FormControl, public ScreenLayer, public LineFo
   std::optional<Text> RefusalOf(int field);
   std::optional<std::string> ValidatorsRefusal(int field, const std::string& text);
   bool RefusedAsFixed();
+  // A form's typing rules hold for its texts at the end too, however they
+  // came (a starting text, a paste); FieldEditor's kinds are a filter on
+  // typing only, and its texts come back as its caller gave them. A field
+  // nobody types in (read-only) shows the program's text as it is.
+  bool TypingRulesAtEnd() const { return encoding_ == Encoding::Utf8; }
+  bool HasTypingRules(const Field& field) const {
+    return TypingRulesAtEnd() && field.access == Access::Editable &&
+           (!field.pattern.empty() || field.charClass != CharClass::Any || field.accepts);
+  }
   void ShowMessage(const std::string& message);
   void ShowHelp();
   void DrawField(int field, Colours colours);
@@ -260,6 +262,10 @@ class EditSession final : private FormControl, public ScreenLayer, public LineFo
   std::vector<CoveredSpan> drawnOver_;
   std::string message_;  // the message shown, shown again after a resize
   const Encoding encoding_;
+  // A starting text that does not go into its pattern's marks whole (more
+  // characters than the marks, a wide one) shows what fits: that entry, left
+  // as it is, is refused as the text would be.
+  std::vector<std::optional<Columns>> unfitStarts_;
 
   // Editing state, for this call only. Fields count from 0.
   int current_ = 0;
@@ -305,6 +311,10 @@ void EditSession::StartCall() {
     const Columns text = ToColumns(field.text, encoding_);
     choice_.push_back(field.choices.empty() ? 0 : ChoiceOf(choices_[Index(i)], text).value_or(0));
     TextOf(i) = EntryOf(i, text);
+    const Columns& pattern = patterns_[Index(i)];
+    const std::optional<Columns> marks = pattern.empty() ? std::nullopt : MarksOfText(pattern, text, encoding_);
+    const bool unfit = !pattern.empty() && (!marks || NarrowOnly(*marks) != *marks);
+    unfitStarts_.push_back(unfit ? std::optional(TextOf(i)) : std::nullopt);
     HandBack(i);
   }
   DrawLabels();
@@ -479,12 +489,9 @@ bool EditSession::Takes(const Columns& character) const {
       (character.size() > 1 ||
        !FitsMark(patterns_[Index(current_)][Index(CellOf(current_, pos_) - 1)], UnitText(unit, encoding_))))
     return false;
-  if (field.accepts) {
-    const int code = UnitCode(unit, encoding_);
-    return code >= 0 && field.accepts(static_cast<char>(code));
-  }
+  if (field.accepts) return AcceptsTakes(field, unit, encoding_);
   if (field.range) return unit < 0x80 && RangeTakes(*field.range, static_cast<char>(unit));
-  return AcceptedByClass(field.charClass, unit, encoding_);
+  return ClassTakes(field.charClass, unit, encoding_);
 }
 
 bool EditSession::ChooseByKey(const Columns& character) {
@@ -585,7 +592,7 @@ bool EditSession::FormAccepts() {
 
 bool EditSession::Accepts(int field) {
   const Field& place = fields_[Index(field)];
-  if (!place.validate && !place.validateInForm && !place.range) return true;
+  if (!place.validate && !place.validateInForm && !place.range && !HasTypingRules(place)) return true;
   const std::optional<Text> refusal = RefusalOf(field);
   ShowMessage(refusal.value_or(std::string()));
   if (!refusal) return true;
@@ -593,9 +600,15 @@ bool EditSession::Accepts(int field) {
   return false;
 }
 
-// The range first, then the field's validators in turn.
+// The typing rules first (a starting text or a paste gets round them), the
+// range, then the field's validators in turn.
 std::optional<Text> EditSession::RefusalOf(int field) {
   const Field& place = fields_[Index(field)];
+  if (HasTypingRules(place)) {
+    if (unfitStarts_[Index(field)] == TextOf(field)) return PatternRefusal(place);
+    if (std::optional<Text> refusal = KindRefusal(place, patterns_[Index(field)], TextOf(field), encoding_))
+      return refusal;
+  }
   const std::string text = FieldText(field);
   if (place.range)
     if (std::optional<Text> refusal = RangeRefusal(*place.range, TrimBoth(text))) return refusal;
@@ -792,9 +805,19 @@ bool EditSession::CopyField() {
   return true;
 }
 
+// A pattern takes a paste that fits its marks, and refuses any other with
+// its rule's message, the field kept.
 bool EditSession::PasteField() {
   if (RefusedAsFixed()) return true;
-  CurrentText() = FitColumns(clipText_, Length());
+  const Columns& pattern = patterns_[Index(current_)];
+  const std::optional<Columns> entry =
+      pattern.empty() ? std::optional(clipText_) : FittedEntry(pattern, clipText_, encoding_);
+  if (!entry) {
+    console_.Beep();
+    ShowMessage(PatternRefusal(Current()));
+    return true;
+  }
+  CurrentText() = FitColumns(*entry, Length());
   TextChanged();
   return true;
 }
@@ -841,7 +864,10 @@ Columns EditSession::EntryOf(int field, const Columns& text) const {
   const Field& place = fields_[Index(field)];
   const std::vector<Columns>& choices = choices_[Index(field)];
   if (!choices.empty()) return FitColumns(choices[Index(ChoiceOf(choices, text).value_or(0))], place.length);
-  if (!place.pattern.empty()) return FitColumns(EntryOfText(patterns_[Index(field)], text), LengthOf(field));
+  if (!place.pattern.empty()) {
+    const Columns& pattern = patterns_[Index(field)];
+    return FitColumns(NarrowOnly(MarksOfText(pattern, text, encoding_).value_or(text)), LengthOf(field));
+  }
   return FitColumns(text, place.length);
 }
 
@@ -957,8 +983,11 @@ std::optional<std::string> EditSession::Answer(int field, const std::string& tex
   }
   const Columns typed = ToColumns(text, encoding_);
   // A pattern's marked characters, typed with or without its literals.
-  const Columns entry = Current().pattern.empty() ? typed : EntryOfText(patterns_[Index(field)], typed);
-  if (std::cmp_greater(entry.size(), Length())) return "At most " + std::to_string(Length()) + " characters.";
+  const std::optional<Columns> marks =
+      Current().pattern.empty() ? std::optional(typed) : MarksOfText(patterns_[Index(field)], typed, encoding_);
+  if (!marks || std::cmp_greater(marks->size(), Length()))
+    return "At most " + std::to_string(Length()) + " characters.";
+  const Columns& entry = *marks;
   for (pos_ = 1; std::cmp_less_equal(pos_, entry.size()); ++pos_) {
     const char32_t unit = entry[Index(pos_ - 1)];
     if (unit == U' ' || unit == kRightHalf) continue;

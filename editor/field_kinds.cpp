@@ -12,6 +12,13 @@ constexpr double kLargestBound = 1e12;  // scaled by 10^6 it stays exact in a lo
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+// FieldEditor's texts are code page 437 and it types printable ASCII only;
+// a form's are UTF-8 and it types any character, its digits of any script.
+bool DigitOrSpace(char32_t unit, Encoding encoding) {
+  if (unit == ' ' || (unit >= '0' && unit <= '9')) return true;
+  return encoding == Encoding::Utf8 && unit >= 0x80 && IsDecimalDigit(UnitText(unit, encoding));
+}
+
 long long Scale(int decimals) {
   long long scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
@@ -90,15 +97,77 @@ Columns WithLiterals(const Columns& pattern, const Columns& entry) {
   return shown;
 }
 
-Columns EntryOfText(const Columns& pattern, const Columns& text) {
-  bool literalsInPlace = text.size() == pattern.size();
-  for (std::size_t i = 0; literalsInPlace && i < text.size(); ++i)
-    literalsInPlace = IsMarked(pattern[i]) || text[i] == pattern[i];
-  if (!literalsInPlace) return text;
-  Columns entry;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (IsMarked(pattern[i])) entry += text[i];
+// A letter or digit of any script stands for a mark's character; anything
+// else (a blank, a dash, a full stop) may stand where a literal is.
+bool StandsForMark(char32_t unit, Encoding encoding) {
+  if (unit == kRightHalf) return true;
+  const std::string character = UnitText(unit, encoding);
+  return IsLetter(character) || IsDecimalDigit(character);
+}
+
+std::optional<Columns> MarksOfText(const Columns& pattern, const Columns& text, Encoding encoding) {
+  const std::vector<int> marks = MarkedPositions(pattern);
+  const Columns typed = TrimmedTrailing(text);
+  if (typed.size() <= pattern.size()) {
+    const Columns padded = FitColumns(typed, static_cast<int>(pattern.size()));
+    bool separatorsInPlace = true;
+    for (std::size_t i = 0; separatorsInPlace && i < padded.size(); ++i)
+      separatorsInPlace = IsMarked(pattern[i]) || padded[i] == pattern[i] || !StandsForMark(padded[i], encoding);
+    Columns entry;
+    for (const int mark : marks) entry += padded[static_cast<std::size_t>(mark - 1)];
+    if (separatorsInPlace) return TrimmedTrailing(entry);
+  }
+  if (typed.size() <= marks.size()) return typed;
+  return std::nullopt;
+}
+
+// A wide character's right half fits no mark: a mark is one column.
+bool EntryFits(const Columns& pattern, const Columns& entry, Encoding encoding) {
+  const std::vector<int> marks = MarkedPositions(pattern);
+  if (entry.size() > marks.size()) return false;
+  for (std::size_t i = 0; i < entry.size(); ++i)
+    if (entry[i] == kRightHalf || !FitsMark(pattern[static_cast<std::size_t>(marks[i] - 1)], UnitText(entry[i], encoding)))
+      return false;
+  return true;
+}
+
+std::optional<Columns> FittedEntry(const Columns& pattern, const Columns& text, Encoding encoding) {
+  const std::optional<Columns> entry = MarksOfText(pattern, text, encoding);
+  if (!entry || !EntryFits(pattern, *entry, encoding)) return std::nullopt;
   return entry;
+}
+
+std::string PatternRefusal(const Field& field) { return "Enter it as " + field.pattern + "."; }
+
+bool ClassTakes(CharClass charClass, char32_t unit, Encoding encoding) {
+  switch (charClass) {
+    case CharClass::Digits: return DigitOrSpace(unit, encoding);
+    case CharClass::Decimal: return DigitOrSpace(unit, encoding) || unit == '-' || unit == '.';
+    case CharClass::Any: break;
+  }
+  return true;
+}
+
+bool AcceptsTakes(const Field& field, char32_t unit, Encoding encoding) {
+  const int code = UnitCode(unit, encoding);
+  return code >= 0 && field.accepts(static_cast<char>(code));
+}
+
+std::optional<std::string> KindRefusal(const Field& field, const Columns& pattern, const Columns& entry,
+                                       Encoding encoding) {
+  if (!field.choices.empty() || field.range) return std::nullopt;
+  if (!pattern.empty()) {
+    if (EntryFits(pattern, entry, encoding)) return std::nullopt;
+    return PatternRefusal(field);
+  }
+  for (const char32_t unit : entry) {
+    if (unit == ' ' || unit == kRightHalf) continue;  // a blank is every field's "nothing here"
+    if (field.accepts && !AcceptsTakes(field, unit, encoding)) return "A character this field does not take.";
+    if (!field.accepts && !ClassTakes(field.charClass, unit, encoding))
+      return field.charClass == CharClass::Digits ? "Enter digits only."
+                                                  : "Enter digits, a minus sign and a full stop only.";
+  }
+  return std::nullopt;
 }
 
 std::optional<int> ChoiceOf(const std::vector<Columns>& choices, const Columns& text) {

@@ -21,9 +21,30 @@ std::vector<int> MarkedPositions(const Columns& pattern);
 // A blank fits every mark; 9 takes a decimal digit and A a letter of any script.
 bool FitsMark(char32_t patternUnit, std::string_view character);
 Columns WithLiterals(const Columns& pattern, const Columns& entry);
-// A text holding the literals in their places gives its marked characters;
-// any other text is taken as the marked characters themselves.
-Columns EntryOfText(const Columns& pattern, const Columns& text);
+// The marks' characters a text (a starting or pasted one) gives, or nullopt
+// when it has more characters than the marks: a text no longer than the
+// pattern with its literals, or other separators, in their places gives its
+// marked characters; any other is the marks' characters itself. Trailing
+// blanks count for nothing.
+std::optional<Columns> MarksOfText(const Columns& pattern, const Columns& text, Encoding encoding);
+// Whether each of the marks' characters is one its mark takes.
+bool EntryFits(const Columns& pattern, const Columns& entry, Encoding encoding);
+// The marks' characters of the text when they fit, else nullopt.
+std::optional<Columns> FittedEntry(const Columns& pattern, const Columns& text, Encoding encoding);
+// The message a text that does not fit the field's pattern is refused with.
+std::string PatternRefusal(const Field& field);
+
+// Characters: whether the class takes the unit, and whether the field's own
+// predicate does (a character the code page lacks is refused). Typing and
+// the check at the end both ask these.
+bool ClassTakes(CharClass charClass, char32_t unit, Encoding encoding);
+bool AcceptsTakes(const Field& field, char32_t unit, Encoding encoding);
+
+// What a field's typing rules (its pattern's marks, its character class or
+// its own accepts) say of an entry that got round them, as a starting text
+// or a paste: the rule's message (UTF-8), or nullopt.
+std::optional<std::string> KindRefusal(const Field& field, const Columns& pattern, const Columns& entry,
+                                       Encoding encoding);
 
 // Choices: the index of the choice the text shows (the first one for an
 // empty text), or nullopt.

@@ -586,6 +586,149 @@ TEST(PatternField, BackspaceAndDelWorkOnTheMarkedPositions) {
   EXPECT_EQ(result.texts[0], "34");  // 12:34, Backspace on the 3: 13:4, Del on the 1: 34:
 }
 
+// A starting text gets round the typing rules: they hold at the end too.
+struct StartCase {
+  const char* name;
+  std::function<void(Field&)> rule;
+  std::string start;
+  std::optional<std::string> message;  // nullopt: accepted
+  std::string text;                    // what comes back when accepted
+};
+
+class TypingRulesAtTheEnd : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(TypingRulesAtTheEnd, AStartingTextIsFittedOrRefusedWithTheRulesMessage) {
+  const StartCase& c = GetParam();
+  MemoryConsole mem;
+  Form form = FormOf({At(4, 10, 10, c.start)});
+  form.messageRow = 24;
+  c.rule(form.fields[0]);
+  form.fields[0].length = form.fields[0].pattern.empty() ? 10 : Cells(form.fields[0].pattern);
+  std::string message;
+  mem.SetKeyWaitHook([&] {
+    if (mem.PendingKeys() == 1) message = mem.RowText(24).substr(0, 50);
+  });
+  mem.PushKeys({kEnter, kEsc});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.ending, c.message ? Ending::Escape : Ending::Normal);
+  if (c.message) {
+    EXPECT_EQ(message, (*c.message + std::string(50, ' ')).substr(0, 50));
+  } else {
+    EXPECT_EQ(result.texts[0], c.text);
+  }
+}
+
+void Digits(Field& field) { field.charClass = CharClass::Digits; }
+void Decimal(Field& field) { field.charClass = CharClass::Decimal; }
+void Upper(Field& field) { field.accepts = [](char ch) { return ch >= 'A' && ch <= 'Z'; }; }
+std::function<void(Field&)> Pattern(std::string pattern) {
+  return [pattern](Field& field) { field.pattern = pattern; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, TypingRulesAtTheEnd,
+    ::testing::Values(
+        StartCase{"DigitsTaken", Digits, "42", std::nullopt, "42"},
+        StartCase{"OtherScriptsDigitsTaken", Digits, "٤٢ ५", std::nullopt, "٤٢ ५"},
+        StartCase{"LettersInDigits", Digits, "abc", "Enter digits only.", ""},
+        StartCase{"OtherScriptsLettersInDigits", Digits, "12д", "Enter digits only.", ""},
+        StartCase{"CommaInDecimal", Decimal, "12,5", "Enter digits, a minus sign and a full stop only.", ""},
+        StartCase{"DecimalTaken", Decimal, "-12.5", std::nullopt, "-12.5"},
+        StartCase{"OwnFilter", Upper, "ABc", "A character this field does not take.", ""},
+        StartCase{"OwnFilterTaken", Upper, "AB C", std::nullopt, "AB C"},
+        StartCase{"OwnFilterBeyondTheCodePage", Upper, "AB山", "A character this field does not take.", ""},
+        StartCase{"OtherSeparatorsFitted", Pattern("XX/XX"), "ab-cd", std::nullopt, "ab/cd"},
+        StartCase{"DateWithDashesFitted", Pattern("99/99/9999"), "24-12-2026", std::nullopt, "24/12/2026"},
+        StartCase{"JustTheMarks", Pattern("99/99/9999"), "24122026", std::nullopt, "24/12/2026"},
+        StartCase{"OtherScriptsLettersFitted", Pattern("AA-AA"), "дж.ßé", std::nullopt, "дж-ßé"},
+        StartCase{"OtherScriptsDigitsFitted", Pattern("99/99"), "٢٤.١٢", std::nullopt, "٢٤/١٢"},
+        StartCase{"LettersInDigitMarks", Pattern("99/99"), "ab/cd", "Enter it as 99/99.", ""},
+        StartCase{"LettersAsTheMarks", Pattern("99/99"), "abcd", "Enter it as 99/99.", ""},
+        StartCase{"WideCharacterInAnyMark", Pattern("XX/XX"), "山/ab", "Enter it as XX/XX.", ""},
+        StartCase{"MoreThanTheMarks", Pattern("99/99"), "12345", "Enter it as 99/99.", ""}),
+    CaseTestName());
+
+TEST(TypingRulesAtTheEnd, AStartingTextCutToTheMarksIsTakenOnceEdited) {
+  MemoryConsole mem;
+  Form form = FormOf({At(4, 10, 5, "12345")});
+  form.fields[0].pattern = "99/99";
+  mem.PushKeys({CharKey('9'), kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.ending, Ending::Normal);
+  EXPECT_EQ(result.texts[0], "92/34");
+}
+
+// Leaving a field checks its typing rules as the normal end does: the cursor
+// stays in it.
+TEST(TypingRulesAtTheEnd, LeavingAFieldChecksThem) {
+  MemoryConsole mem;
+  Form form = FormOf({At(4, 10, 5, "ab"), At(6, 10, 5, "")});
+  form.fields[0].charClass = CharClass::Digits;
+  form.messageRow = 24;
+  std::string message;
+  mem.SetKeyWaitHook([&] {
+    if (mem.PendingKeys() == 1) message = mem.RowText(24).substr(0, 18);
+  });
+  mem.PushKeys({Ext(scan::kDown), kEsc});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.field, 0);
+  EXPECT_EQ(message, "Enter digits only.");
+  EXPECT_EQ(mem.BeepCount(), 1);
+}
+
+// Nobody types in a read-only field: its text is the program's, as given.
+TEST(TypingRulesAtTheEnd, AReadOnlyFieldsTextStands) {
+  MemoryConsole mem;
+  Form form = FormOf({At(4, 10, 5, "ab"), At(6, 10, 5, "")});
+  form.fields[0].charClass = CharClass::Digits;
+  form.fields[0].access = Access::ReadOnly;
+  mem.PushKeys({kEnter, kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.ending, Ending::Normal);
+  EXPECT_EQ(result.texts[0], "ab");
+}
+
+// Ctrl F4 in a plain field, then Ctrl F5 in the patterned one: a text that
+// fits the marks goes into them, any other is refused and the field kept.
+struct PasteCase {
+  const char* name;
+  std::string pattern;
+  std::string copied;
+  std::string text;     // what comes back
+  std::string message;  // shown after the paste
+  int beeps;
+};
+
+class PatternPaste : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(PatternPaste, FitsTheMarksOrIsRefused) {
+  const PasteCase& c = GetParam();
+  MemoryConsole mem;
+  Form form = FormOf({At(4, 10, 20, c.copied), At(6, 10, Cells(c.pattern), "")});
+  form.fields[1].pattern = c.pattern;
+  form.messageRow = 24;
+  std::string message;
+  mem.SetKeyWaitHook([&] {
+    if (mem.PendingKeys() == 1) message = mem.RowText(24).substr(0, 30);
+  });
+  mem.PushKeys({Ext(scan::kCtrlF4), kEnter, Ext(scan::kCtrlF5), kEnter});
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.ending, Ending::Normal);
+  EXPECT_EQ(result.texts[1], c.text);
+  EXPECT_EQ(message, (c.message + std::string(30, ' ')).substr(0, 30));
+  EXPECT_EQ(mem.BeepCount(), c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, PatternPaste,
+    ::testing::Values(PasteCase{"Fits", "99/99/9999", "24.12.2026", "24/12/2026", "", 0},
+                      PasteCase{"TheMarksAlone", "99/99", "1224", "12/24", "", 0},
+                      PasteCase{"OtherScriptsDigits", "99/99", "١٢-٢٤", "١٢/٢٤", "", 0},
+                      PasteCase{"LettersRefused", "99/99", "hello/world", "", "Enter it as 99/99.", 1},
+                      PasteCase{"WideCharacterRefused", "XX/XX", "山a", "", "Enter it as XX/XX.", 1},
+                      PasteCase{"TooLongRefused", "99/99", "12/245", "", "Enter it as 99/99.", 1}),
+    CaseTestName());
+
 struct RangeCase {
   const char* name;
   NumberRange range;
