@@ -12,7 +12,8 @@
 //                                   keys per second and bytes written
 //   demo_bench --hot-code FILE [path]  runs the demo's script under callgrind and
 //                                   writes the linker script that places the
-//                                   functions it ran first (demo/hot_code.ld)
+//                                   functions it ran first (demo/hot_code.ld),
+//                                   from a demo linked without that order
 #include <unistd.h>
 
 #include <algorithm>
@@ -259,7 +260,8 @@ int WriteHotCode(const std::string& file, const std::string& demo) {
   const std::vector<std::string> functions = ExecutedFunctions(out, demo);
   std::remove(out.c_str());
   if (total < 0 || functions.empty()) {
-    std::fprintf(stderr, "demo_bench: the run under valgrind did not finish (is valgrind installed?)\n");
+    std::fprintf(stderr, "demo_bench: the run under valgrind did not finish (is valgrind installed?), or named no\n"
+                 "function of the demo (it must be linked without the order: FIELDEDIT_HOT_CODE_ORDER=OFF)\n");
     return 1;
   }
   std::ofstream script(file);
