@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Micro-benchmarks of the two hot paths of the terminal driver: rendering a
-// change by difference, and decoding key bytes.
+// change by difference, and decoding key bytes; and of wrapping a long text.
 #include <benchmark/benchmark.h>
 
 #include <fieldedit/terminal/key_decoder.hpp>
+#include <fieldedit/console/error.hpp>
 #include <fieldedit/console/memory_console.hpp>
+#include <fieldedit/console/wrap.hpp>
+#include <fieldedit/screen/window.hpp>
 #include <fieldedit/terminal/renderer.hpp>
 
 namespace {
@@ -118,5 +121,38 @@ void BM_DecodeReplyOverManyReads(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_DecodeReplyOverManyReads)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Unit(benchmark::kMillisecond);
+
+// One line of words, or one word, of the given size: wrapping it to a box
+// must take time in proportion to its size (a script's gauge text, a
+// caller's question).
+std::string OneLine(std::int64_t size, bool words) {
+  std::string line(static_cast<std::size_t>(size), 'x');
+  for (std::size_t at = 7; words && at < line.size(); at += 8) line[at] = ' ';
+  return line;
+}
+
+void BM_WrapText(benchmark::State& state) {
+  const std::string line = OneLine(state.range(0), state.range(1) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(WrapText(line, 76).size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_WrapText)->ArgsProduct({{1 << 20, 4 << 20}, {0, 1}})->ArgNames({"bytes", "words"})->Unit(benchmark::kMillisecond);
+
+// A question far too long for the screen, refused once it is wrapped.
+void BM_AskYesNoRefusesAHugeQuestion(benchmark::State& state) {
+  const std::string question = OneLine(state.range(0), state.range(1) != 0);
+  MemoryConsole mem;
+  for (auto _ : state) {
+    try {
+      AskYesNo(mem.GetConsole(), question);
+    } catch (const DescriptionError&) {
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_AskYesNoRefusesAHugeQuestion)
+    ->ArgsProduct({{1 << 20, 4 << 20}, {0, 1}})
+    ->ArgNames({"bytes", "words"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

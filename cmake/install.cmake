@@ -26,6 +26,9 @@ install(DIRECTORY include/fieldedit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMP
         ${fieldedit_header_exclusions})
 
 set(fieldedit_libraries fieldedit fieldedit_console fieldedit_terminal fieldedit_editor fieldedit_screen)
+if(fieldedit_bundled_utf8proc)
+  list(APPEND fieldedit_libraries fieldedit_utf8proc)
+endif()
 if(WIN32)
   list(APPEND fieldedit_libraries fieldedit_windows)
 elseif(EMSCRIPTEN)
@@ -42,9 +45,15 @@ configure_package_config_file(cmake/fieldeditConfig.cmake.in ${PROJECT_BINARY_DI
                               INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/fieldedit)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/fieldeditConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/fieldeditConfig.cmake ${PROJECT_BINARY_DIR}/fieldeditConfigVersion.cmake
+              cmake/Findutf8proc.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/fieldedit COMPONENT development)
 
 file(RELATIVE_PATH fieldedit_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+if(fieldedit_bundled_utf8proc)
+  set(fieldedit_pc_utf8proc -lfieldedit_utf8proc)
+else()
+  set(fieldedit_pc_utf8proc -lutf8proc)
+endif()
 configure_file(cmake/fieldedit.pc.in ${PROJECT_BINARY_DIR}/fieldedit.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/fieldedit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)

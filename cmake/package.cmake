@@ -25,6 +25,9 @@ endif()
 if(FIELDEDIT_BUILD_DIALOG)
   list(APPEND CPACK_COMPONENTS_ALL dialog)
 endif()
+if(TARGET fieldedit-replay)
+  list(APPEND CPACK_COMPONENTS_ALL replay)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE fieldedit)
 set(CPACK_STRIP_FILES ON)
@@ -32,10 +35,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libfieldedit-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # The libraries are static: what a program built from them needs besides is
-# the C++ library they were compiled against, whose symbols they reference.
+# the C++ library they were compiled against, whose symbols they reference,
+# and utf8proc, which the console calls.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libutf8proc-dev")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   string(REGEX MATCH "^[0-9]+" fieldedit_gcc_major ${CMAKE_CXX_COMPILER_VERSION})
-  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstdc++-${fieldedit_gcc_major}-dev | libstdc++-dev")
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstdc++-${fieldedit_gcc_major}-dev | libstdc++-dev, libutf8proc-dev")
 endif()
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "PC-style 80x25 text screen and field editor for terminals (development)
@@ -67,6 +72,17 @@ yes/no questions, input and password boxes, menus, check and radio lists,
 gauges and forms) and gives the same results and exit statuses, so that
 scripts may call it in their place; called through a link named whiptail or
 dialog it answers as that one.")
+set(CPACK_DEBIAN_REPLAY_PACKAGE_NAME fieldedit-replay)
+set(CPACK_DEBIAN_REPLAY_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_REPLAY_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_REPLAY_DESCRIPTION
+    "replays a recorded terminal session as a test
+fieldedit-replay runs a program in a pseudo-terminal of an asciicast
+recording's size, types the recorded keys and makes the recorded resizes,
+and compares each screen the program shows before a key with the
+recording's, cell by cell: glyph, colours and cursor. Any fieldedit program
+records such a session with FIELDEDIT_RECORD=FILE; --update writes the
+recording anew after an intended change.")
 # Each package's description starts with its own summary line.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 

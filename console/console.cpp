@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include <fieldedit/console/cp437.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 
@@ -34,6 +35,23 @@ std::atomic<std::uint32_t> consolesMade{0};
 
 }  // namespace
 
+Cell CellOfCharacter(std::string_view character, std::uint8_t attr) {
+  const CharacterId id = IdOfCharacter(character);
+  if (id < kFirstClusterId)
+    if (const int code = Cp437CodeOf(static_cast<char32_t>(id)); code >= 0)
+      return Cell{static_cast<std::uint8_t>(code), attr};
+  const CellPart part = CharacterWidth(character) == 2 ? CellPart::WideLeft : CellPart::Whole;
+  return Cell{0, attr, part, id};
+}
+
+void AppendCellText(const Cell& cell, std::string& out) {
+  if (cell.part == CellPart::WideRight) return;
+  if (cell.character == 0)
+    out += Cp437Utf8(cell.code);
+  else
+    AppendCharacter(cell.character, out);
+}
+
 void ScreenState::Resize(ScreenSize size) {
   std::vector<Cell> resized(static_cast<std::size_t>(size.cols * size.rows), Cell{' ', attr});
   for (int row = 1; row <= std::min(height_, size.rows); ++row)
@@ -41,6 +59,9 @@ void ScreenState::Resize(ScreenSize size) {
   cells = std::move(resized);
   width_ = size.cols;
   height_ = size.rows;
+  // A wide character the new right edge cuts in half is gone.
+  for (int row = 1; row <= height_; ++row)
+    if (At(row, width_).part == CellPart::WideLeft) At(row, width_) = Cell{' ', At(row, width_).attr};
   cursorRow = std::min(cursorRow, height_);
   cursorCol = std::min(cursorCol, width_);
   rowWrites.resize(static_cast<std::size_t>(height_));
@@ -154,13 +175,73 @@ void Console::PutChar(std::uint8_t code, Controls controls) {
   }
 }
 
-void Console::PutGlyph(std::uint8_t code) {
-  // After the last column the cursor waits past the row's end: only the next
-  // character makes the line end, so writing the last cell never scrolls.
+void Console::PutGlyph(std::uint8_t code) { Place(Cell{code, screen_.attr}); }
+
+void Console::WriteCharacters(std::string_view utf8) {
+  const int col = screen_.cursorCol;
+  if (col > 1 && TextWidth(utf8) > Width() + 1 - col) LineEnd();
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t next = NextCharacter(utf8, at);
+    WriteCharacter(utf8.substr(at, next - at));
+    at = next;
+  }
+}
+
+void Console::WriteCharacter(std::string_view character) {
+  // ASCII, most of any text, is its own code.
+  if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+    PutGlyph(static_cast<std::uint8_t>(character[0]));
+    return;
+  }
+  const Cell cell = CellOfCharacter(character, screen_.attr);
+  if (cell.part != CellPart::WideLeft) {
+    Place(cell);
+    return;
+  }
+  // Both halves go on one row: in the last column the character starts the next.
+  if (screen_.cursorCol >= Width()) LineEnd();
+  Place(cell);
+  Place(Cell{0, screen_.attr, CellPart::WideRight, 0});
+}
+
+// After the last column the cursor waits past the row's end: only the next
+// character makes the line end, so writing the last cell never scrolls.
+void Console::Place(const Cell& cell) {
   if (screen_.cursorCol == Width() + 1) LineEnd();
-  screen_.At(screen_.cursorRow, screen_.cursorCol) = Cell{code, screen_.attr};
+  KeepWhole(screen_.cursorRow, screen_.cursorCol);
+  screen_.At(screen_.cursorRow, screen_.cursorCol) = cell;
   screen_.RowWritten(screen_.cursorRow);
   ++screen_.cursorCol;
+}
+
+// A cell about to be written over that holds half of a wide character takes
+// the other half with it, as a terminal does.
+void Console::KeepWhole(int row, int col) {
+  const Cell& old = screen_.At(row, col);
+  if (old.part == CellPart::Whole) return;
+  const int other = old.part == CellPart::WideLeft ? col + 1 : col - 1;
+  if (other >= 1 && other <= Width()) screen_.At(row, other) = Cell{' ', old.attr};
+}
+
+Cell Console::CellAt(int row, int col) const {
+  RefuseUnless(row >= 1 && row <= Height() && col >= 1 && col <= Width(), "CellAt");
+  return screen_.At(row, col);
+}
+
+void Console::PutCellCharacter(const Cell& cell) {
+  if (screen_.cursorCol == Width() + 1) LineEnd();
+  Cell placed = cell;
+  placed.attr = screen_.attr;
+  screen_.At(screen_.cursorRow, screen_.cursorCol) = placed;
+  screen_.RowWritten(screen_.cursorRow);
+  ++screen_.cursorCol;
+}
+
+std::pair<int, int> Console::WholeCharacters(int row, int first, int last) const {
+  RefuseUnless(row >= 1 && row <= Height() && first >= 1 && last <= Width(), "WholeCharacters");
+  if (first > 1 && screen_.At(row, first).part == CellPart::WideRight) --first;
+  if (last < Width() && screen_.At(row, last).part == CellPart::WideLeft) ++last;
+  return {first, last};
 }
 
 void Console::Tab() {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <fieldedit/console/cp437.hpp>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/utf8.hpp>
 
@@ -62,28 +65,6 @@ const std::array<std::string, 256>& Utf8Table() {
   return table;
 }
 
-// One character decoded from the front of a UTF-8 text: its code point and
-// length in bytes; none for bytes that are not UTF-8 (a stray continuation
-// byte, a cut sequence, an overlong form, a surrogate, past U+10FFFF).
-struct Decoded {
-  char32_t codePoint;
-  std::size_t length;
-};
-
-std::optional<Decoded> DecodeUtf8(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return Decoded{lead, 1};
-  const std::optional<Utf8Lead> form = Utf8LeadOf(lead);
-  if (!form || text.size() < form->length) return std::nullopt;
-  char32_t cp = lead & form->bits;
-  for (std::size_t i = 1; i < form->length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if (!form->Continues(i, next)) return std::nullopt;
-    cp = (cp << 6) | (next & 0x3Fu);
-  }
-  return Decoded{cp, form->length};
-}
-
 std::string Hex(unsigned value, int digits) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
@@ -106,22 +87,19 @@ std::string FromCp437(std::string_view cp437) {
 }
 
 std::string ToCp437(std::string_view utf8, const std::string& subject, int index, const std::string& what) {
+  CheckUtf8(utf8, subject, index, what);
   std::string cp437;
   cp437.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
-    const std::optional<Decoded> decoded = DecodeUtf8(utf8.substr(at));
-    if (!decoded)
-      throw DescriptionError(subject, index,
-                             what + " is not UTF-8 (byte 0x" + Hex(static_cast<unsigned char>(utf8[at]), 2) +
-                                 " at offset " + std::to_string(at) + ")");
-    const char32_t cp = decoded->codePoint;
+    const Utf8Decoded decoded = *DecodeUtf8(utf8.substr(at));
+    const char32_t cp = decoded.codePoint;
     const std::uint8_t code = cp < 0x80 ? static_cast<std::uint8_t>(cp) : UnicodeToCp437High(cp);
     if (cp != 0 && code == 0)
       throw DescriptionError(subject, index,
-                             what + " holds \"" + std::string(utf8.substr(at, decoded->length)) + "\" (U+" +
+                             what + " holds \"" + std::string(utf8.substr(at, decoded.length)) + "\" (U+" +
                                  Hex(static_cast<unsigned>(cp), 4) + "), which code page 437 lacks");
     cp437 += static_cast<char>(code);
-    at += decoded->length;
+    at += decoded.length;
   }
   return cp437;
 }
@@ -133,8 +111,13 @@ std::string EncodeUtf8(char32_t cp) {
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
@@ -146,6 +129,22 @@ char32_t Cp437ToUnicode(std::uint8_t code) { return kUnicode[code]; }
 std::string_view Cp437Utf8(std::uint8_t code) { return Utf8Table()[code]; }
 
 char Cp437Ascii(std::uint8_t code) { return kAscii[code]; }
+
+int Cp437CodeOf(char32_t codePoint) {
+  if (codePoint < 0x80) return static_cast<int>(codePoint);
+  // The glyphs by code point, for a lookup in a sorted table.
+  using Entry = std::pair<char32_t, std::uint8_t>;
+  static const std::array<Entry, 160> byCodePoint = [] {
+    std::array<Entry, 160> table{};
+    std::size_t n = 0;
+    for (std::size_t code = 1; code < 32; ++code) table[n++] = {kUnicode[code], static_cast<std::uint8_t>(code)};
+    for (std::size_t code = 127; code < 256; ++code) table[n++] = {kUnicode[code], static_cast<std::uint8_t>(code)};
+    std::sort(table.begin(), table.end());
+    return table;
+  }();
+  const auto found = std::lower_bound(byCodePoint.begin(), byCodePoint.end(), Entry{codePoint, 0});
+  return found != byCodePoint.end() && found->first == codePoint ? found->second : -1;
+}
 
 std::uint8_t UnicodeToCp437High(char32_t codePoint) {
   for (std::size_t code = 128; code < kUnicode.size(); ++code)

@@ -31,6 +31,15 @@ int RunWithErrorStop(Console& console, const ConsoleProgram& program, std::strin
   return status;
 }
 
+ColourTheme RunTheme(const RunOptions& options) { return options.theme.value_or(ThemeFromEnvironment()); }
+
+ConsoleProgram WithTheme(const ConsoleProgram& program, ColourTheme theme) {
+  return [program, theme](Console& console) {
+    console.SetTheme(theme);
+    return program(console);
+  };
+}
+
 std::string WhyStopped(const std::exception& thrown) {
   if (dynamic_cast<const DescriptionError*>(&thrown))
     return std::string("the program's description was refused (DescriptionError): ") + thrown.what();

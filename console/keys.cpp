@@ -3,6 +3,10 @@
 
 #include <array>
 
+#include <fieldedit/console/characters.hpp>
+#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/utf8.hpp>
+
 namespace fieldedit {
 namespace {
 
@@ -126,6 +130,20 @@ std::optional<KeyReport> WithAlt(const std::optional<KeyReport>& report) {
   for (const ScanCodes& codes : kScanCodes)
     if (codes.plain == s || codes.shift == s || codes.ctrl == s) return ExtendedKey(codes.alt);
   return report;
+}
+
+std::vector<KeyReport> TypedReports(std::string_view utf8) {
+  CheckUtf8(utf8, "typed text", -1, "text");
+  std::vector<KeyReport> reports;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Utf8Decoded decoded = *DecodeUtf8(utf8.substr(at));
+    // A glyph of codes 1..31 (☺) is no key of its own code, which is a control key.
+    const int code = decoded.codePoint < 0x80 ? static_cast<int>(decoded.codePoint) : Cp437CodeOf(decoded.codePoint);
+    reports.push_back(code >= 0 && (code >= 0x80 || decoded.codePoint < 0x80) ? CharKey(code)
+                                                                              : KeyReport(utf8.substr(at, decoded.length)));
+    at += decoded.length;
+  }
+  return reports;
 }
 
 }  // namespace fieldedit

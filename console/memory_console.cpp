@@ -41,12 +41,12 @@ void MemoryConsole::PushKeys(std::initializer_list<KeyReport> reports) {
 }
 
 void MemoryConsole::PushText(const std::string& utf8) {
-  for (const char ch : ToCp437(utf8, "typed text", -1, "text")) PushKey(KeyReport(1, ch));
+  for (const KeyReport& report : TypedReports(utf8)) PushKey(report);
 }
 
 std::string MemoryConsole::RowText(int row) const {
   std::string line;
-  for (int col = 1; col <= console_.Width(); ++col) line += Cp437Utf8(console_.Screen().At(row, col).code);
+  for (int col = 1; col <= console_.Width(); ++col) AppendCellText(console_.Screen().At(row, col), line);
   return line;
 }
 

@@ -19,4 +19,19 @@ std::optional<Utf8Lead> Utf8LeadOf(unsigned char lead) {
   return std::nullopt;
 }
 
+std::optional<Utf8Decoded> DecodeUtf8(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return Utf8Decoded{lead, 1};
+  const std::optional<Utf8Lead> form = Utf8LeadOf(lead);
+  if (!form || text.size() < form->length) return std::nullopt;
+  char32_t cp = lead & form->bits;
+  for (std::size_t i = 1; i < form->length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if (!form->Continues(i, next)) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3Fu);
+  }
+  return Utf8Decoded{cp, form->length};
+}
+
 }  // namespace fieldedit

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <fieldedit/run_on_console.hpp>
 #include "demonstration.hpp"
@@ -17,7 +18,7 @@ constexpr const char* kVersion =
     "Licence: MIT <https://opensource.org/license/mit>\n";
 
 constexpr const char* kUsage =
-    "Usage: fieldedit-demo [--help] [--version]\n"
+    "Usage: fieldedit-demo [--help] [--version] [--record FILE]\n"
     "\n"
     "Shows an instruction screen and eight sample fields to edit, then the texts\n"
     "you entered and three sample pop-up windows, each closed by any key.\n"
@@ -26,6 +27,8 @@ constexpr const char* kUsage =
     "\n"
     "  -h, --help  show this text and exit (wins over --version)\n"
     "  --version   show the version and the licence and exit\n"
+    "  --record FILE  record the session to FILE (asciicast v2, as asciinema\n"
+    "              plays it; fieldedit-replay replays it as a test)\n"
     "\n"
     "Keys: arrows, Home, End, PgUp, PgDn, Del, Backspace, Ins; Ctrl D/S/E/X move\n"
     "right/left/up/down; Ctrl End and Ctrl Home go to the ends of a field;\n"
@@ -42,9 +45,10 @@ int WriteToStdout(const char* text) {
 }
 
 // The exit status for a command line that ends the program before the
-// terminal is touched, or -1 to run the demonstration. Every argument is read
-// first: an unknown one is an error, and --help wins over --version.
-int CheckArguments(int argc, char** argv) {
+// terminal is touched, or -1 to run the demonstration (recorded to
+// *recordFile when it is not empty). Every argument is read first: an
+// unknown one is an error, and --help wins over --version.
+int CheckArguments(int argc, char** argv, std::string* recordFile) {
   bool help = false, version = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
@@ -52,6 +56,12 @@ int CheckArguments(int argc, char** argv) {
       help = true;
     } else if (std::strcmp(argument, "--version") == 0) {
       version = true;
+    } else if (std::strcmp(argument, "--record") == 0) {
+      if (i + 1 == argc || argv[i + 1][0] == '\0') {
+        std::fprintf(stderr, "fieldedit-demo: --record needs a file name; try 'fieldedit-demo --help'\n");
+        return 2;
+      }
+      *recordFile = argv[++i];
     } else {
       std::fprintf(stderr, "fieldedit-demo: unexpected argument '%s'; try 'fieldedit-demo --help'\n", argument);
       return 2;
@@ -65,12 +75,14 @@ int CheckArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = CheckArguments(argc, argv); status >= 0) return status;
+  fieldedit::RunOptions options;
+  if (const int status = CheckArguments(argc, argv, &options.recordFile); status >= 0) return status;
   // The demonstration's screen stays when it ends, on the main screen, and it
   // runs only with a terminal as its standard input and output.
-  fieldedit::RunOptions options;
   options.alternateScreen = false;
   options.useProcessTerminal = false;
+  // Its screens' colours are its own: NO_COLOR does not take them away.
+  options.theme = fieldedit::ColourTheme::Pc;
   return fieldedit::RunOnConsole(
       "fieldedit-demo",
       [](fieldedit::Console&) {

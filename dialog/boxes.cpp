@@ -3,14 +3,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
-#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/key.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/placement.hpp>
 #include <fieldedit/console/text.hpp>
+#include <fieldedit/console/wrap.hpp>
 #include <fieldedit/editor/form.hpp>
 #include <fieldedit/screen/list_window.hpp>
 #include <fieldedit/screen/window.hpp>
@@ -27,36 +29,15 @@ constexpr Colours kActiveButton{15, 4};
 constexpr Colours kEntry{15, 1};
 constexpr int kEnter = 13, kEsc = 27, kTab = 9, kSpace = 32;
 
-int CharCount(const std::string& utf8) {
-  return static_cast<int>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+// A script's text as the routines take it, UTF-8: any text that is UTF-8
+// comes back byte for byte; bytes that are not (a Latin-1 locale's) show,
+// and come back, as U+FFFD each, rather than stopping the box.
+std::string Legible(const std::string& text) { return ReplacingInvalidUtf8(text); }
 
-// The text in code page 437; a character it lacks shows as "?".
-Text Shown(const std::string& utf8) {
-  try {
-    return ToCp437(utf8, "text", 0, "text");
-  } catch (const DescriptionError&) {
-    Text out;
-    for (char c : utf8) {
-      const auto code = static_cast<unsigned char>(c);
-      if (code < 0x80)
-        out += c;
-      else if ((code & 0xC0) != 0x80)
-        out += '?';
-    }
-    return out;
-  }
-}
-
-// The text back in UTF-8 with what the code page lacks as "?", for the
-// routines that take UTF-8 and refuse such characters.
-std::string Legible(const std::string& utf8) { return FromCp437(Shown(utf8)); }
-
-void Put(Console& console, int row, int col, const std::string& utf8, Colours colours, int width) {
+void Put(Console& console, int row, int col, const std::string& text, Colours colours, int width) {
   console.SetColours(colours.fg, colours.bg);
   console.Locate(row, col);
-  console.WriteGlyphs(TextLeft(Shown(utf8), width));
+  console.WriteCharacters(FittingColumns(Legible(text), width));
 }
 
 void PaintBackdrop(Console& console, const Request& request) {
@@ -101,7 +82,7 @@ void DrawBox(Console& console, const BoxRect& box, const std::string& title) {
   if (title.empty()) return;
   const int width = box.right - box.left - 3;
   const std::string shown = " " + title + " ";
-  const int length = std::min(CharCount(shown), width);
+  const int length = std::min(TextWidth(shown), width);
   Put(console, box.top, box.left + 1 + (box.right - box.left - 1 - length) / 2, shown, kTitle, width);
 }
 
@@ -126,30 +107,57 @@ std::vector<std::string> BoxText(const Request& request, int width) {
 }
 
 // The widest line of the text, for a box of width 0.
-int TextWidth(const Request& request, ScreenSize screen) {
+int WidestLine(const Request& request, ScreenSize screen) {
   int widest = 0;
   for (const std::string& line : WrapText(ScriptText(request.text, request), screen.cols - 6))
-    widest = std::max(widest, CharCount(line));
-  return std::max(widest, CharCount(request.title) + 2);
+    widest = std::max(widest, TextWidth(line));
+  return std::max(widest, TextWidth(request.title) + 2);
 }
 
+// A row of buttons, each answering with its button; the focused one is
+// pressed by Enter.
 struct Buttons {
   std::vector<std::string> labels;
+  std::vector<Button> answers;
   int focus = 0;
+  bool padded = false;  // dialog's look: labels centred in at least six columns, "<  OK  >"
 };
 
+Buttons RowOf(const Request& request, std::vector<std::pair<std::string, Button>> buttons, int focus = 0) {
+  Buttons row{{}, {}, focus, request.flavour == Flavour::Dialog};
+  for (auto& [label, answer] : buttons) {
+    row.labels.push_back(std::move(label));
+    row.answers.push_back(answer);
+  }
+  return row;
+}
+
+std::string ButtonText(const Buttons& buttons, std::size_t i) {
+  constexpr int kNarrowest = 6;
+  const std::string& label = buttons.labels[i];
+  const int pad = buttons.padded ? std::max(0, kNarrowest - TextWidth(label)) : 0;
+  std::string shown(1, '<');
+  shown.append(static_cast<std::size_t>(pad / 2), ' ').append(label);
+  shown.append(static_cast<std::size_t>(pad - pad / 2), ' ').push_back('>');
+  return shown;
+}
+
+// The focused button, when the row has the focus, gets the (hidden) cursor
+// on its label's first character, where screen readers look for it.
 void DrawButtons(Console& console, const BoxRect& box, const Buttons& buttons, bool focused) {
   int total = 0;
-  for (const std::string& label : buttons.labels) total += CharCount(label) + 2;
+  for (std::size_t i = 0; i < buttons.labels.size(); ++i) total += TextWidth(ButtonText(buttons, i));
   const int gap = std::max(1, (box.right - box.left - 1 - total) / static_cast<int>(buttons.labels.size() + 1));
-  int col = box.left + 1 + gap;
+  int col = box.left + 1 + gap, cursorCol = 0;
   for (std::size_t i = 0; i < buttons.labels.size(); ++i) {
     const bool active = focused && static_cast<int>(i) == buttons.focus;
-    const std::string shown = "<" + buttons.labels[i] + ">";
+    const std::string shown = ButtonText(buttons, i);
     Put(console, box.bottom - 1, col, shown, active ? kActiveButton : kButton, box.right - col);
-    col += CharCount(shown) + gap;
+    if (active) cursorCol = col + 1 + static_cast<int>(shown.find_first_not_of("< ")) - 1;
+    col += TextWidth(shown) + gap;
   }
   console.HideCursor();
+  if (cursorCol > 0 && cursorCol < box.right) console.Locate(box.bottom - 1, cursorCol);
 }
 
 // What a press in the button row did.
@@ -189,22 +197,26 @@ ButtonPress ChooseButton(Console& console, const BoxRect& box, Buttons& buttons,
 }
 
 BoxRect TextBoxRect(const Request& request, int extraRows, ScreenSize screen) {
-  const int width = request.width > 0 ? request.width : TextWidth(request, screen) + 4;
+  const int width = request.width > 0 ? request.width : WidestLine(request, screen) + 4;
   const int lines = static_cast<int>(BoxText(request, std::max(1, width - 4)).size());
-  return PlaceBox(screen, request.height, request.width, lines + 2 + extraRows, TextWidth(request, screen) + 4,
+  return PlaceBox(screen, request.height, request.width, lines + 2 + extraRows, WidestLine(request, screen) + 4,
                   request.topLeft);
 }
 
-// The button row's labels and whether a Cancel (or No) button shows.
+// The button row under an input, a form or a list, in dialog's order: OK,
+// Extra, Cancel, Help, each unless left out.
 Buttons OkCancel(const Request& request) {
-  Buttons buttons{{request.okLabel}, 0};
-  if (!request.noCancel) buttons.labels.push_back(request.cancelLabel);
-  return buttons;
+  std::vector<std::pair<std::string, Button>> row;
+  if (!request.noOk) row.emplace_back(request.okLabel, Button::Ok);
+  if (request.extraButton) row.emplace_back(request.extraLabel, Button::Extra);
+  if (!request.noCancel) row.emplace_back(request.cancelLabel, Button::Cancel);
+  if (request.helpButton) row.emplace_back(request.helpLabel, Button::Help);
+  return RowOf(request, std::move(row));
 }
 
 Button Pressed(ButtonPress press, const Buttons& buttons) {
   if (press == ButtonPress::Escape) return Button::Escape;
-  return buttons.focus == 0 ? Button::Ok : Button::Cancel;
+  return buttons.answers[static_cast<std::size_t>(buttons.focus)];
 }
 
 // Laid out afresh on each size, as it would open on it.
@@ -243,7 +255,7 @@ Outcome RunFieldsWithButtons(Console& console, const BoxRect& box, Form form, Bu
     if (!placed) {
       const Field& field = form.fields[static_cast<std::size_t>(control.CurrentField())];
       control.GoToField(control.CurrentField(),
-                        std::min(CharCount(control.FieldText(control.CurrentField())) + 1, field.length));
+                        std::min(TextWidth(control.FieldText(control.CurrentField())) + 1, field.length));
     }
     placed = true;
     if (key.IsChar(kTab)) control.EndForm(kToButtons);
@@ -284,8 +296,7 @@ void ApplyChecks(Form& form, const Request& request, const BoxRect& box) {
     field.charClass = ClassOf(check.rules.charClass);
     if (!check.rules.pattern.empty()) {
       field.pattern = check.rules.pattern;
-      field.length = CharCount(field.pattern);
-      field.text.clear();
+      field.length = TextWidth(field.pattern);
     }
     field.validate = [rules = check.rules](const std::string& text) { return RefuseText(rules, text); };
   }
@@ -361,6 +372,75 @@ void KeepOneMarked(std::vector<ListItem>& items, Flavour flavour) {
     std::for_each(items.rbegin(), items.rend(), keepFirst);
 }
 
+// What a list with its button row ended with.
+struct ListAnswer {
+  Button button;
+  ListResult result;
+};
+
+// whiptail's buttons under a list: Tab goes to them and past the last one
+// back to the list, where Enter is OK.
+ListKeyAnswer WhiptailListKey(Console& console, const BoxRect& box, Buttons& buttons, const Key& key,
+                              std::optional<Button>& pressed) {
+  if (!key.IsChar(kTab)) return ListKeyAnswer::Default;
+  buttons.focus = 0;
+  const ButtonPress press = ChooseButton(console, box, buttons, true);
+  if (press == ButtonPress::Leave) {
+    DrawButtons(console, box, buttons, false);
+    return ListKeyAnswer::Taken;
+  }
+  pressed = Pressed(press, buttons);
+  return press == ButtonPress::Escape ? ListKeyAnswer::Cancel : ListKeyAnswer::Accept;
+}
+
+// dialog's: one button is always chosen (OK at the start, or none with
+// --nook, when Enter is OK), Tab and Right choose the next, Left the one
+// before, the list's own keys still move in it, and Enter presses the chosen
+// one.
+ListKeyAnswer DialogListKey(Console& console, const BoxRect& box, Buttons& buttons, const Key& key,
+                            std::optional<Button>& pressed) {
+  const int count = static_cast<int>(buttons.labels.size());
+  if (key.IsChar(kTab) || key.IsExtended(scan::kRight)) {
+    buttons.focus = (buttons.focus + 1) % count;
+  } else if (key.IsExtended(scan::kLeft)) {
+    buttons.focus = (std::max(buttons.focus, 0) + count - 1) % count;
+  } else if (key.IsChar(kEnter)) {
+    if (buttons.focus >= 0) pressed = Pressed(ButtonPress::Chosen, buttons);
+    return ListKeyAnswer::Accept;
+  } else {
+    return ListKeyAnswer::Default;
+  }
+  DrawButtons(console, box, buttons, true);
+  return ListKeyAnswer::Taken;
+}
+
+// The list with the row of buttons in its foot, the way the program called
+// moves between them; Esc escapes.
+ListAnswer RunListWithButtons(Console& console, ListWindow list, Buttons buttons, const Request& request) {
+  if (buttons.labels.empty()) {
+    const ListResult result = RunList(console, list);
+    return {result.cancelled ? Button::Escape : Button::Ok, result};
+  }
+  const bool asDialog = request.flavour == Flavour::Dialog;
+  if (asDialog && request.noOk) buttons.focus = -1;
+  BoxRect box;
+  std::optional<Button> pressed;
+  list.footRows = 2;
+  list.footWidth = 2;
+  for (std::size_t i = 0; i < buttons.labels.size(); ++i) list.footWidth += TextWidth(ButtonText(buttons, i)) + 1;
+  list.paintHook = [&](const Window& placed) {
+    box = {placed.top, placed.bottom, placed.left, placed.right};
+    DrawButtons(console, box, buttons, asDialog);
+  };
+  list.keyHook = [&](const Key& key) {
+    return asDialog ? DialogListKey(console, box, buttons, key, pressed)
+                    : WhiptailListKey(console, box, buttons, key, pressed);
+  };
+  const ListResult result = RunList(console, list);
+  if (result.cancelled && !pressed) return {Button::Escape, result};
+  return {pressed.value_or(Button::Ok), result};
+}
+
 ListKind KindOf(BoxKind box) {
   if (box == BoxKind::CheckList) return ListKind::Check;
   if (box == BoxKind::RadioList) return ListKind::Radio;
@@ -378,7 +458,7 @@ Outcome RunListBox(Console& console, const Request& request) {
   for (const ListEntry& item : request.items) list.items.push_back({Legible(item.tag), Legible(item.item), item.on});
   if (list.kind == ListKind::Radio) KeepOneMarked(list.items, request.flavour);
   const ScreenSize screen = console.Size();
-  const int width = request.width > 0 ? std::min(request.width, screen.cols) : TextWidth(request, screen) + 4;
+  const int width = request.width > 0 ? std::min(request.width, screen.cols) : WidestLine(request, screen) + 4;
   for (const std::string& line : BoxText(request, std::max(1, width - 4))) list.text.push_back(Legible(line));
   list.listRows = std::min(request.listHeight, static_cast<int>(request.items.size()));
   if (request.height > 0 && request.width > 0) {
@@ -394,10 +474,14 @@ Outcome RunListBox(Console& console, const Request& request) {
     list.top = list.bottom = list.left = list.right = 0;  // too small for its text: sized to fit instead
     list.listRows = 0;
   }
-  const ListResult result = RunList(console, list);
-  if (result.cancelled) return {Button::Escape, {}};
-  Outcome outcome{Button::Ok, {}};
-  for (int chosen : result.chosen) outcome.values.push_back(request.items[static_cast<std::size_t>(chosen)].tag);
+  const auto [button, result] = RunListWithButtons(console, list, OkCancel(request), request);
+  Outcome outcome{button, {}};
+  if (button == Button::Help) {
+    const ListEntry& item = request.items[static_cast<std::size_t>(result.current)];
+    outcome.values = {request.itemHelp ? item.help : item.tag};
+  } else if (button == Button::Ok || button == Button::Extra) {
+    for (int chosen : result.chosen) outcome.values.push_back(request.items[static_cast<std::size_t>(chosen)].tag);
+  }
   return outcome;
 }
 
@@ -435,7 +519,10 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
       blockPercent = false;
       blockText.clear();
     } else if (inBlock && blockPercent) {
-      blockText += (blockText.empty() ? "" : "\n") + *line;
+      if (blockText.size() < kLongestGaugeLine) {
+        if (!blockText.empty()) blockText += '\n';
+        blockText.append(*line, 0, kLongestGaugeLine - std::min(blockText.size(), kLongestGaugeLine));
+      }
       continue;
     } else {
       try {
@@ -452,7 +539,7 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
 }
 
 int FieldWidth(const FormEntry& entry) {
-  return entry.fieldLength > 0 ? entry.fieldLength : std::max(1, CharCount(entry.text));
+  return entry.fieldLength > 0 ? entry.fieldLength : std::max(1, TextWidth(entry.text));
 }
 
 std::optional<int> FirstEditable(const std::vector<FormEntry>& fields) {
@@ -467,16 +554,16 @@ void ShowFields(Console& console, const BoxRect& box, const Form& placed) {
     Put(console, label.row, label.col, label.text, kWindow, box.right - label.col);
   for (const Field& field : placed.fields)
     Put(console, field.row, field.col,
-        field.mask ? std::string(static_cast<std::size_t>(CharCount(field.text)), '*') : field.text, kWindow,
+        field.mask ? std::string(static_cast<std::size_t>(TextWidth(field.text)), '*') : field.text, kWindow,
         field.length);
 }
 
 // The form's fields in the box's form area; Enter in any field is OK, Tab
 // moves on, as in dialog.
 Outcome RunFormBox(Console& console, const Request& request, RepaintOnResize& repaint) {
-  int neededWidth = TextWidth(request, console.Size()), neededRows = 0;
+  int neededWidth = WidestLine(request, console.Size()), neededRows = 0;
   for (const FormEntry& entry : request.fields) {
-    neededWidth = std::max({neededWidth, entry.labelCol + CharCount(entry.label), entry.fieldCol + FieldWidth(entry)});
+    neededWidth = std::max({neededWidth, entry.labelCol + TextWidth(entry.label), entry.fieldCol + FieldWidth(entry)});
     neededRows = std::max({neededRows, entry.labelRow, entry.fieldRow});
   }
   const int areaRows = request.listHeight > 0 ? request.listHeight : neededRows;
@@ -497,7 +584,8 @@ Outcome RunFormBox(Console& console, const Request& request, RepaintOnResize& re
   for (const FormEntry& entry : request.fields) {
     const int labelRow = areaTop + entry.labelRow - 1, labelCol = areaLeft + entry.labelCol - 1;
     if (!entry.label.empty() && fits(labelRow, labelCol))
-      form.labels.push_back({labelRow, labelCol, TextLeft(Legible(entry.label), box.right - labelCol), std::nullopt});
+      form.labels.push_back(
+          {labelRow, labelCol, std::string(FittingColumns(Legible(entry.label), box.right - labelCol)), std::nullopt});
     const int row = areaTop + entry.fieldRow - 1, col = areaLeft + entry.fieldCol - 1;
     Field field{.row = std::clamp(row, 1, box.bottom - 3),
                 .col = std::clamp(col, box.left + 1, box.right - 1),
@@ -538,32 +626,16 @@ BoxRect PlaceBox(ScreenSize screen, int height, int width, int neededHeight, int
   return {at.row, at.row + size.rows - 1, at.col, at.col + size.cols - 1};
 }
 
-std::vector<std::string> WrapText(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string rest = text.substr(start, end - start);
-    while (CharCount(rest) > width) {
-      std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(width));
-      if (cut == std::string::npos || cut == 0) cut = static_cast<std::size_t>(width);
-      lines.push_back(rest.substr(0, cut));
-      rest = rest.substr(cut);
-      if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-    }
-    lines.push_back(rest);
-    start = end + 1;
-  }
-  return lines;
-}
-
 Outcome RunBox(Console& console, const Request& request, const LineSource& gaugeInput) {
   RepaintOnResize repaint(console, request);
   PaintBackdrop(console, request);
   switch (request.box) {
-    case BoxKind::MsgBox: return RunButtonsBox(console, request, {{request.okLabel}, 0}, repaint);
+    case BoxKind::MsgBox: return RunButtonsBox(console, request, RowOf(request, {{request.okLabel, Button::Ok}}), repaint);
     case BoxKind::YesNo:
-      return RunButtonsBox(console, request, {{request.yesLabel, request.noLabel}, request.defaultNo ? 1 : 0}, repaint);
+      return RunButtonsBox(console, request,
+                           RowOf(request, {{request.yesLabel, Button::Ok}, {request.noLabel, Button::Cancel}},
+                                 request.defaultNo ? 1 : 0),
+                           repaint);
     case BoxKind::InfoBox: return RunInfoBox(console, request);
     case BoxKind::InputBox:
     case BoxKind::PasswordBox: return RunInputBox(console, request, repaint);

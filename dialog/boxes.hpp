@@ -18,6 +18,16 @@ namespace fieldedit::dialog {
 // Where a gauge reads its lines; std::nullopt at the end of its input.
 using LineSource = std::function<std::optional<std::string>()>;
 
+// The most a gauge keeps of one line, and of the text of one XXX block:
+// more than any screen shows, and a bound on what an input with no line
+// end (/dev/zero) can make it hold.
+inline constexpr std::size_t kLongestGaugeLine = 64 * 1024;
+
+// The lines read from a descriptor, each cut to kLongestGaugeLine bytes (the
+// rest of a longer line read and dropped). A read that fails throws
+// std::system_error.
+LineSource DescriptorLines(int fd);
+
 // A box's rectangle, frame included: rows and columns from 1, inclusive.
 struct BoxRect {
   int top = 1;
@@ -29,9 +39,6 @@ struct BoxRect {
 // The rectangle for a box of the given size (0: the size its contents need),
 // cut to the screen, centred on it or at its top left.
 BoxRect PlaceBox(ScreenSize screen, int height, int width, int neededHeight, int neededWidth, bool topLeft);
-
-// The text cut into lines of at most `width` characters at spaces.
-std::vector<std::string> WrapText(const std::string& text, int width);
 
 // A box this program cannot show as asked (a form taller than its box, which
 // would have to scroll), found before it takes a key.

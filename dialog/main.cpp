@@ -6,16 +6,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fieldedit/terminal/terminal_session.hpp>
 
 #include "boxes.hpp"
+#include "output.hpp"
 #include "request.hpp"
 #include "results.hpp"
 #include "usage.hpp"
@@ -38,18 +41,29 @@ std::optional<std::string> Variable(const std::string& name) {
   return std::string(value);
 }
 
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
+int Refuse(const std::string& message) {
+  WriteWhole(STDERR_FILENO, std::string(kName) + ": " + message + "\n");
+  return ExitStatus(Button::Error, Variable);
 }
 
-int Refuse(const std::string& message) {
-  WriteAll(STDERR_FILENO, std::string(kName) + ": " + message + "\n");
-  return ExitStatus(Button::Error, Variable);
+// The status the script gets after its text is written, or the error status
+// with the reason on standard error (where that is not the descriptor that
+// failed): a lost answer must not read as an empty one.
+int Deliver(int fd, const std::string& text, int status) {
+  const int failed = WriteWhole(fd, text);
+  if (failed == 0) return status;
+  const std::string message = "the output could not be written to descriptor " + std::to_string(fd) + ": " +
+                              std::strerror(failed);
+  if (fd == STDERR_FILENO) return ExitStatus(Button::Error, Variable);
+  return Refuse(message);
+}
+
+// A result descriptor that cannot take the answer is refused before the box
+// asks for it, as dialog does.
+std::optional<int> RefuseUnwritable(int fd) {
+  const std::string reason = UnwritableReason(fd);
+  if (reason.empty()) return std::nullopt;
+  return Refuse("the output descriptor " + std::to_string(fd) + " cannot be written (" + reason + ")");
 }
 
 // The terminal's descriptors: standard input and output where they are the
@@ -60,9 +74,11 @@ struct Terminal {
   int tty = -1;
 };
 
-Terminal OpenTerminal(const Request& request) {
+Terminal OpenTerminal(const std::vector<const Request*>& boxes) {
+  const Request& request = *boxes.front();
   Terminal terminal;
-  const bool inputFree = request.box != BoxKind::Gauge && isatty(STDIN_FILENO);
+  const bool gauge = std::any_of(boxes.begin(), boxes.end(), [](const Request* box) { return box->box == BoxKind::Gauge; });
+  const bool inputFree = !gauge && isatty(STDIN_FILENO);
   const bool outputFree = request.outputFd != STDOUT_FILENO && isatty(STDOUT_FILENO);
   if (!inputFree || !outputFree) terminal.tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (!inputFree) terminal.input = terminal.tty;
@@ -70,30 +86,49 @@ Terminal OpenTerminal(const Request& request) {
   return terminal;
 }
 
-LineSource StandardInputLines() {
-  return []() -> std::optional<std::string> {
-    std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    return line;
-  };
+// The boxes to show in order: whiptail's one, dialog's chain.
+std::vector<const Request*> BoxesOf(const Parsed& parsed) {
+  std::vector<const Request*> boxes{&parsed.request};
+  for (const Request& chained : parsed.chained) boxes.push_back(&chained);
+  return boxes;
 }
 
-int RunRequest(const Request& request) {
-  const Terminal terminal = OpenTerminal(request);
+// Each box in turn, until Esc, or until a box chained to wait for an OK
+// follows one that did not end with it.
+std::vector<BoxRun> RunChain(Console& console, const std::vector<const Request*>& boxes) {
+  std::vector<BoxRun> runs;
+  const LineSource gaugeInput = DescriptorLines(STDIN_FILENO);  // one reader: a chain's gauges share the input
+  for (const Request* box : boxes) {
+    if (!runs.empty() && (runs.back().outcome.button == Button::Escape ||
+                          (box->afterOk && runs.back().outcome.button != Button::Ok)))
+      break;
+    runs.push_back({box, RunBox(console, *box, gaugeInput)});
+  }
+  return runs;
+}
+
+int RunRequests(const Parsed& parsed) {
+  const Request& request = parsed.request;
+  const std::vector<const Request*> boxes = BoxesOf(parsed);
+  const Terminal terminal = OpenTerminal(boxes);
+  if (const std::optional<int> refused = RefuseUnwritable(request.outputFd)) return *refused;
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
     return Refuse("no terminal to show the box on (standard output or /dev/tty)");
-  Outcome outcome{Button::Error, {}};
-  std::string refusal;
+  std::vector<BoxRun> runs;
+  std::string refusal, failure;
   int status = 0;
   try {
     TerminalOptions options = TerminalOptions::FromEnvironment();
     if (request.theme == Theme::Terminal) options.colours = 0;
+    if (!request.recordFile.empty()) options.recordFile = request.recordFile;
     TerminalSession session(terminal.input, terminal.output, options, ConsoleSize::FollowView());
     status = session.Run(kName, [&](Console& console) {
       try {
-        outcome = RunBox(console, request, StandardInputLines());
+        runs = RunChain(console, boxes);
       } catch (const Unsupported& unsupported) {
         refusal = unsupported.what();
+      } catch (const std::system_error& failed) {  // the gauge's input: no answer to give
+        failure = failed.what();
       }
       return 0;
     });
@@ -102,9 +137,9 @@ int RunRequest(const Request& request) {
   }
   if (terminal.tty >= 0) close(terminal.tty);
   if (!refusal.empty()) return Refuse("unsupported: " + refusal);
-  if (status != 0) return ExitStatus(Button::Error, Variable);
-  WriteAll(request.outputFd, ResultText(request, outcome));
-  return ExitStatus(outcome.button, Variable);
+  if (!failure.empty()) return Refuse(failure);
+  if (status != 0 || runs.empty()) return ExitStatus(Button::Error, Variable);
+  return Deliver(request.outputFd, ResultText(runs), ExitStatus(runs.back().outcome.button, Variable));
 }
 
 }  // namespace
@@ -116,12 +151,12 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<ParseError>(&parsed)) return Refuse(error->message);
   const Parsed& request = std::get<Parsed>(parsed);
   switch (request.action) {
-    case Action::Version: WriteAll(STDOUT_FILENO, VersionText(request.action, flavour)); return 0;
+    case Action::Version: return Deliver(STDOUT_FILENO, VersionText(request.action, flavour), 0);
     case Action::PrintVersion:  // as dialog: where the results go
-      WriteAll(request.request.outputFd, VersionText(request.action, flavour));
-      return 0;
-    case Action::Help: WriteAll(STDOUT_FILENO, UsageText()); return 0;
+      if (const std::optional<int> refused = RefuseUnwritable(request.request.outputFd)) return *refused;
+      return Deliver(request.request.outputFd, VersionText(request.action, flavour), 0);
+    case Action::Help: return Deliver(STDOUT_FILENO, UsageText(), 0);
     case Action::RunBox: break;
   }
-  return RunRequest(request.request);
+  return RunRequests(request);
 }

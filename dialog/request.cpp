@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "request.hpp"
 
-#include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string_view>
+#include <utility>
+
+#include "expression.hpp"
 
 namespace fieldedit::dialog {
 
@@ -45,6 +47,13 @@ const std::map<std::string_view, bool Request::*>& Flags() {
       {"--defaultno", &Request::defaultNo},
       {"--nocancel", &Request::noCancel},
       {"--no-cancel", &Request::noCancel},
+      {"--nook", &Request::noOk},
+      {"--no-ok", &Request::noOk},
+      {"--extra-button", &Request::extraButton},
+      {"--help-button", &Request::helpButton},
+      {"--item-help", &Request::itemHelp},
+      {"--fb", &Request::fullButtons},
+      {"--fullbuttons", &Request::fullButtons},
       {"--noitem", &Request::noItem},
       {"--no-items", &Request::noItem},
       {"--notags", &Request::noTags},
@@ -73,6 +82,9 @@ const std::map<std::string_view, std::string Request::*>& Texts() {
       {"--ok-label", &Request::okLabel},
       {"--cancel-button", &Request::cancelLabel},
       {"--cancel-label", &Request::cancelLabel},
+      {"--extra-label", &Request::extraLabel},
+      {"--help-label", &Request::helpLabel},
+      {"--record", &Request::recordFile},
   };
   return texts;
 }
@@ -102,29 +114,57 @@ std::optional<int> Number(std::string_view text) {
   return value;
 }
 
-bool IsOption(const std::string& arg) { return arg.starts_with("--"); }
+// One word of the command line. An escaped word is never an option: dialog
+// escapes the word after "--", whiptail (popt) every word after it.
+struct Word {
+  std::string text;
+  bool escaped = false;
+};
+
+// What either program takes for an option: a word of two dashes and a letter
+// (dialog), any word of a dash and more (whiptail, whose popt also knows
+// short options).
+bool LooksLikeOption(const Word& word, Flavour flavour) {
+  if (word.escaped) return false;
+  const std::string& text = word.text;
+  if (flavour == Flavour::Whiptail) return text.size() > 1 && text[0] == '-';
+  return text.size() > 2 && text.starts_with("--") && std::isalpha(static_cast<unsigned char>(text[2]));
+}
+
+std::vector<Word> Words(const std::vector<std::string>& args, Flavour flavour) {
+  std::vector<Word> words;
+  bool escapeAll = false, escapeNext = false;
+  for (const std::string& arg : args) {
+    if (arg == "--" && !escapeAll && !escapeNext) {
+      (flavour == Flavour::Whiptail ? escapeAll : escapeNext) = true;
+      continue;
+    }
+    words.push_back({arg, escapeAll || escapeNext});
+    escapeNext = false;
+  }
+  return words;
+}
+
+// whiptail's short options.
+std::string LongName(const std::string& option) {
+  if (option == "-h") return "--help";
+  if (option == "-v") return "--version";
+  return option;
+}
 
 class Parser {
  public:
-  Parser(const std::vector<std::string>& args, Flavour flavour) : args_(args) { parsed_.request.flavour = flavour; }
+  Parser(const std::vector<std::string>& args, Flavour flavour) : words_(Words(args, flavour)), flavour_(flavour) {
+    parsed_.request.flavour = flavour;
+    if (flavour == Flavour::Dialog) parsed_.request.okLabel = "OK";
+  }
 
   std::variant<Parsed, ParseError> Run() {
-    bool haveBox = false;
-    while (!error_ && next_ < args_.size()) {
-      const std::string& arg = args_[next_++];
-      if (const auto box = Boxes().find(arg); box != Boxes().end()) {
-        if (haveBox) return ParseError{"only one box at a time: " + arg + " after another box"};
-        haveBox = true;
-        ReadBox(arg, box->second);
-      } else if (const auto action = Actions().find(arg); action != Actions().end()) {
-        parsed_.action = action->second;
-        return parsed_;
-      } else {
-        ReadOption(arg);
-      }
-    }
+    if (flavour_ == Flavour::Whiptail)
+      ParseAsWhiptail();
+    else
+      ParseAsDialog();
     if (error_) return *error_;
-    if (!haveBox) return ParseError{"no box given (--msgbox, --yesno, --inputbox, --menu, ...); see --help"};
     return parsed_;
   }
 
@@ -133,27 +173,138 @@ class Parser {
     if (!error_) error_ = ParseError{std::move(message)};
   }
 
-  // "--" before an argument takes it as it is, even when it starts with "--"
-  // (the way dialog's callers pass such texts).
+  bool IsOptionAt(std::size_t at) const { return at < words_.size() && LooksLikeOption(words_[at], flavour_); }
+
+  // popt's way: options anywhere, "--name=value" as well as "--name value",
+  // the other words in order the box's arguments; words the box does not
+  // take are left alone. --help and --version win over the box.
+  void ParseAsWhiptail() {
+    std::vector<std::string> arguments;
+    const BoxShape* shape = nullptr;
+    std::string name;
+    std::optional<Action> action;
+    while (!error_ && next_ < words_.size()) {
+      if (!IsOptionAt(next_)) {
+        arguments.push_back(words_[next_++].text);
+        continue;
+      }
+      std::string option = LongName(words_[next_++].text);
+      if (const std::size_t equals = option.find('='); equals != std::string::npos && option.starts_with("--")) {
+        inlineValue_ = option.substr(equals + 1);
+        option.resize(equals);
+      }
+      if (const auto box = Boxes().find(option); box != Boxes().end()) {
+        if (shape) Fail("only one box at a time: " + option + " after another box");
+        shape = &box->second;
+        name = option;
+      } else if (const auto found = Actions().find(option); found != Actions().end()) {
+        action = action.value_or(found->second);
+      } else {
+        ReadOption(option, parsed_.request);
+      }
+      if (inlineValue_) Fail(option + " takes no value");
+    }
+    if (action && !error_) parsed_.action = *action;
+    if (error_ || action) return;
+    if (!shape) return Fail("no box given (--msgbox, --yesno, --inputbox, --menu, ...); see --help");
+    ReadBox(name, *shape, arguments, parsed_.request);
+  }
+
+  // dialog's way: where the result goes, --help and --version are read
+  // wherever they stand; then each box takes the options before it and its
+  // arguments up to the next option. Boxes follow one another after
+  // --and-widget, or after the options of the next one (which then runs
+  // only after an OK), each with options of its own.
+  void ParseAsDialog() {
+    ReadDialogState();
+    if (error_ || parsed_.action != Action::RunBox) return;
+    const Request first = parsed_.request;
+    bool afterOk = false;
+    for (bool firstBox = true; !error_ && (firstBox || next_ < words_.size()); firstBox = false) {
+      Request request = first;
+      request.afterOk = afterOk;
+      if (!ReadDialogBox(request, firstBox)) return;
+      if (firstBox)
+        parsed_.request = std::move(request);
+      else
+        parsed_.chained.push_back(std::move(request));
+      afterOk = !(next_ < words_.size() && words_[next_].text == "--and-widget" && !words_[next_].escaped);
+      if (!afterOk) ++next_;
+    }
+  }
+
+  // One box and the options before it; false when there is none.
+  bool ReadDialogBox(Request& request, bool firstBox) {
+    while (!error_ && IsOptionAt(next_) && !Boxes().contains(words_[next_].text)) {
+      const std::string& option = words_[next_++].text;
+      if (const auto found = Actions().find(option); found != Actions().end()) {
+        parsed_.action = found->second;
+        return false;
+      }
+      ReadOption(option, request);
+    }
+    if (error_) return false;
+    if (next_ >= words_.size()) {
+      Fail(firstBox ? "no box given (--msgbox, --yesno, --inputbox, --menu, ...); see --help"
+                    : "the options after the last box have no box to go with");
+      return false;
+    }
+    const Word& word = words_[next_++];
+    const auto box = Boxes().find(word.text);
+    if (word.escaped || box == Boxes().end()) {
+      Fail("unexpected argument \"" + word.text + "\" (a box's arguments follow the box)");
+      return false;
+    }
+    std::vector<std::string> arguments;
+    while (next_ < words_.size() && !IsOptionAt(next_)) arguments.push_back(words_[next_++].text);
+    ReadBox(word.text, box->second, arguments, request);
+    return !error_;
+  }
+
+  // The options dialog takes out of the command line before anything else.
+  void ReadDialogState() {
+    std::vector<Word> rest;
+    while (!error_ && next_ < words_.size()) {
+      const Word& word = words_[next_++];
+      const bool option = LooksLikeOption(word, flavour_);
+      if (option && (word.text == "--stdout" || word.text == "--stderr" || word.text == "--output-fd")) {
+        ReadOption(word.text, parsed_.request);
+      } else if (option && (word.text == "--version" || word.text == "--help")) {
+        parsed_.action = Actions().at(word.text);
+        return;
+      } else {
+        rest.push_back(word);
+      }
+    }
+    words_ = std::move(rest);
+    next_ = 0;
+  }
+
+  // The next word, or the value given with "=".
   const std::string* Take(const std::string& what) {
-    if (next_ + 1 < args_.size() && args_[next_] == "--") ++next_;
-    if (next_ >= args_.size()) {
+    if (inlineValue_) {
+      taken_ = *std::exchange(inlineValue_, std::nullopt);
+      return &taken_;
+    }
+    if (next_ >= words_.size()) {
       Fail(what + " is missing");
       return nullptr;
     }
-    return &args_[next_++];
+    return &words_[next_++].text;
   }
 
   int TakeNumber(const std::string& what) {
     const std::string* arg = Take(what);
-    if (!arg) return 0;
-    const std::optional<int> value = Number(*arg);
-    if (!value) Fail(what + " must be a whole number, not \"" + *arg + "\"");
+    return arg ? WholeNumber(what, *arg) : 0;
+  }
+
+  int WholeNumber(const std::string& what, const std::string& arg) {
+    const std::optional<int> value = Number(arg);
+    if (!value) Fail(what + " must be a whole number, not \"" + arg + "\"");
     return value.value_or(0);
   }
 
-  void ReadOption(const std::string& arg) {
-    Request& request = parsed_.request;
+  void ReadOption(const std::string& arg, Request& request) {
     if (const auto flag = Flags().find(arg); flag != Flags().end()) {
       request.*(flag->second) = true;
     } else if (const auto text = Texts().find(arg); text != Texts().end()) {
@@ -161,33 +312,31 @@ class Parser {
     } else if (const auto number = Numbers().find(arg); number != Numbers().end()) {
       request.*(number->second) = TakeNumber(arg + "'s number");
     } else if (arg == "--theme") {
-      ReadTheme();
+      ReadTheme(request);
     } else if (arg == "--field-check") {
-      ReadCheck();
+      ReadCheck(request);
     } else if (arg == "--stdout") {
       request.outputFd = 1;
     } else if (arg == "--stderr") {
       request.outputFd = 2;
-    } else if (IsOption(arg)) {
-      Fail("unknown or unsupported option " + arg);
     } else {
-      Fail("unexpected argument \"" + arg + "\" (a box's arguments follow the box)");
+      Fail("unknown or unsupported option " + arg);
     }
     if (request.outputFd < 0 || request.sleepSeconds < 0) Fail(arg + " must not be negative");
   }
 
-  void ReadTheme() {
+  void ReadTheme(Request& request) {
     const std::string* theme = Take("--theme's name");
     if (!theme) return;
     if (*theme == "pc")
-      parsed_.request.theme = Theme::Pc;
+      request.theme = Theme::Pc;
     else if (*theme == "terminal")
-      parsed_.request.theme = Theme::Terminal;
+      request.theme = Theme::Terminal;
     else
       Fail("--theme is pc or terminal, not \"" + *theme + "\"");
   }
 
-  void ReadCheck() {
+  void ReadCheck(Request& request) {
     const int field = TakeNumber("--field-check's field number");
     const std::string* rules = Take("--field-check's rules");
     const std::string* message = Take("--field-check's message");
@@ -195,72 +344,108 @@ class Parser {
     if (field < 1) Fail("--field-check's field number counts from 1");
     const auto parsed = ParseFieldRules(*rules, *message);
     if (const auto* error = std::get_if<ParseError>(&parsed)) return Fail("--field-check: " + error->message);
-    parsed_.request.checks.push_back({field - 1, std::get<FieldRules>(parsed)});
+    request.checks.push_back({field - 1, std::get<FieldRules>(parsed)});
   }
 
-  void ReadBox(const std::string& name, const BoxShape& shape) {
-    Request& request = parsed_.request;
+  // The box's own arguments, in order: its text, height and width, its
+  // third, then its items. Arguments beyond what a box without items takes
+  // are left alone by whiptail and refused by dialog.
+  void ReadBox(const std::string& name, const BoxShape& shape, const std::vector<std::string>& arguments,
+               Request& request) {
     request.box = shape.kind;
-    if (const std::string* text = Take(name + "'s text")) request.text = *text;
-    request.height = TakeNumber(name + "'s height");
-    request.width = TakeNumber(name + "'s width");
-    if (request.height < 0 || request.width < 0) Fail(name + "'s height and width must not be negative");
-    if (shape.fixed == 3 && !(shape.optional == 1 && (next_ >= args_.size() || IsOption(args_[next_]))))
-      ReadThird(name, shape.kind);
-    if (shape.itemWidth > 0) ReadItems(name, ItemWidth(shape));
+    const auto argument = [&](std::size_t at, const std::string& what) -> const std::string* {
+      if (at < arguments.size()) return &arguments[at];
+      Fail(name + "'s " + what + " is missing");
+      return nullptr;
+    };
+    if (const std::string* text = argument(0, "text")) request.text = *text;
+    if (const std::string* height = argument(1, "height")) request.height = WholeNumber(name + "'s height", *height);
+    if (const std::string* width = argument(2, "width")) request.width = WholeNumber(name + "'s width", *width);
+    if (error_) return;
+    if (request.height < 0 || request.width < 0) return Fail(name + "'s height and width must not be negative");
+    std::size_t used = 3;
+    if (shape.fixed == 3 && (shape.optional == 0 || used < arguments.size())) {
+      if (const std::string* third = argument(used++, ThirdName(shape.kind))) ReadThird(name, shape.kind, *third, request);
+    }
+    const std::vector<std::string> rest(arguments.begin() + static_cast<std::ptrdiff_t>(std::min(used, arguments.size())),
+                                        arguments.end());
+    RefuseListButtons(name, request);
+    if (shape.itemWidth > 0) return ReadItems(name, ItemWidth(shape, request), rest, request);
+    if (!rest.empty() && request.flavour == Flavour::Dialog)
+      Fail(name + " takes " + std::to_string(used) + " arguments at most, and \"" + rest.front() + "\" is one more");
+  }
+
+  // dialog's Extra and Help buttons and item help are kept to the lists.
+  void RefuseListButtons(const std::string& name, const Request& request) {
+    const bool list = request.box == BoxKind::Menu || request.box == BoxKind::CheckList ||
+                      request.box == BoxKind::RadioList;
+    if (list) return;
+    if (request.extraButton) Fail("--extra-button is supported on menus and lists only, not on " + name);
+    if (request.helpButton) Fail("--help-button is supported on menus and lists only, not on " + name);
+    if (request.itemHelp) Fail("--item-help is supported on menus and lists only, not on " + name);
+  }
+
+  static std::string ThirdName(BoxKind kind) {
+    if (kind == BoxKind::InputBox || kind == BoxKind::PasswordBox) return "starting text";
+    if (kind == BoxKind::Gauge) return "percentage";
+    return "list height";
   }
 
   // An input box's starting text, a gauge's percentage or a list's height.
-  void ReadThird(const std::string& name, BoxKind kind) {
-    Request& request = parsed_.request;
+  void ReadThird(const std::string& name, BoxKind kind, const std::string& third, Request& request) {
     if (kind == BoxKind::InputBox || kind == BoxKind::PasswordBox) {
-      if (const std::string* init = Take(name + "'s starting text")) request.init = *init;
+      request.init = third;
     } else if (kind == BoxKind::Gauge) {
-      request.percent = TakeNumber(name + "'s percentage");
+      request.percent = WholeNumber(name + "'s percentage", third);
     } else {
-      request.listHeight = TakeNumber(name + "'s list height");
+      request.listHeight = WholeNumber(name + "'s list height", third);
       if (request.listHeight < 0) Fail(name + "'s list height must not be negative");
     }
   }
 
   // Without items a list's entries lose their text: dialog's menu then takes
   // tags alone, whiptail's still takes a text for each (and hides it).
-  int ItemWidth(const BoxShape& shape) const {
-    const Request& request = parsed_.request;
+  static int ItemWidth(const BoxShape& shape, const Request& request) {
     const bool list = shape.kind == BoxKind::CheckList || shape.kind == BoxKind::RadioList;
     const bool menu = shape.kind == BoxKind::Menu;
-    if (request.noItem && (list || (menu && request.flavour == Flavour::Dialog))) return shape.itemWidth - 1;
-    return shape.itemWidth;
+    const int help = request.itemHelp && (list || menu) ? 1 : 0;
+    if (request.noItem && (list || (menu && request.flavour == Flavour::Dialog))) return shape.itemWidth - 1 + help;
+    return shape.itemWidth + help;
   }
 
-  void ReadItems(const std::string& name, int width) {
-    std::vector<std::string> words;
-    while (next_ < args_.size() && (!IsOption(args_[next_]) || args_[next_] == "--")) {
-      if (args_[next_] == "--" && next_ + 1 < args_.size()) ++next_;
-      words.push_back(args_[next_++]);
-    }
+  void ReadItems(const std::string& name, int width, const std::vector<std::string>& words, Request& request) {
     if (words.size() % static_cast<std::size_t>(width) != 0) {
       Fail(name + " takes its items in groups of " + std::to_string(width) + ", and " + std::to_string(words.size()) +
            " arguments are not");
       return;
     }
     for (std::size_t i = 0; i < words.size(); i += static_cast<std::size_t>(width))
-      AddItem(name, std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(i),
-                                             words.begin() + static_cast<std::ptrdiff_t>(i) + width));
+      AddItem(name,
+              std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(i),
+                                       words.begin() + static_cast<std::ptrdiff_t>(i) + width),
+              request);
   }
 
-  void AddItem(const std::string& name, const std::vector<std::string>& words) {
-    Request& request = parsed_.request;
+  void AddItem(const std::string& name, const std::vector<std::string>& words, Request& request) {
     switch (request.box) {
-      case BoxKind::Menu:
-        request.items.push_back({words[0], words.size() > 1 && !request.noItem ? words[1] : "", false});
+      case BoxKind::Menu: {
+        const std::size_t texts = words.size() - (request.itemHelp ? 1 : 0);
+        request.items.push_back({words[0], texts > 1 && !request.noItem ? words[1] : "", false, ItemHelp(words, request)});
         break;
+      }
       case BoxKind::CheckList:
-      case BoxKind::RadioList:
-        request.items.push_back({words[0], words.size() == 3 ? words[1] : "", Status(name, words.back())});
+      case BoxKind::RadioList: {
+        const std::size_t texts = words.size() - (request.itemHelp ? 1 : 0);
+        request.items.push_back(
+            {words[0], texts == 3 ? words[1] : "", Status(name, words[texts - 1]), ItemHelp(words, request)});
         break;
-      default: AddField(name, words); break;
+      }
+      default: AddField(name, words, request); break;
     }
+  }
+
+  static std::string ItemHelp(const std::vector<std::string>& words, const Request& request) {
+    return request.itemHelp ? words.back() : "";
   }
 
   bool Status(const std::string& name, const std::string& word) {
@@ -271,13 +456,16 @@ class Parser {
     return false;
   }
 
+  // No screen is a million cells across: a position or length past that
+  // means what one there means, and the box's sums of them stay inside int.
   int FieldNumber(const std::string& name, const std::string& word) {
+    constexpr int kFarthest = 1'000'000;
     const std::optional<int> value = Number(word);
     if (!value) Fail(name + "'s field positions and lengths must be whole numbers, not \"" + word + "\"");
-    return value.value_or(0);
+    return std::clamp(value.value_or(0), -kFarthest, kFarthest);
   }
 
-  void AddField(const std::string& name, const std::vector<std::string>& words) {
+  void AddField(const std::string& name, const std::vector<std::string>& words, Request& request) {
     FormEntry field{words[0],
                     FieldNumber(name, words[1]),
                     FieldNumber(name, words[2]),
@@ -286,9 +474,8 @@ class Parser {
                     FieldNumber(name, words[5]),
                     FieldNumber(name, words[6]),
                     FieldNumber(name, words[7])};
-    const BoxKind box = parsed_.request.box;
-    if (box == BoxKind::PasswordForm) field.hidden = true;
-    if (box == BoxKind::MixedForm) {
+    if (request.box == BoxKind::PasswordForm) field.hidden = true;
+    if (request.box == BoxKind::MixedForm) {
       const int type = FieldNumber(name, words[8]);
       field.hidden = (type & 1) != 0;
       field.readOnly = (type & 2) != 0;
@@ -298,11 +485,14 @@ class Parser {
       field.fieldLength = -field.fieldLength;
     }
     if (field.fieldLength == 0) field.readOnly = true;
-    parsed_.request.fields.push_back(field);
+    request.fields.push_back(field);
   }
 
-  const std::vector<std::string>& args_;
+  std::vector<Word> words_;
+  Flavour flavour_;
   std::size_t next_ = 0;
+  std::optional<std::string> inlineValue_;
+  std::string taken_;
   Parsed parsed_;
   std::optional<ParseError> error_;
 };
@@ -342,32 +532,6 @@ bool ReadRange(const std::string& text, FieldRules& rules) {
   return true;
 }
 
-// A back-reference or a repeat count of more digits than any expression can
-// use: the standard library's regex compiler overflows on such a number
-// instead of refusing it.
-bool HasHugeNumber(const std::string& expression) {
-  constexpr std::size_t kMostDigits = 6;
-  bool inCount = false;
-  for (std::size_t i = 0; i < expression.size(); ++i) {
-    const char c = expression[i];
-    const bool backReference =
-        c == '\\' && i + 1 < expression.size() && std::isdigit(static_cast<unsigned char>(expression[i + 1]));
-    if (c == '\\' && !backReference) {
-      ++i;  // an escaped character, a brace among them
-      continue;
-    }
-    if (c == '{') inCount = true;
-    if (c == '}') inCount = false;
-    if (!backReference && !(inCount && std::isdigit(static_cast<unsigned char>(c)))) continue;
-    const std::size_t first = backReference ? i + 1 : i;
-    std::size_t last = first;
-    while (last < expression.size() && std::isdigit(static_cast<unsigned char>(expression[last]))) ++last;
-    if (last - first > kMostDigits) return true;
-    i = last - 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& text, const std::string& message) {
@@ -381,12 +545,8 @@ std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& text, co
     }
     if (text.compare(start, 6, "regex:") == 0) {
       rules.regex = text.substr(start + 6);
-      if (HasHugeNumber(rules.regex)) return ParseError{"not a regular expression: " + rules.regex};
-      try {
-        std::regex check(rules.regex);
-      } catch (const std::regex_error&) {
-        return ParseError{"not a regular expression: " + rules.regex};
-      }
+      if (const std::optional<std::string> fault = ExpressionFault(rules.regex))
+        return ParseError{"not a regular expression: " + rules.regex + " (" + *fault + ")"};
       break;
     }
     const std::size_t end = std::min(text.find(' ', start), text.size());
@@ -409,7 +569,7 @@ std::variant<FieldRules, ParseError> ParseFieldRules(const std::string& text, co
 std::optional<std::string> RefuseText(const FieldRules& rules, const std::string& text) {
   const std::string message = rules.message.empty() ? "Not a valid value." : rules.message;
   if (text.empty()) return rules.required ? std::optional(message) : std::nullopt;
-  if (!rules.regex.empty() && !std::regex_match(text, std::regex(rules.regex))) return message;
+  if (!rules.regex.empty() && !MatchesWhole(rules.regex, text)) return message;
   if (rules.hasRange) {
     const std::optional<double> value = DecimalNumber(text);
     if (!value || *value < rules.min || *value > rules.max) return message;

@@ -34,6 +34,7 @@ struct ListEntry {
   std::string tag{};
   std::string item{};
   bool on = false;
+  std::string help{};  // dialog's --item-help: what its Help button answers for the item
 };
 
 // One line of a form: its label and its field, positions from 1 within the
@@ -61,7 +62,7 @@ enum class FieldClass { Any, Digits, Decimal };
 struct FieldRules {
   FieldClass charClass = FieldClass::Any;
   std::string pattern{};  // 9 a digit, A a letter, X any character; the rest literals
-  std::string regex{};    // ECMAScript
+  std::string regex{};    // RE2's syntax (expression.hpp)
   bool required = false;
   bool hasRange = false;
   double min = 0;
@@ -100,6 +101,13 @@ struct Request {
   std::string okLabel = "Ok";
   std::string cancelLabel = "Cancel";
   bool noCancel = false;
+  bool noOk = false;  // dialog: a list without its OK button
+  bool extraButton = false;  // dialog: an Extra button after OK (exit 3)
+  std::string extraLabel = "Extra";
+  bool helpButton = false;  // dialog: a Help button last (exit 2, "HELP tag")
+  std::string helpLabel = "Help";
+  bool itemHelp = false;     // dialog: each list item ends with its help text
+  bool fullButtons = false;  // whiptail: accepted; the buttons keep their one-row look
   bool noItem = false;
   bool noTags = false;
   bool separateOutput = false;
@@ -113,6 +121,8 @@ struct Request {
   int sleepSeconds = 0;
   std::vector<FieldCheck> checks{};
   Theme theme = Theme::Pc;
+  bool afterOk = false;  // dialog: chained without --and-widget, shown only after an OK
+  std::string recordFile{};  // the session recorded there as asciicast v2; empty: none
 };
 
 // What the command line asks for besides a box.
@@ -120,16 +130,23 @@ enum class Action { RunBox, Version, PrintVersion, Help };
 
 struct Parsed {
   Action action = Action::RunBox;
-  Request request{};
+  Request request{};  // the first box, whiptail's only one
+  // dialog's boxes after it, in order, each with its own options; the
+  // result descriptor and the theme are the first box's.
+  std::vector<Request> chained{};
 };
 
 struct ParseError {
   std::string message;
 };
 
-// The arguments after the program name. Options may come before and after the
-// box; the box takes its fixed arguments, then its items up to the end or the
-// next option. Anything unknown, unsupported or missing is an error.
+// The arguments after the program name, read as the program called reads
+// them. As whiptail (popt): options anywhere, even between a box's
+// arguments, and words a box without items does not take left alone. As
+// dialog: --stdout, --stderr, --output-fd, --help and --version anywhere;
+// each box after its own options, its arguments up to the next option, boxes
+// chained with --and-widget; "--" makes the next word no option. Anything
+// unknown, unsupported or missing is an error.
 std::variant<Parsed, ParseError> ParseArguments(const std::vector<std::string>& args, Flavour flavour);
 
 // The rules of --field-check: words apart by spaces, "required", "digits",

@@ -23,7 +23,9 @@ std::string UsageText() {
          "Options:\n"
          "  --title text, --backtitle text, --clear, --defaultno, --default-item tag,\n"
          "  --yes-button text, --no-button text, --ok-button text, --cancel-button text\n"
-         "  (or --yes-label ... --cancel-label), --nocancel, --noitem, --notags,\n"
+         "  (or --yes-label ... --cancel-label), --nocancel, --nook, --extra-button,\n"
+         "  --extra-label text, --help-button, --help-label text, --item-help, --fb,\n"
+         "  --noitem, --notags, --and-widget (as dialog),\n"
          "  --separate-output, --output-fd fd, --stdout, --stderr, --scrolltext,\n"
          "  --topleft, --insecure, --cr-wrap, --no-collapse, --sleep seconds, --help,\n"
          "  --version, --print-version\n"
@@ -35,9 +37,10 @@ std::string UsageText() {
          "                              required, digits, decimal, pattern:99/99/9999,\n"
          "                              range:MIN..MAX, regex:EXPRESSION (last); msg shows\n"
          "                              while the cursor stays in the field\n"
+         "  --record file               record the session to file (asciicast v2)\n"
          "\n"
          "Height and width 0 fit the box to its text. Exit status: 0 OK or Yes, 1 Cancel\n"
-         "or No, 255 Esc or an error. See fieldedit-dialog(1).\n";
+         "or No, 2 Help, 3 Extra, 255 Esc or an error. See fieldedit-dialog(1).\n";
 }
 
 std::string VersionText(Action action, Flavour flavour) {

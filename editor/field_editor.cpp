@@ -14,6 +14,7 @@
 #include <fieldedit/console/settings.hpp>
 #include <fieldedit/console/text.hpp>
 
+#include "columns.hpp"
 #include "field_kinds.hpp"
 #include "field_rules.hpp"
 
@@ -35,15 +36,17 @@ enum class Next { KeyLoop, NormalEnd };
 // A key code no command takes: a key the hook swallowed.
 constexpr int kNoCommand = -1;
 
-// FieldEditor types printable ASCII only; a form also the code page's
-// characters 128..255, which its UTF-8 texts carry as their glyphs.
-enum class Typing { Ascii, CodePage };
+// FieldEditor's texts are code page 437 and it types printable ASCII only;
+// a form's are UTF-8 and it types any character, its digits of any script.
+bool DigitOrSpace(char32_t unit, Encoding encoding) {
+  if (unit == ' ' || (unit >= '0' && unit <= '9')) return true;
+  return encoding == Encoding::Utf8 && unit >= 0x80 && IsDecimalDigit(UnitText(unit, encoding));
+}
 
-bool AcceptedByClass(CharClass charClass, int ch) {
-  const bool digitOrSpace = ch == ' ' || (ch >= '0' && ch <= '9');
+bool AcceptedByClass(CharClass charClass, char32_t unit, Encoding encoding) {
   switch (charClass) {
-    case CharClass::Digits: return digitOrSpace;
-    case CharClass::Decimal: return digitOrSpace || ch == '-' || ch == '.';
+    case CharClass::Digits: return DigitOrSpace(unit, encoding);
+    case CharClass::Decimal: return DigitOrSpace(unit, encoding) || unit == '-' || unit == '.';
     case CharClass::Any: break;
   }
   return true;
@@ -58,55 +61,65 @@ class CoveredSpan {
   const Span& Place() const { return span_; }
   bool Covering() const { return !saved_.empty(); }
 
+  // With the other half of a wide character that either end cuts.
   void Cover(const Console& console) {
     if (Covering()) return;
-    for (int c = span_.first; c <= span_.last; ++c) saved_.push_back(console.Screen().At(span_.row, c));
+    const auto [first, last] = console.WholeCharacters(span_.row, span_.first, span_.last);
+    savedFirst_ = first;
+    for (int c = first; c <= last; ++c) saved_.push_back(console.CellAt(span_.row, c));
   }
 
   void Uncover(Console& console) {
-    for (int c = span_.first; c <= span_.last; ++c) {
-      const Cell cell = saved_[static_cast<std::size_t>(c - span_.first)];
-      console.Locate(span_.row, c);
+    int c = savedFirst_;
+    for (const Cell& cell : saved_) {
+      console.Locate(span_.row, c++);
       console.SetColours(cell.attr % 16 + (cell.attr >= 128 ? 16 : 0), (cell.attr / 16) % 8);
-      console.WriteGlyphs(Text(1, static_cast<char>(cell.code)));
+      console.PutCellCharacter(cell);
     }
     saved_.clear();
   }
 
  private:
   Span span_;
+  int savedFirst_ = 0;
   std::vector<Cell> saved_;
 };
 
-// One call of the editor on a form. The texts it edits are the caller's, one
-// per field, so FieldEditor's item table holds them as edited so far at every
-// key, as it always has. A patterned field's text is its entry: the
-// characters on its marked positions only; the cursor's position counts them.
-// Every text of the form is in the code page the screen holds; what the
-// caller's validators and key action see and give back through the view is
-// UTF-8, converted here.
+// One call of the editor on a form. It edits each field's text as columns
+// (columns.hpp) and hands it to the caller's text, one per field, before each
+// key, so FieldEditor's item table holds them as edited so far at every key,
+// as it always has. A patterned field's text is its entry: the characters on
+// its marked positions only; the cursor's position counts them. The form's
+// texts are in the encoding given: FieldEditor's code page 437, or UTF-8,
+// which is what the caller's validators and key action see and give.
 // On a console that follows its view the session is a layer: a resize takes
 // what it drew off and lays it out again.
 class EditSession final : private FormControl, public ScreenLayer {
  public:
-  EditSession(Console& console, const Form& form, std::vector<Text*> texts, Typing typing)
+  EditSession(Console& console, const Form& form, std::vector<Text*> texts, Encoding encoding)
       : console_(console),
         description_(form),
-        form_(PlacedOnCodePage(form, console.Size())),
+        form_(Placed(form, console.Size())),
         fields_(form_.fields),
         texts_(std::move(texts)),
         fieldCount_(static_cast<int>(fields_.size())),
         messageArea_(MessageSpan(form_, console.Size())),
         helpLine_(HelpSpan(form_, console.Size())),
-        lastTyped_(typing == Typing::CodePage ? 255 : 126) {
-    for (const Field& field : fields_) marked_.push_back(MarkedPositions(field.pattern));
+        encoding_(encoding) {
+    for (const Field& field : fields_) {
+      patterns_.push_back(ToColumns(field.pattern, encoding_));
+      marked_.push_back(MarkedPositions(patterns_.back()));
+      std::vector<Columns>& choices = choices_.emplace_back();
+      for (const std::string& choice : field.choices) choices.push_back(ToColumns(choice, encoding_));
+    }
+    columns_.resize(fields_.size());
   }
 
   FormResult Run();
 
   void Lift() override;
   void Place() override;
-  ScreenSize Needs() const override { return AreaOnCodePage(description_); }
+  ScreenSize Needs() const override { return FormArea(description_); }
 
  private:
   // The running form as hooks and validators see it.
@@ -125,9 +138,24 @@ class EditSession final : private FormControl, public ScreenLayer {
   void DrawLabel(const Label& label);
   bool ReadCommandKey();  // false: the Esc end
   bool PassHook();        // false: the hook swallowed the key
-  bool Takes(char ch) const;
-  bool ChooseByKey(char ch);
-  void TypeCharacter(char ch);
+  bool Takes(const Columns& character) const;
+  bool ChooseByKey(const Columns& character);
+  bool TypeCharacter(const Columns& character);
+  bool TypeInTurn(const Columns& typed);
+  Columns TypedOf(const KeyReport& report) const;
+  // The caller's text as the field holds it now, in its own storage.
+  void HandBack(int field) {
+    Text& text = *texts_[Index(field)];
+    text.clear();
+    AppendColumns(TextOf(field), encoding_, text);
+  }
+  // FieldEditor's item table holds each text as edited at every key; a
+  // form's texts are read from the columns until it ends.
+  void TextChanged() {
+    if (encoding_ == Encoding::CodePage) HandBack(current_);
+    RedrawField();
+  }
+  void WriteText(const std::string& text, int width = -1);
   Next Dispatch();
   Next TryNormalEnd();
   bool FormAccepts();
@@ -163,16 +191,20 @@ class EditSession final : private FormControl, public ScreenLayer {
   std::optional<Text> RefusalOf(int field);
   std::optional<std::string> ValidatorsRefusal(int field, const std::string& text);
   bool RefusedAsFixed();
-  void ShowMessage(const Text& message);
+  void ShowMessage(const std::string& message);
   void ShowHelp();
   void DrawField(int field, Colours colours);
   void RedrawField();
   void PlaceCursor();
   void CheckFieldNumber(int field) const;
-  Text EntryOf(int field, const Text& text) const;
-  Text Handed(int field, const Text& entry, bool trimmed) const;
-  Text Masked(int field, const Text& text) const;
-  Text Shown(int field, const Text& entry) const;
+  Columns EntryOf(int field, const Columns& text) const;
+  Columns Handed(int field, const Columns& entry, bool trimmed) const;
+  Columns Masked(int field, const Columns& text) const;
+  Columns Shown(int field, const Columns& entry) const;
+  // The position itself, or the wide character's start when it is a right half.
+  int OnCharacter(int position) const {
+    return position > 1 && CurrentText()[Index(position - 1)] == kRightHalf ? position - 1 : position;
+  }
   Colours NormalColours(int field) const {
     const Field& place = fields_[Index(field)];
     return place.access == Access::Disabled ? form_.disabledColours : place.colours.value_or(form_.fieldColours);
@@ -196,8 +228,10 @@ class EditSession final : private FormControl, public ScreenLayer {
   }
   int Column() const { return Current().col + CellOf(current_, pos_) - 1; }
   int Position() const { return pos_; }
-  Text& TextOf(int field) const { return *texts_[Index(field)]; }
-  Text& CurrentText() const { return TextOf(current_); }
+  Columns& TextOf(int field) { return columns_[Index(field)]; }
+  const Columns& TextOf(int field) const { return columns_[Index(field)]; }
+  Columns& CurrentText() { return TextOf(current_); }
+  const Columns& CurrentText() const { return TextOf(current_); }
 
   Console& console_;
   const Form& description_;
@@ -205,14 +239,17 @@ class EditSession final : private FormControl, public ScreenLayer {
   const std::vector<Field>& fields_;
   const std::vector<Text*> texts_;
   const int fieldCount_;
-  std::vector<std::vector<int>> marked_;  // per field: a pattern's marked cells
+  std::vector<Columns> columns_;           // per field: the text as edited
+  std::vector<Columns> patterns_;          // per field: its pattern
+  std::vector<std::vector<int>> marked_;   // per field: a pattern's marked cells
+  std::vector<std::vector<Columns>> choices_;  // per field: its choices
   CoveredSpan messageArea_;
   CoveredSpan helpLine_;
   // What the fields, labels and title covered, given back on a resize; kept
   // only on a console that follows its view.
   std::vector<CoveredSpan> drawnOver_;
-  Text message_;  // the message shown, shown again after a resize
-  const int lastTyped_;  // the highest character code typed into a field
+  std::string message_;  // the message shown, shown again after a resize
+  const Encoding encoding_;
 
   // Editing state, for this call only. Fields count from 0.
   int current_ = 0;
@@ -220,7 +257,7 @@ class EditSession final : private FormControl, public ScreenLayer {
   int insertMode_ = 0;
   int cursorStart_ = kOverwriteStart;
   int cursorStop_ = kCursorStop;
-  Text clipText_;
+  Columns clipText_;
   KeyReport report_;
   int keyCode_ = 0;
   std::vector<int> choice_;  // per field: the choice shown
@@ -255,8 +292,10 @@ void EditSession::StartCall() {
   console_.HideCursor();
   for (int i = 0; i < fieldCount_; ++i) {
     const Field& field = fields_[Index(i)];
-    choice_.push_back(field.choices.empty() ? 0 : ChoiceOf(field.choices, field.text).value_or(0));
-    TextOf(i) = EntryOf(i, field.text);
+    const Columns text = ToColumns(field.text, encoding_);
+    choice_.push_back(field.choices.empty() ? 0 : ChoiceOf(choices_[Index(i)], text).value_or(0));
+    TextOf(i) = EntryOf(i, text);
+    HandBack(i);
   }
   DrawLabels();
   current_ = form_.startField;
@@ -264,11 +303,12 @@ void EditSession::StartCall() {
     const Field& field = fields_[Index(i)];
     if (field.access == Access::Hidden) continue;
     const Colours colours = i == current_ ? EditColours(i) : NormalColours(i);
-    const Text shown = Shown(i, TextOf(i));
+    const Columns shown = Shown(i, TextOf(i));
     for (int j = 1; j <= field.length; ++j) {
+      if (shown[Index(j - 1)] == kRightHalf) continue;  // its left half drew it
       console_.SetColours(colours.fg, colours.bg);
       console_.Locate(field.row, field.col + j - 1);
-      console_.WriteGlyphs(TextMid(shown, j, 1));
+      WriteColumns(console_, shown.substr(Index(j - 1), WideAt(shown, j) ? 2 : 1), encoding_);
     }
   }
   ShowHelp();
@@ -293,7 +333,7 @@ void EditSession::CoverDrawn() {
   for (const Field& field : fields_)
     if (field.access != Access::Hidden) cover({field.row, field.col, field.col + field.length - 1});
   for (const Label& label : form_.labels)
-    cover({label.row, label.col, label.col + static_cast<int>(label.text.size()) - 1});
+    cover({label.row, label.col, label.col + TextWidth(label.text) - 1});
   if (!form_.title.empty()) cover(TitleSpan(description_, console_.Size()));
 }
 
@@ -308,7 +348,7 @@ void EditSession::Lift() {
 // The form where the placement puts it now, with its texts, its message and
 // the cursor at the same place in the same field.
 void EditSession::Place() {
-  form_ = PlacedOnCodePage(description_, console_.Size());
+  form_ = Placed(description_, console_.Size());
   messageArea_ = CoveredSpan(MessageSpan(form_, console_.Size()));
   helpLine_ = CoveredSpan(HelpSpan(form_, console_.Size()));
   CoverDrawn();
@@ -322,7 +362,13 @@ void EditSession::DrawLabel(const Label& label) {
   const Colours colours = label.colours.value_or(form_.colours);
   console_.SetColours(colours.fg, colours.bg);
   console_.Locate(label.row, label.col);
-  console_.WriteGlyphs(label.text);
+  WriteText(label.text);
+}
+
+// A text of the form, in its encoding, cut or padded to width columns when given.
+void EditSession::WriteText(const std::string& text, int width) {
+  const Columns columns = ToColumns(text, encoding_);
+  WriteColumns(console_, width < 0 ? columns : FitColumns(columns, width), encoding_);
 }
 
 void EditSession::PlaceCursor() {
@@ -343,7 +389,7 @@ bool EditSession::ReadCommandKey() {
       return true;
     }
     if (report_ == ExtendedKey(scan::kLacksGlyph)) {
-      if (lastTyped_ > 126) console_.Beep();
+      if (encoding_ == Encoding::Utf8) console_.Beep();
       continue;
     }
     keyCode_ = static_cast<unsigned char>(report_.front());
@@ -352,20 +398,50 @@ bool EditSession::ReadCommandKey() {
       console_.Beep();
       return true;
     }
-    if (keyCode_ < 32 || keyCode_ > lastTyped_ || keyCode_ == 127) return true;
-    const char ch = report_.front();
-    if (!Current().choices.empty() && ChooseByKey(ch)) {
+    if (keyCode_ < 32 || keyCode_ == 127 || (encoding_ == Encoding::CodePage && keyCode_ > 126)) return true;
+    const Columns typed = TypedOf(report_);
+    if (typed.size() > 2 || (typed.size() == 2 && typed[1] != kRightHalf)) {
+      keyCode_ = kNoCommand;
+      return TypeInTurn(typed);
+    }
+    if (!Current().choices.empty() && ChooseByKey(typed)) {
       keyCode_ = kNoCommand;
       return true;
     }
-    if (!Current().choices.empty() || !Takes(ch)) {
+    if (!Current().choices.empty() || !Takes(typed) || !TypeCharacter(typed)) {
       console_.Beep();
       continue;
     }
-    TypeCharacter(ch);
     keyCode_ = scan::kRight;
     return true;
   }
+}
+
+// The characters a key report types, a unit a column: a byte is a code page
+// code (a form's is the character of its glyph); a longer report is UTF-8,
+// one character or several (a paste, an input method's commit).
+Columns EditSession::TypedOf(const KeyReport& report) const {
+  if (report.size() > 1) return ToColumns(report, Encoding::Utf8);
+  const auto code = static_cast<std::uint8_t>(report.front());
+  if (encoding_ == Encoding::CodePage || code < 0x80) return Columns(1, code);
+  return Columns(1, Cp437ToUnicode(code));
+}
+
+// Several characters at once are typed one by one, as if each were a key;
+// a choice field takes none of them, and each one refused beeps.
+bool EditSession::TypeInTurn(const Columns& typed) {
+  for (std::size_t at = 0; at < typed.size();) {
+    const std::size_t width = at + 1 < typed.size() && typed[at + 1] == kRightHalf ? 2 : 1;
+    const Columns character = typed.substr(at, width);
+    at += width;
+    if (!Current().choices.empty() || !Takes(character) || !TypeCharacter(character)) {
+      console_.Beep();
+      continue;
+    }
+    CursorRight();
+    PlaceCursor();
+  }
+  return true;
 }
 
 // The key action may draw and move the cursor: the cursor goes back to its
@@ -385,35 +461,57 @@ bool EditSession::PassHook() {
   return true;
 }
 
-bool EditSession::Takes(char ch) const {
+// A wide character goes only where a field takes one: not into a pattern.
+bool EditSession::Takes(const Columns& character) const {
   const Field& field = Current();
   if (field.access == Access::ReadOnly) return false;
-  if (!field.pattern.empty() && !FitsMark(field.pattern[Index(CellOf(current_, pos_) - 1)], ch)) return false;
-  if (field.accepts) return field.accepts(ch);
-  if (field.range) return RangeTakes(*field.range, ch);
-  return AcceptedByClass(field.charClass, static_cast<unsigned char>(ch));
+  const char32_t unit = character.front();
+  if (!field.pattern.empty() && (character.size() > 1 || !FitsMark(patterns_[Index(current_)][Index(CellOf(current_, pos_) - 1)],
+                                                                    UnitText(unit, encoding_))))
+    return false;
+  if (field.accepts) {
+    const int code = UnitCode(unit, encoding_);
+    return code >= 0 && field.accepts(static_cast<char>(code));
+  }
+  if (field.range) return unit < 0x80 && RangeTakes(*field.range, static_cast<char>(unit));
+  return AcceptedByClass(field.charClass, unit, encoding_);
 }
 
-bool EditSession::ChooseByKey(char ch) {
+bool EditSession::ChooseByKey(const Columns& character) {
   const Field& field = Current();
-  const std::optional<int> next = ChoiceAfterKey(field.choices, choice_[Index(current_)], ch);
+  const std::vector<Columns>& choices = choices_[Index(current_)];
+  const std::optional<int> next =
+      ChoiceAfterKey(choices, choice_[Index(current_)], UnitText(character.front(), encoding_), encoding_);
   if (!next || field.access == Access::ReadOnly) return false;
   choice_[Index(current_)] = *next;
-  CurrentText() = EntryOf(current_, field.choices[Index(*next)]);
-  RedrawField();
+  CurrentText() = EntryOf(current_, choices[Index(*next)]);
+  TextChanged();
   return true;
 }
 
-void EditSession::TypeCharacter(char ch) {
-  Text& text = CurrentText();
+// Overwriting takes the characters under the new one away whole; inserting
+// pushes the rest along, dropping what passes the field's end. A wide
+// character that does not fit in what is left of the field is refused.
+bool EditSession::TypeCharacter(const Columns& character) {
+  Columns& text = CurrentText();
   const int p = Position();
-  if (insertMode_ == 0) {
-    text[static_cast<std::size_t>(p - 1)] = ch;
-    console_.WriteGlyphs(Masked(current_, Text(1, ch)));
-    return;
+  const int width = static_cast<int>(character.size());
+  if (p + width - 1 > Length()) return false;
+  if (insertMode_ == 0 && width == 1 && !WideAt(text, p)) {
+    text[Index(p - 1)] = character.front();
+    if (encoding_ == Encoding::CodePage) (*texts_[Index(current_)])[Index(p - 1)] = static_cast<char>(character.front());
+    WriteColumns(console_, Masked(current_, character), encoding_);
+    return true;
   }
-  text = TextLeft(TextLeft(text, p - 1) + ch + TextFrom(text, p), Length());
-  RedrawField();
+  if (insertMode_ == 0) {
+    Columns after = ColumnsFrom(text, p + width);
+    if (!after.empty() && after.front() == kRightHalf) after.front() = U' ';
+    text = LeftColumns(text, p - 1) + character + after;
+  } else {
+    text = LeftColumns(LeftColumns(text, p - 1) + character + ColumnsFrom(text, p), Length());
+  }
+  TextChanged();
+  return true;
 }
 
 // Tests the key code against the commands in a fixed order. Three steps
@@ -465,7 +563,8 @@ Next EditSession::TryNormalEnd() {
 bool EditSession::FormAccepts() {
   if (!form_.validate) return true;
   const std::optional<fieldedit::Refusal> refusal = form_.validate(Texts());
-  ShowMessage(refusal ? ToCp437(refusal->message, "form", -1, "the validator's message") : Text());
+  if (refusal) CheckUtf8(refusal->message, "form", -1, "the validator's message");
+  ShowMessage(refusal ? refusal->message : std::string());
   if (!refusal) return true;
   console_.Beep();
   CheckFieldNumber(refusal->field);
@@ -477,7 +576,7 @@ bool EditSession::Accepts(int field) {
   const Field& place = fields_[Index(field)];
   if (!place.validate && !place.validateInForm && !place.range) return true;
   const std::optional<Text> refusal = RefusalOf(field);
-  ShowMessage(refusal.value_or(Text()));
+  ShowMessage(refusal.value_or(std::string()));
   if (!refusal) return true;
   console_.Beep();
   return false;
@@ -491,7 +590,8 @@ std::optional<Text> EditSession::RefusalOf(int field) {
     if (std::optional<Text> refusal = RangeRefusal(*place.range, TrimBoth(text))) return refusal;
   const std::optional<std::string> message = ValidatorsRefusal(field, text);
   if (!message) return std::nullopt;
-  return ToCp437(*message, "fields", field, "the validator's message");
+  CheckUtf8(*message, "fields", field, "the validator's message");
+  return message;
 }
 
 // A validator is the program's own code: what it throws goes on, nested in an
@@ -513,7 +613,7 @@ std::optional<std::string> EditSession::ValidatorsRefusal(int field, const std::
 
 // The message area shows the last refusal until a validator accepts, then
 // gives back what it covered.
-void EditSession::ShowMessage(const Text& message) {
+void EditSession::ShowMessage(const std::string& message) {
   if (form_.messageRow == 0) return;
   message_ = message;
   if (message.empty() && !messageArea_.Covering()) return;
@@ -525,7 +625,7 @@ void EditSession::ShowMessage(const Text& message) {
   const Span& place = messageArea_.Place();
   console_.SetColours(form_.colours.fg, form_.colours.bg);
   console_.Locate(place.row, place.first);
-  console_.WriteGlyphs(FitText(message, place.Width()));
+  WriteText(message, place.Width());
 }
 
 void EditSession::ShowHelp() {
@@ -534,7 +634,7 @@ void EditSession::ShowHelp() {
   const Span& place = helpLine_.Place();
   console_.SetColours(form_.colours.fg, form_.colours.bg);
   console_.Locate(place.row, place.first);
-  console_.WriteGlyphs(FitText(Current().help, place.Width()));
+  WriteText(Current().help, place.Width());
 }
 
 bool EditSession::RefusedAsFixed() {
@@ -543,54 +643,56 @@ bool EditSession::RefusedAsFixed() {
   return true;
 }
 
+// The cursor stands on whole characters: on a wide one's left half.
 bool EditSession::BackspaceMove() {
   if (pos_ <= 1 || RefusedAsFixed()) return false;
-  --pos_;
+  pos_ = OnCharacter(pos_ - 1);
   console_.Locate(Row(), Column());
   return true;
 }
 
 bool EditSession::CursorRight() {
-  if (pos_ >= Length()) return false;
-  ++pos_;
+  const int step = WideAt(CurrentText(), pos_) ? 2 : 1;
+  if (pos_ + step > Length()) return false;
+  pos_ += step;
   return true;
 }
 
 bool EditSession::CursorLeft() {
   if (pos_ <= 1) return false;
-  --pos_;
+  pos_ = OnCharacter(pos_ - 1);
   return true;
 }
 
 // End: just after the last non-blank character, at most the last position;
 // the last position in a blank field.
 bool EditSession::EndRule() {
-  const int r = TextLength(TrimTrailing(CurrentText()));
-  pos_ = r == 0 ? Length() : std::min(r + 1, Length());
+  const int r = static_cast<int>(TrimmedTrailing(CurrentText()).size());
+  pos_ = OnCharacter(r == 0 ? Length() : std::min(r + 1, Length()));
   return true;
 }
 
 // A text no key may change is not centred; the cursor moves on all the same.
 bool EditSession::Centre() {
   if (TextFixed()) return true;
-  const Text t = TrimBoth(CurrentText());
-  CurrentText() = FitText(Spaces((Length() - TextLength(t)) / 2) + t, Length());
-  RedrawField();
+  const Columns t = TrimmedLeading(TrimmedTrailing(CurrentText()));
+  CurrentText() = FitColumns(Blanks((Length() - static_cast<int>(t.size())) / 2) + t, Length());
+  TextChanged();
   return true;
 }
 
 bool EditSession::CursorToLast() {
-  pos_ = Length();
+  pos_ = OnCharacter(Length());
   return true;
 }
 
 // Home: the first non-blank character; the first position in a blank field.
 bool EditSession::HomeRule() {
-  const Text& text = CurrentText();
-  if (TrimTrailing(text).empty()) {
+  const Columns& text = CurrentText();
+  if (TrimmedTrailing(text).empty()) {
     pos_ = 1;
   } else {
-    pos_ = std::max(1, 1 + Length() - TextLength(TrimLeading(text)));
+    pos_ = std::max(1, 1 + Length() - static_cast<int>(TrimmedLeading(text).size()));
   }
   return true;
 }
@@ -653,20 +755,22 @@ bool EditSession::FirstField() {
   return true;
 }
 
+// Del takes the whole character under the cursor, a wide one's two columns.
 bool EditSession::DeleteAtCursor() {
   if (RefusedAsFixed()) return true;
-  const Text& text = CurrentText();
+  const Columns& text = CurrentText();
   const int p = Position();
-  CurrentText() = TextLeft(text, p - 1) + TextFrom(text, p + 1) + " ";
-  RedrawField();
+  const int width = WideAt(text, p) ? 2 : 1;
+  CurrentText() = LeftColumns(text, p - 1) + ColumnsFrom(text, p + width) + Blanks(width);
+  TextChanged();
   return true;
 }
 
 bool EditSession::ClearField() {
   if (RefusedAsFixed()) return true;
-  CurrentText() = Spaces(Length());
+  CurrentText() = Blanks(Length());
   pos_ = 1;
-  RedrawField();
+  TextChanged();
   return true;
 }
 
@@ -679,8 +783,8 @@ bool EditSession::CopyField() {
 
 bool EditSession::PasteField() {
   if (RefusedAsFixed()) return true;
-  CurrentText() = FitText(clipText_, Length());
-  RedrawField();
+  CurrentText() = FitColumns(clipText_, Length());
+  TextChanged();
   return true;
 }
 
@@ -695,7 +799,7 @@ bool EditSession::ToggleInsert() {
 void EditSession::RedrawField() {
   console_.Locate(Row(), Current().col);
   console_.ShowCursor(cursorStart_, cursorStop_);
-  console_.WriteGlyphs(Shown(current_, CurrentText()));
+  WriteColumns(console_, Shown(current_, CurrentText()), encoding_);
 }
 
 void EditSession::DrawField(int field, Colours colours) {
@@ -703,47 +807,49 @@ void EditSession::DrawField(int field, Colours colours) {
   if (place.access == Access::Hidden) return;
   console_.SetColours(colours.fg, colours.bg);
   console_.Locate(place.row, place.col);
-  console_.WriteGlyphs(Shown(field, TextOf(field)));
+  WriteColumns(console_, Shown(field, TextOf(field)), encoding_);
 }
 
-// A masked field shows its mask for every non-blank character.
-Text EditSession::Masked(int field, const Text& text) const {
+// A masked field shows its mask for every non-blank column.
+Columns EditSession::Masked(int field, const Columns& text) const {
   const std::optional<char> mask = fields_[Index(field)].mask;
   if (!mask) return text;
-  Text shown = text;
-  for (char& ch : shown)
-    if (ch != ' ') ch = *mask;
+  Columns shown = text;
+  for (char32_t& unit : shown)
+    if (unit != ' ') unit = static_cast<unsigned char>(*mask);
   return shown;
 }
 
-Text EditSession::Shown(int field, const Text& entry) const {
-  const std::string& pattern = fields_[Index(field)].pattern;
+Columns EditSession::Shown(int field, const Columns& entry) const {
+  const Columns& pattern = patterns_[Index(field)];
   return pattern.empty() ? Masked(field, entry) : WithLiterals(pattern, Masked(field, entry));
 }
 
 // A text as the field holds it: a choice, a pattern's entry, fitted.
-Text EditSession::EntryOf(int field, const Text& text) const {
+Columns EditSession::EntryOf(int field, const Columns& text) const {
   const Field& place = fields_[Index(field)];
-  if (!place.choices.empty())
-    return FitText(place.choices[Index(ChoiceOf(place.choices, text).value_or(0))], place.length);
-  if (!place.pattern.empty()) return FitText(EntryOfText(place.pattern, text), LengthOf(field));
-  return FitText(text, place.length);
+  const std::vector<Columns>& choices = choices_[Index(field)];
+  if (!choices.empty()) return FitColumns(choices[Index(ChoiceOf(choices, text).value_or(0))], place.length);
+  if (!place.pattern.empty()) return FitColumns(EntryOfText(patterns_[Index(field)], text), LengthOf(field));
+  return FitColumns(text, place.length);
 }
 
-// A field's text as the caller is given it (still in the code page): a choice;
-// a pattern's with or without its literals; trimmed (a blank one empty, a
-// pattern's cut after its last non-blank entry) or as long as the field.
-Text EditSession::Handed(int field, const Text& entry, bool trimmed) const {
+// A field's text as the caller is given it: a choice; a pattern's with or
+// without its literals; trimmed (a blank one empty, a pattern's cut after its
+// last non-blank entry) or as long as the field.
+Columns EditSession::Handed(int field, const Columns& entry, bool trimmed) const {
   const Field& place = fields_[Index(field)];
-  if (!place.choices.empty()) return place.choices[Index(choice_[Index(field)])];
-  const Text kept = trimmed ? TrimTrailing(entry) : entry;
+  const std::vector<Columns>& choices = choices_[Index(field)];
+  if (!choices.empty()) return choices[Index(choice_[Index(field)])];
+  const Columns kept = trimmed ? TrimmedTrailing(entry) : entry;
   if (place.pattern.empty() || !place.literalsInText || kept.empty()) return kept;
-  return TextLeft(WithLiterals(place.pattern, entry), trimmed ? CellOf(field, TextLength(kept)) : place.length);
+  const Columns shown = WithLiterals(patterns_[Index(field)], entry);
+  return LeftColumns(shown, trimmed ? CellOf(field, static_cast<int>(kept.size())) : place.length);
 }
 
 std::string EditSession::FieldText(int field) const {
   CheckFieldNumber(field);
-  return FromCp437(Handed(field, TextOf(field), true));
+  return FromColumns(Handed(field, TextOf(field), true), encoding_);
 }
 
 void EditSession::CheckFieldNumber(int field) const {
@@ -758,15 +864,18 @@ fieldedit::Position EditSession::FieldOnScreen(int field) const {
 
 void EditSession::SetText(int field, const std::string& text) {
   CheckFieldNumber(field);
-  const Text onCodePage = ToCp437(text, "fields", field, "SetText: text");
-  const Field& place = fields_[Index(field)];
-  if (!place.choices.empty()) {
-    const std::optional<int> choice = ChoiceOf(place.choices, onCodePage);
+  CheckUtf8(text, "fields", field, "SetText: text");
+  const Columns columns = ToColumns(text, encoding_);
+  const std::vector<Columns>& choices = choices_[Index(field)];
+  if (!choices.empty()) {
+    const std::optional<int> choice = ChoiceOf(choices, columns);
     if (!choice || text.empty()) throw DescriptionError("fields", field, "SetText: not one of the choices");
     choice_[Index(field)] = *choice;
   }
-  TextOf(field) = EntryOf(field, onCodePage);
+  TextOf(field) = EntryOf(field, columns);
+  HandBack(field);
   DrawField(field, field == current_ ? EditColours(field) : NormalColours(field));
+  if (field == current_) pos_ = OnCharacter(pos_);
 }
 
 void EditSession::GoToField(int field, int position) {
@@ -778,6 +887,7 @@ void EditSession::GoToField(int field, int position) {
   Travel(field);
   if (current_ != field) return;
   while (pos_ < Length() && CellOf(field, pos_) < position) ++pos_;
+  pos_ = OnCharacter(pos_);
 }
 
 void EditSession::UncoverAreas() {
@@ -790,9 +900,10 @@ void EditSession::UncoverAreas() {
 void EditSession::NormalEnd() {
   if (NormalColours(current_) != EditColours(current_)) DrawField(current_, NormalColours(current_));
   for (int i = 0; i < fieldCount_; ++i) {
-    Text& text = TextOf(i);
-    std::replace(text.begin(), text.end(), '\0', ' ');
+    Columns& text = TextOf(i);
+    std::replace(text.begin(), text.end(), U'\0', U' ');
     text = Handed(i, text, true);
+    HandBack(i);
   }
   UncoverAreas();
   console_.HideCursor();
@@ -804,7 +915,10 @@ void EditSession::EscEnd() {
   const bool areasCovered = messageArea_.Covering() || helpLine_.Covering();
   UncoverAreas();
   if (areasCovered) PlaceCursor();
-  for (int i = 0; i < fieldCount_; ++i) TextOf(i) = Handed(i, TextOf(i), false);
+  for (int i = 0; i < fieldCount_; ++i) {
+    TextOf(i) = Handed(i, TextOf(i), false);
+    HandBack(i);
+  }
 }
 
 FormResult EditSession::Result(Ending ending) const {
@@ -852,7 +966,7 @@ void FieldEditor(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fie
   }
   std::vector<Text*> texts;
   for (int i = 1; i <= fieldCount; ++i) texts.push_back(&item(i));
-  EditSession(ActiveConsole(), form, std::move(texts), Typing::Ascii).Run();
+  EditSession(ActiveConsole(), form, std::move(texts), Encoding::CodePage).Run();
 }
 
 std::vector<std::string> FormView::Texts() const {
@@ -863,13 +977,12 @@ std::vector<std::string> FormView::Texts() const {
 
 // The session runs on its own copy, so a hook may change the caller's form.
 FormResult RunForm(Console& console, const Form& form) {
-  const Form onCodePage = CheckedOnCodePage(form, console.Size());
+  CheckForm(form, console.Size());
+  const Form copy = ThemedForm(form, console.CurrentTheme());
   std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);
-  FormResult result = EditSession(console, onCodePage, std::move(places), Typing::CodePage).Run();
-  for (std::string& text : result.texts) text = FromCp437(text);
-  return result;
+  return EditSession(console, copy, std::move(places), Encoding::Utf8).Run();
 }
 
 }  // namespace fieldedit

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "field_kinds.hpp"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -12,8 +11,6 @@ constexpr int kMaxDecimals = 6;
 constexpr double kLargestBound = 1e12;  // scaled by 10^6 it stays exact in a long long
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-bool IsLetter(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }
-char Folded(char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); }
 
 long long Scale(int decimals) {
   long long scale = 1;
@@ -67,58 +64,60 @@ std::string BoundText(double bound, int decimals) {
 
 }  // namespace
 
-bool IsMarked(char patternChar) { return patternChar == '9' || patternChar == 'A' || patternChar == 'X'; }
+bool IsMarked(char32_t patternUnit) { return patternUnit == '9' || patternUnit == 'A' || patternUnit == 'X'; }
 
-std::vector<int> MarkedPositions(const std::string& pattern) {
+std::vector<int> MarkedPositions(const Columns& pattern) {
   std::vector<int> positions;
   for (std::size_t i = 0; i < pattern.size(); ++i)
     if (IsMarked(pattern[i])) positions.push_back(static_cast<int>(i) + 1);
   return positions;
 }
 
-bool FitsMark(char patternChar, char ch) {
-  if (ch == ' ') return true;
-  switch (patternChar) {
-    case '9': return IsDigit(ch);
-    case 'A': return IsLetter(ch);
+bool FitsMark(char32_t patternUnit, std::string_view character) {
+  if (character == " ") return true;
+  switch (patternUnit) {
+    case '9': return IsDecimalDigit(character);
+    case 'A': return IsLetter(character);
     default: return true;
   }
 }
 
-std::string WithLiterals(const std::string& pattern, const std::string& entry) {
-  std::string shown = pattern;
+Columns WithLiterals(const Columns& pattern, const Columns& entry) {
+  Columns shown = pattern;
   std::size_t next = 0;
-  for (char& ch : shown)
-    if (IsMarked(ch)) ch = next < entry.size() ? entry[next++] : ' ';
+  for (char32_t& unit : shown)
+    if (IsMarked(unit)) unit = next < entry.size() ? entry[next++] : U' ';
   return shown;
 }
 
-std::string EntryOfText(const std::string& pattern, const std::string& text) {
+Columns EntryOfText(const Columns& pattern, const Columns& text) {
   bool literalsInPlace = text.size() == pattern.size();
   for (std::size_t i = 0; literalsInPlace && i < text.size(); ++i)
     literalsInPlace = IsMarked(pattern[i]) || text[i] == pattern[i];
   if (!literalsInPlace) return text;
-  std::string entry;
+  Columns entry;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (IsMarked(pattern[i])) entry += text[i];
   return entry;
 }
 
-std::optional<int> ChoiceOf(const std::vector<std::string>& choices, const std::string& text) {
+std::optional<int> ChoiceOf(const std::vector<Columns>& choices, const Columns& text) {
   if (text.empty()) return 0;
   for (std::size_t i = 0; i < choices.size(); ++i)
     if (choices[i] == text) return static_cast<int>(i);
   return std::nullopt;
 }
 
-std::optional<int> ChoiceAfterKey(const std::vector<std::string>& choices, int current, char key) {
+std::optional<int> ChoiceAfterKey(const std::vector<Columns>& choices, int current, std::string_view key,
+                                  Encoding encoding) {
   const int count = static_cast<int>(choices.size());
-  if (key == ' ' || key == '+') return (current + 1) % count;
-  if (key == '-') return (current + count - 1) % count;
+  if (key == " " || key == "+") return (current + 1) % count;
+  if (key == "-") return (current + count - 1) % count;
+  const std::string folded = FoldedCase(key);
   for (int step = 1; step <= count; ++step) {
     const int i = (current + step) % count;
-    const std::string& choice = choices[static_cast<std::size_t>(i)];
-    if (!choice.empty() && Folded(choice[0]) == Folded(key)) return i;
+    const Columns& choice = choices[static_cast<std::size_t>(i)];
+    if (!choice.empty() && FoldedCase(UnitText(choice[0], encoding)) == folded) return i;
   }
   return std::nullopt;
 }

@@ -21,33 +21,21 @@ struct Span {
   int Width() const { return last - first + 1; }
 };
 
-// The form as the editor runs it has its texts in code page 437, a byte a
-// cell: these measure and place such a form (FormArea, FormOrigin and
-// Placed do it for a caller's UTF-8 form).
-ScreenSize AreaOnCodePage(const Form& form);
-Position OriginOnCodePage(const Form& form, ScreenSize screen);
-Form PlacedOnCodePage(const Form& form, ScreenSize screen);
-
 // The areas of a form without a placement (one Placed gave) on a screen of
 // that size: a last column 0 is the screen's.
 Span MessageSpan(const Form& form, ScreenSize screen);
 Span HelpSpan(const Form& form, ScreenSize screen);
 // Where the title goes on that screen: centred on its row, or on a placed
-// form's area (the form on the code page).
+// form's area.
 Span TitleSpan(const Form& form, ScreenSize screen);
 
 // The checks of labels, the title (at the span given), the message area and
 // help line, field kinds and the place of every field among the others, for a
-// form without a placement on a screen of that size, its texts in code page 437
-// (a byte a cell); CheckForm runs them
-// after its own.
+// form without a placement on a screen of that size, widths in columns;
+// CheckForm runs them after its own.
 void CheckLayout(const Form& form, ScreenSize screen, const Span& title);
 
-// CheckForm's checks, giving the form as the editor runs it: every text the
-// screen shows (field texts, help, choices, patterns, labels, the title)
-// converted from UTF-8 to code page 437. A character the code page lacks
-// throws DescriptionError naming the member: `fields[0]: help holds "€" ...`.
-// The layout is checked as placed on a screen of that size.
-Form CheckedOnCodePage(const Form& form, ScreenSize screen);
+// The form with every colour it draws in taken through the theme.
+Form ThemedForm(const Form& form, ColourTheme theme);
 
 }  // namespace fieldedit

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <cstdint>
 
-#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/error.hpp>
+#include <fieldedit/console/theme.hpp>
 #include <fieldedit/editor/form.hpp>
 
 #include <algorithm>
@@ -29,23 +30,21 @@ void CheckField(int index, const Field& field, ScreenSize screen) {
   CheckColours(index, field.editColours, "edit colours");
 }
 
-void ConvertField(int index, Field& field) {
-  field.text = ToCp437(field.text, "fields", index, "text");
-  field.help = ToCp437(field.help, "fields", index, "help");
+void CheckTexts(int index, const Field& field) {
+  CheckUtf8(field.text, "fields", index, "text");
+  CheckUtf8(field.help, "fields", index, "help");
   for (std::size_t k = 0; k < field.choices.size(); ++k)
-    field.choices[k] = ToCp437(field.choices[k], "fields", index, "choice " + std::to_string(k));
-  field.pattern = ToCp437(field.pattern, "fields", index, "pattern");
+    CheckUtf8(field.choices[k], "fields", index, "choice " + std::to_string(k));
+  CheckUtf8(field.pattern, "fields", index, "pattern");
 }
 
-// The form with its screen texts in code page 437, where each byte is one
-// cell: the layout is checked on it, and the editor runs it.
-Form OnCodePage(const Form& form) {
-  Form converted = form;
-  for (std::size_t i = 0; i < converted.fields.size(); ++i) ConvertField(static_cast<int>(i), converted.fields[i]);
-  for (std::size_t i = 0; i < converted.labels.size(); ++i)
-    converted.labels[i].text = ToCp437(converted.labels[i].text, "labels", static_cast<int>(i), "text");
-  converted.title = ToCp437(converted.title, "form", -1, "title");
-  return converted;
+// Every text the screen shows must be UTF-8: bytes that are not would come
+// back changed.
+void CheckTexts(const Form& form) {
+  for (std::size_t i = 0; i < form.fields.size(); ++i) CheckTexts(static_cast<int>(i), form.fields[i]);
+  for (std::size_t i = 0; i < form.labels.size(); ++i)
+    CheckUtf8(form.labels[i].text, "labels", static_cast<int>(i), "text");
+  CheckUtf8(form.title, "form", -1, "title");
 }
 
 }  // namespace
@@ -68,11 +67,11 @@ namespace {
 std::int64_t HelpLineWidth(const Form& form) {
   if (form.helpLast != 0) return std::max(form.helpLast - form.helpFirst + 1, 1);
   std::size_t longest = 1;
-  for (const Field& field : form.fields) longest = std::max(longest, field.help.size());
+  for (const Field& field : form.fields) longest = std::max(longest, static_cast<std::size_t>(TextWidth(field.help)));
   return static_cast<std::int64_t>(longest);
 }
 
-// The cells a form reaches, its texts on the code page (a byte a cell).
+// The cells a form reaches, its texts' widths in columns.
 ScreenSize AreaOf(const Form& form) {
   if (form.area) return *form.area;
   ScreenSize extent{1, 1};
@@ -83,8 +82,8 @@ ScreenSize AreaOf(const Form& form) {
     extent.cols = std::max(extent.cols, static_cast<int>(std::min<std::int64_t>(col + width - 1, kLargestScreen.cols + 1)));
   };
   for (const Field& field : form.fields) reach(field.row, field.col, field.length);
-  for (const Label& label : form.labels) reach(label.row, label.col, static_cast<std::int64_t>(label.text.size()));
-  if (!form.title.empty()) reach(form.titleRow, 1, static_cast<std::int64_t>(form.title.size()));
+  for (const Label& label : form.labels) reach(label.row, label.col, TextWidth(label.text));
+  if (!form.title.empty()) reach(form.titleRow, 1, TextWidth(form.title));
   if (form.messageRow > 0) reach(form.messageRow, form.messageFirst, std::max(form.messageLast - form.messageFirst + 1, 1));
   if (form.helpRow > 0) reach(form.helpRow, form.helpFirst, HelpLineWidth(form));
   return extent;
@@ -124,41 +123,47 @@ Form Shifted(const Form& form, Position origin, ScreenSize area) {
 
 }  // namespace
 
-ScreenSize AreaOnCodePage(const Form& form) { return AreaOf(form); }
+ScreenSize FormArea(const Form& form) { return AreaOf(form); }
 
-Position OriginOnCodePage(const Form& form, ScreenSize screen) { return OriginOf(form, AreaOf(form), screen); }
+Position FormOrigin(const Form& form, ScreenSize screen) { return OriginOf(form, AreaOf(form), screen); }
 
-Form PlacedOnCodePage(const Form& form, ScreenSize screen) {
+Form Placed(const Form& form, ScreenSize screen) {
   const ScreenSize area = AreaOf(form);
   return Shifted(form, OriginOf(form, area, screen), area);
 }
 
-// A caller's form holds UTF-8: its widths are counted on the code page.
-ScreenSize FormArea(const Form& form) { return AreaOf(OnCodePage(form)); }
-
-Position FormOrigin(const Form& form, ScreenSize screen) { return OriginOnCodePage(OnCodePage(form), screen); }
-
-Form Placed(const Form& form, ScreenSize screen) {
-  const ScreenSize area = FormArea(form);
-  return Shifted(form, OriginOf(form, area, screen), area);
-}
-
-Form CheckedOnCodePage(const Form& form, ScreenSize screen) {
+void CheckForm(const Form& form, ScreenSize screen) {
   if (form.fields.empty()) throw DescriptionError("form", -1, "no fields");
   const int count = static_cast<int>(form.fields.size());
   if (form.startField < 0 || form.startField >= count)
     throw DescriptionError("form", -1, "startField outside 0.." + std::to_string(count - 1));
   for (const Colours colours : {form.colours, form.fieldColours, form.editColours})
     if (!ColoursInRange(colours)) throw DescriptionError("form", -1, "colours outside fg 0..31, bg 0..15");
-  Form converted = OnCodePage(form);
-  const Form placed = PlacedOnCodePage(converted, screen);
+  CheckTexts(form);
+  const Form placed = Placed(form, screen);
   if (placed.messageRow < 0 || placed.messageRow > screen.rows)
     throw DescriptionError("form", -1, "messageRow outside 0.." + std::to_string(screen.rows));
   for (int i = 0; i < count; ++i) CheckField(i, placed.fields[static_cast<std::size_t>(i)], screen);
-  CheckLayout(placed, screen, TitleSpan(converted, screen));
-  return converted;
+  CheckLayout(placed, screen, TitleSpan(form, screen));
 }
 
-void CheckForm(const Form& form, ScreenSize screen) { CheckedOnCodePage(form, screen); }
+
+Form ThemedForm(const Form& form, ColourTheme theme) {
+  Form themed = form;
+  auto through = [theme](Role role, std::optional<Colours>& colours) {
+    if (colours) colours = Themed(theme, role, *colours);
+  };
+  themed.colours = Themed(theme, Role::Body, form.colours);
+  themed.fieldColours = Themed(theme, Role::Field, form.fieldColours);
+  themed.editColours = Themed(theme, Role::Focus, form.editColours);
+  themed.disabledColours = Themed(theme, Role::Disabled, form.disabledColours);
+  through(Role::Body, themed.titleColours);
+  for (Label& label : themed.labels) through(Role::Body, label.colours);
+  for (Field& field : themed.fields) {
+    through(Role::Field, field.colours);
+    through(Role::Focus, field.editColours);
+  }
+  return themed;
+}
 
 }  // namespace fieldedit

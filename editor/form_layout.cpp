@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/error.hpp>
 
 #include "field_kinds.hpp"
@@ -49,7 +50,7 @@ void CheckText(const std::string& subject, int index, const Span& span, const st
 void CheckLabels(const Form& form, ScreenSize screen, const Span& title) {
   for (int i = 0; i < Count(form.labels.size()); ++i) {
     const Label& label = form.labels[At(i)];
-    const int width = Count(label.text.size());
+    const int width = TextWidth(label.text);
     CheckText("labels", i, {label.row, label.col, label.col + width - 1}, label.colours, form, screen);
   }
   if (!form.title.empty()) CheckText("title", -1, title, form.titleColours, form, screen);
@@ -66,7 +67,7 @@ void CheckAreas(const Form& form, ScreenSize screen) {
     const Field& field = form.fields[At(i)];
     if (Overlap(FieldSpan(field), message)) throw DescriptionError("fields", i, "on the message area");
     if (Overlap(FieldSpan(field), help)) throw DescriptionError("fields", i, "on the help line");
-    if (Count(field.help.size()) > (help.row == 0 ? 0 : help.Width()))
+    if (TextWidth(field.help) > (help.row == 0 ? 0 : help.Width()))
       throw DescriptionError("fields", i, "help longer than the help line");
   }
 }
@@ -88,14 +89,16 @@ void CheckOverlaps(const Form& form) {
 
 std::string ChoiceRuleBroken(const Field& field) {
   for (const std::string& choice : field.choices)
-    if (Count(choice.size()) > field.length) return "a choice longer than the field";
-  if (!ChoiceOf(field.choices, field.text)) return "text is not one of the choices";
+    if (TextWidth(choice) > field.length) return "a choice longer than the field";
+  std::vector<Columns> choices;
+  for (const std::string& choice : field.choices) choices.push_back(ToColumns(choice, Encoding::Utf8));
+  if (!ChoiceOf(choices, ToColumns(field.text, Encoding::Utf8))) return "text is not one of the choices";
   return {};
 }
 
 std::string PatternRuleBroken(const Field& field) {
-  if (Count(field.pattern.size()) != field.length) return "pattern not as long as the field";
-  if (MarkedPositions(field.pattern).empty()) return "pattern without a marked position (9, A or X)";
+  if (ToColumns(field.pattern, Encoding::Utf8).size() != static_cast<std::size_t>(field.length)) return "pattern not as long as the field";
+  if (MarkedPositions(ToColumns(field.pattern, Encoding::Utf8)).empty()) return "pattern without a marked position (9, A or X)";
   for (const char ch : field.pattern)
     if (static_cast<unsigned char>(ch) < ' ' || ch == '\x7f') return "pattern holds a control character";
   return {};
@@ -132,9 +135,9 @@ Span HelpSpan(const Form& form, ScreenSize screen) {
 }
 
 Span TitleSpan(const Form& form, ScreenSize screen) {
-  const int width = Count(form.title.size());
-  const Position origin = OriginOnCodePage(form, screen);
-  const int cols = form.placement ? AreaOnCodePage(form).cols : screen.cols;
+  const int width = TextWidth(form.title);
+  const Position origin = FormOrigin(form, screen);
+  const int cols = form.placement ? FormArea(form).cols : screen.cols;
   const int first = origin.col + (cols - width) / 2;
   return {form.titleRow + origin.row - 1, first, first + width - 1};
 }

@@ -13,9 +13,9 @@ namespace fieldedit {
 namespace {
 
 std::string CellsAsUtf8(const Console& console, int row, int first, int last) {
-  Text cells;
-  for (int col = first; col <= last; ++col) cells += static_cast<char>(console.CellChar(row, col));
-  return FromCp437(TrimTrailing(cells));
+  std::string cells;
+  for (int col = first; col <= last; ++col) AppendCellText(console.CellAt(row, col), cells);
+  return cells.substr(0, cells.find_last_not_of(' ') + 1);
 }
 
 }  // namespace
@@ -48,13 +48,18 @@ ScriptedKeys::ScriptedKeys(MemoryConsole& mem) : mem_(mem) {
 ScriptedKeys::~ScriptedKeys() { mem_.SetKeyWaitHook(nullptr); }
 
 ScriptedKeys& ScriptedKeys::Type(const std::string& utf8) {
-  for (const char ch : ToCp437(utf8, "typed text", -1, "text"))
-    steps_.push_back({CharKey(ch == '\n' || ch == '\r' ? 13 : static_cast<unsigned char>(ch)), {}, {}, {}});
+  for (const KeyReport& report : TypedReports(utf8))
+    steps_.push_back({report == "\n" || report == "\r" ? CharKey(13) : report, {}, {}, {}});
   return *this;
 }
 
 ScriptedKeys& ScriptedKeys::Press(const Key& key) {
   steps_.push_back({key.Report(), {}, {}, {}});
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::Resize(ScreenSize size) {
+  steps_.push_back({ExtendedKey(scan::kResize), {}, {}, {}, size});
   return *this;
 }
 
@@ -90,7 +95,10 @@ void ScriptedKeys::OnKeyWait() {
   }
   const auto next = std::find_if(steps_.begin(), steps_.end(), [](const Step& step) { return !step.key.empty(); });
   if (next == steps_.end()) return;
-  mem_.PushKey(next->key);
+  if (next->resize)
+    mem_.PushResize(*next->resize);
+  else
+    mem_.PushKey(next->key);
   steps_.erase(next);
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Random bytes as fieldedit-dialog's command line (arguments apart by NUL, the
 // first byte choosing whiptail's or dialog's way): the parser gives a request
-// or an error, never a crash, and what it parsed can be checked and shown.
+// (dialog's chain of them) or an error, never a crash, and what it parsed can
+// be checked and shown.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,9 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error->message.empty()) std::abort();  // a refusal always says why
     return 0;
   }
-  const Request& request = std::get<Parsed>(parsed).request;
-  for (const std::string& arg : args) ScriptText(arg, request);
-  for (const FieldCheck& check : request.checks)
-    for (const std::string& arg : args) RefuseText(check.rules, arg);
+  const Parsed& boxes = std::get<Parsed>(parsed);
+  std::vector<const Request*> requests{&boxes.request};
+  for (const Request& chained : boxes.chained) requests.push_back(&chained);
+  for (const Request* request : requests) {
+    for (const std::string& arg : args) ScriptText(arg, *request);
+    for (const FieldCheck& check : request->checks)
+      for (const std::string& arg : args) RefuseText(check.rules, arg);
+  }
   return 0;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Random bytes, in random chunks and bursts, through the key decoder: every
-// report is well formed, nothing is held back once a burst ends, and the
+// report is well formed (a character, an extended key, or UTF-8 characters), nothing is held back once a burst ends, and the
 // reports are those of the same bursts fed whole: where the reads of a
 // terminal happen to split its bytes never changes the keys.
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/terminal/key_decoder.hpp>
 
 namespace {
@@ -38,7 +39,9 @@ void TakeReports(fieldedit::KeyDecoder& decoder, bool endOfBurst, std::vector<fi
   while (auto report = decoder.Next(endOfBurst)) {
     const bool character = report->size() == 1;
     const bool extended = report->size() == 2 && (*report)[0] == '\0';
-    if (!character && !extended) std::abort();
+    const bool characters = report->size() >= 2 && (*report)[0] != '\0' &&
+                            fieldedit::FirstInvalidUtf8(*report) == std::string_view::npos;
+    if (!character && !extended && !characters) std::abort();
     reports.push_back(*report);
   }
   if (endOfBurst && decoder.HasPartial()) std::abort();

@@ -2,6 +2,7 @@
 #include <fieldedit/console/console.hpp>
 
 #include <optional>
+#include <vector>
 
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
@@ -37,8 +38,9 @@ void CheckRectangle(const Console& console, int top, int bottom, int left, int r
 // again (and saving what is under it then) after each resize.
 class OpenWindow : public ScreenLayer {
  public:
-  OpenWindow(Console& console, const Window& window, const WindowPainter& paint)
-      : console_(console), description_(window), window_(Placed(window, console.Size())), paint_(paint) {}
+  OpenWindow(Console& console, const Window& window, LineText lineText, const WindowPainter& paint)
+      : console_(console), description_(window), window_(Placed(window, console.Size())), lineText_(lineText),
+        paint_(paint) {}
 
   void Show() {
     Save();
@@ -63,18 +65,26 @@ class OpenWindow : public ScreenLayer {
   Console& console_;
   const Window& description_;
   Window window_;
+  const LineText lineText_;
   const WindowPainter& paint_;
-  Table2<Int> cellChar_, cellAttr_;
+  // Each row's saved cells, from the first column saved: the rectangle's,
+  // with the other half of a wide character that its sides cut.
+  struct SavedRow {
+    int first;
+    std::vector<Cell> cells;
+  };
+  std::vector<SavedRow> saved_;
 };
 
 void OpenWindow::Save() {
-  const int top = window_.top, bottom = window_.bottom, left = window_.left, right = window_.right;
-  cellChar_.Create(top, bottom, left, right);
-  cellAttr_.Create(top, bottom, left, right);
-  for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      cellChar_(r, c) = static_cast<Int>(console_.CellChar(r, c));
-      cellAttr_(r, c) = static_cast<Int>(console_.CellAttr(r, c));
+  saved_.clear();
+  for (int r = window_.top; r <= window_.bottom; ++r) {
+    const auto [first, last] = console_.WholeCharacters(r, window_.left, window_.right);
+    SavedRow& row = saved_.emplace_back(SavedRow{first, {}});
+    for (int c = first; c <= last; ++c) {
+      Cell cell = console_.CellAt(r, c);
+      if (cell.IsBlank()) cell.code = ' ';  // a cell holding 0 reads, and comes back, as a space
+      row.cells.push_back(cell);
     }
   }
 }
@@ -88,7 +98,10 @@ void OpenWindow::Paint() {
     console_.SetColours(colours.fg, colours.bg);
     console_.Write(Spaces(right - left));
     console_.Locate(r, left + 1);
-    console_.Write(LineOf(window_, r - top));
+    if (lineText_ == LineText::CodePage)
+      console_.Write(LineOf(window_, r - top));
+    else
+      console_.WriteCharacters(LineOf(window_, r - top));
   }
   if (window_.framed) {
     RoutineScope scope("DoubleFrame");
@@ -99,11 +112,13 @@ void OpenWindow::Paint() {
 // Each saved character goes back as the glyph it showed, so a cell holding a
 // control code neither beeps nor moves the cursor on the way back.
 void OpenWindow::Restore() {
-  for (int r = window_.top; r <= window_.bottom; ++r) {
-    for (int c = window_.left; c <= window_.right; ++c) {
-      console_.Locate(r, c);
-      console_.SetColours(cellAttr_(r, c) % 16, (cellAttr_(r, c) / 16) % 8);
-      console_.WriteGlyphs(CharOf(cellChar_(r, c)));
+  for (std::size_t k = 0; k < saved_.size(); ++k) {
+    const int r = window_.top + static_cast<int>(k);
+    int c = saved_[k].first;
+    for (const Cell& cell : saved_[k].cells) {
+      console_.Locate(r, c++);
+      console_.SetColours(cell.attr % 16, (cell.attr / 16) % 8);
+      console_.PutCellCharacter(cell);
     }
   }
 }
@@ -112,8 +127,9 @@ bool IsResize(const Key& key) { return key.IsExtended(scan::kResize); }
 
 }  // namespace
 
-Key RunWindow(Console& console, const Window& window, const WindowKeyHandler& handle, const WindowPainter& paint) {
-  OpenWindow open(console, window, paint);
+Key RunWindow(Console& console, const Window& window, LineText lineText, const WindowKeyHandler& handle,
+              const WindowPainter& paint) {
+  OpenWindow open(console, window, lineText, paint);
   open.Show();
   std::optional<LayerScope> layer;
   if (console.FollowsView()) layer.emplace(console, open);
@@ -137,7 +153,7 @@ void PopUpWindow(Int top, Int bottom, Int left, Int right, Int fg, Int bg, Table
   window.colours = {fg, bg};
   window.framed = frameFlag == 1;
   for (int k = 1; k <= bottom - top + 1; ++k) window.lines.push_back(LineOf(winText, k));
-  RunWindow(console, window, [](const Key&) { return true; });
+  RunWindow(console, window, LineText::CodePage, [](const Key&) { return true; });
   winText.Discard();
 }
 

@@ -6,10 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include <fieldedit/console/cp437.hpp>
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/text.hpp>
+#include <fieldedit/console/wrap.hpp>
+#include <fieldedit/console/theme.hpp>
 
 #include "window_engine.hpp"
 
@@ -22,55 +24,57 @@ bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 3
 
 [[noreturn]] void Refuse(const std::string& rule) { throw DescriptionError("window", -1, rule); }
 
-std::string LineOnCodePage(const Window& window, std::size_t k) {
-  return ToCp437(window.lines[k], "window", -1, "line " + std::to_string(k));
-}
-
-// The lines in the code page the screen holds, cut to what the window shows
-// of them, so none leaks past it.
-Window Clipped(const Window& window) {
+// The lines cut (by whole characters) to what the window shows of them, so
+// none leaks past it, in the colours of the console's theme.
+Window Prepared(const Window& window, ColourTheme theme) {
   Window clipped = window;
+  clipped.colours = Themed(theme, Role::Body, window.colours);
+  if (window.frameColours) clipped.frameColours = Themed(theme, Role::Body, *window.frameColours);
   const int width = window.right - window.left - (window.framed ? 1 : 0);
-  for (std::size_t k = 0; k < window.lines.size(); ++k) clipped.lines[k] = TextLeft(LineOnCodePage(window, k), width);
+  for (std::string& line : clipped.lines) line = std::string(FittingColumns(line, width));
   return clipped;
 }
 
 // A question's box: the frame and a space on either side of its lines.
 constexpr int kQuestionMargin = 4;
 
-// Breaks one line at spaces into lines of at most width characters; a word
-// longer than that is cut.
-void WrapLine(const std::string& line, std::size_t width, std::vector<std::string>& lines) {
-  std::string current;
-  std::size_t start = 0;
-  while (start <= line.size()) {
-    std::size_t end = line.find(' ', start);
-    if (end == std::string::npos) end = line.size();
-    std::string word = line.substr(start, end - start);
-    start = end + 1;
-    if (!current.empty() && current.size() + 1 + word.size() > width) lines.push_back(std::exchange(current, {}));
-    while (word.size() > width) {
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
-    }
-    current += (current.empty() ? "" : " ") + word;
-  }
-  lines.push_back(current);
-}
-
 // The question's own lines (a line end, with or without a carriage return,
 // ends one), each wrapped to the box.
 std::vector<std::string> QuestionLines(const std::string& question, int width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = question.find('\n', start);
-    std::string line = question.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    WrapLine(line, static_cast<std::size_t>(width), lines);
-    if (end == std::string::npos) return lines;
-    start = end + 1;
-  }
+  std::string lines;
+  lines.reserve(question.size());
+  for (std::size_t i = 0; i < question.size(); ++i)
+    if (!(question[i] == '\r' && i + 1 < question.size() && question[i + 1] == '\n')) lines += question[i];
+  return WrapText(lines, width);
+}
+
+// Where the cursor waits, from the window's top left corner: a screen reader
+// or a braille line follows the terminal's cursor, hidden as it is.
+struct Focus {
+  int rows = 0, cols = 1;
+};
+
+// The first line's first cell, under the frame's top edge when framed.
+Focus FirstLine(const Window& window) { return {window.framed && window.bottom > window.top ? 1 : 0, 1}; }
+
+WindowPainter PlaceCursor(Console& console, Focus focus) {
+  return [&console, focus](const Window& placed) { console.Locate(placed.top + focus.rows, placed.left + focus.cols); };
+}
+
+Key WaitForChoice(Console& console, const Window& window, const std::vector<Key>& choices, Focus focus) {
+  CheckWindow(window, console.Size());
+  if (choices.empty()) Refuse("no key closes it: the choices are empty");
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (!choices[i].IsReportable())
+      throw DescriptionError("window", -1, "choice " + std::to_string(i) + " is a key no keyboard reports");
+  return RunWindow(
+      console, Prepared(window, console.CurrentTheme()), LineText::Utf8,
+      [&](const Key& key) {
+        if (std::find(choices.begin(), choices.end(), key) != choices.end()) return true;
+        console.Beep();
+        return false;
+      },
+      PlaceCursor(console, focus));
 }
 
 }  // namespace
@@ -100,44 +104,39 @@ void CheckWindow(const Window& description, ScreenSize screen) {
   if (std::cmp_greater(window.lines.size(), window.bottom - window.top + 1)) Refuse("more lines than rows");
   if (!ColoursInRange(window.colours) || !ColoursInRange(window.frameColours.value_or(window.colours)))
     Refuse("colours outside fg 0..31, bg 0..15");
-  for (std::size_t k = 0; k < window.lines.size(); ++k) LineOnCodePage(window, k);
+  for (std::size_t k = 0; k < window.lines.size(); ++k) CheckUtf8(window.lines[k], "window", -1, "line " + std::to_string(k));
 }
 
 Key ShowWindow(Console& console, const Window& window) {
   CheckWindow(window, console.Size());
-  return RunWindow(console, Clipped(window), [](const Key&) { return true; });
+  return RunWindow(
+      console, Prepared(window, console.CurrentTheme()), LineText::Utf8, [](const Key&) { return true; },
+      PlaceCursor(console, FirstLine(window)));
 }
 
 Key AskWindow(Console& console, const Window& window, const std::vector<Key>& choices) {
-  CheckWindow(window, console.Size());
-  if (choices.empty()) Refuse("no key closes it: the choices are empty");
-  for (std::size_t i = 0; i < choices.size(); ++i)
-    if (!choices[i].IsReportable())
-      throw DescriptionError("window", -1, "choice " + std::to_string(i) + " is a key no keyboard reports");
-  return RunWindow(console, Clipped(window), [&](const Key& key) {
-    if (std::find(choices.begin(), choices.end(), key) != choices.end()) return true;
-    console.Beep();
-    return false;
-  });
+  return WaitForChoice(console, window, choices, FirstLine(window));
 }
 
 bool AskYesNo(Console& console, const std::string& question, Colours colours) {
-  // Wrapped in the code page, where a character is a column.
-  const std::vector<std::string> lines =
-      QuestionLines(ToCp437(question, "question", -1, "text") + " (Y/N)", console.Width() - kQuestionMargin);
+  CheckUtf8(question, "question", -1, "text");
+  const std::vector<std::string> lines = QuestionLines(question + " (Y/N)", console.Width() - kQuestionMargin);
   if (std::cmp_greater(lines.size(), console.Height() - 2))
     throw DescriptionError("question", -1, "more lines than the screen holds");
-  std::size_t widest = 0;
-  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  int widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, TextWidth(line));
   Window window;
   window.bottom = static_cast<int>(lines.size()) + 2;
-  window.right = static_cast<int>(widest) + kQuestionMargin;
+  window.right = widest + kQuestionMargin;
   window.lines = {""};
-  for (const std::string& line : lines) window.lines.push_back(std::string(1, ' ').append(FromCp437(line)));
+  for (const std::string& line : lines) window.lines.push_back(" " + line);
   window.colours = colours;
   window.placement = Placement::Centred();
-  const Key answer = AskWindow(console, window, {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)});
-  return answer.IsChar('y') || answer.IsChar('Y');
+  // The answer's cell: after "(Y/N)", where a typed answer would show.
+  const Focus answer{static_cast<int>(lines.size()), 2 + TextWidth(lines.back())};
+  const Key key = WaitForChoice(console, window,
+                                {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)}, answer);
+  return key.IsChar('y') || key.IsChar('Y');
 }
 
 }  // namespace fieldedit

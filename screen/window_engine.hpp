@@ -23,8 +23,11 @@ using WindowKeyHandler = std::function<bool(const Key&)>;
 // key to handle until one closes it, restores every cell and returns that key.
 // A resize of a console that follows its view lays it out again (painted
 // again) and is no key: handle never sees it.
+// The lines are code page 437 (PopUpWindow's, written with their control
+// codes acting) or UTF-8 (a window value's, every character shown).
 using WindowPainter = std::function<void(const Window& placed)>;
-Key RunWindow(Console& console, const Window& window, const WindowKeyHandler& handle,
+enum class LineText { CodePage, Utf8 };
+Key RunWindow(Console& console, const Window& window, LineText lineText, const WindowKeyHandler& handle,
               const WindowPainter& paint = {});
 
 }  // namespace fieldedit

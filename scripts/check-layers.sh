@@ -7,7 +7,9 @@
 #   private header of terminal/;
 # - the console model (console/ and include/fieldedit/console/) is plain C++:
 #   no terminal driver either, and no POSIX or other system header; the C++
-#   standard headers (<csignal>, <cstdio>) and the C ones are fine;
+#   standard headers (<csignal>, <cstdio>) and the C ones are fine, and so is
+#   <utf8proc.h>, the Unicode library, plain C on every platform, in its one
+#   source (console/characters.cpp);
 # - the Windows backend (windows/ and its public headers): no terminal driver,
 #   and of the system's headers only <windows.h>;
 # - the demo and the examples reach their backend through RunOnConsole, so
@@ -68,7 +70,7 @@ for file in editor/*.cpp editor/*.hpp screen/*.cpp screen/*.hpp include/fieldedi
 done
 for file in console/*.cpp console/*.hpp include/fieldedit/console.hpp include/fieldedit/console/*.hpp; do
   CheckNoDriver "$file"
-  CheckNoSystem "$file"
+  if [[ $file == console/characters.cpp ]]; then CheckNoSystem "$file" utf8proc.h; else CheckNoSystem "$file"; fi
 done
 
 for file in windows/*.cpp windows/*.hpp include/fieldedit/windows.hpp include/fieldedit/windows/*.hpp; do

@@ -10,8 +10,8 @@ total=${1:-240}
 FIELDEDIT_FUZZ=1 bash scripts/setup-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
-targets=(key_decoder_fuzz console_fuzz editor_fuzz form_fuzz terminfo_fuzz terminfo_search_fuzz terminal_options_fuzz
-  render_fuzz render_sizes_fuzz dialog_fuzz)
+targets=(key_decoder_fuzz cast_fuzz console_fuzz editor_fuzz form_fuzz terminfo_fuzz terminfo_search_fuzz terminal_options_fuzz
+  render_fuzz render_sizes_fuzz dialog_fuzz characters_fuzz gauge_fuzz)
 parallel=2
 seconds=$((total * parallel / ${#targets[@]}))
 work=$(mktemp -d)

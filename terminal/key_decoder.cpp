@@ -275,10 +275,7 @@ KeyDecoder::Step KeyDecoder::ParseEightBitIntroducer(std::string_view b, bool en
 
 KeyDecoder::Step KeyDecoder::ParseUtf8(std::string_view b, bool endOfBurst) const {
   const auto lead = static_cast<unsigned char>(b[0]);
-  if (!utf8_) {
-    if (const std::uint8_t code = UnicodeToCp437High(lead)) return {1, CharKey(code)};
-    return {1, ExtendedKey(scan::kLacksGlyph)};
-  }
+  if (!utf8_) return {1, CharacterReport(lead)};
   const std::optional<Utf8Lead> form = Utf8LeadOf(lead);
   if (!form) return {1};  // a stray continuation byte, or one that starts no character: no key
   char32_t cp = lead & form->bits;
@@ -288,8 +285,16 @@ KeyDecoder::Step KeyDecoder::ParseUtf8(std::string_view b, bool endOfBurst) cons
     if (!form->Continues(i, next)) return {i};  // malformed: drop what came so far, read this byte afresh
     cp = (cp << 6) | (next & 0x3F);
   }
-  if (const std::uint8_t code = UnicodeToCp437High(cp)) return {form->length, CharKey(code)};
-  return {form->length, ExtendedKey(scan::kLacksGlyph)};
+  return {form->length, CharacterReport(cp)};
+}
+
+// A character of the code page is its code, as FieldEditor reads keys; any
+// other goes on as its UTF-8, for the forms that take every script. A C1
+// control is no character anyone types.
+KeyReport KeyDecoder::CharacterReport(char32_t cp) {
+  if (const std::uint8_t code = UnicodeToCp437High(cp)) return CharKey(code);
+  if (cp < 0xA0) return ExtendedKey(scan::kLacksGlyph);
+  return EncodeUtf8(cp);
 }
 
 // The bytes so far at the end of a burst are dropped; otherwise wait for more.

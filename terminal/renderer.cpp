@@ -108,7 +108,14 @@ const GlyphTable& Glyphs(const RenderOptions& options) {
 // own. Below 1: no REP.
 int Repeats(int run, bool endsBeforeLastColumn) { return endsBeforeLastColumn ? run - 2 : run - 1; }
 
-bool Blank(const Cell& cell) { return cell.code == ' ' || cell.code == 0; }
+// What shown_ holds for a cell whose content the terminal changed by itself:
+// writing over half of a wide character blanks the other half, in colours
+// that differ between terminals. No model cell is equal to it.
+constexpr Cell kUnknownCell{0, 0, CellPart::WideRight, 1};
+
+bool HasWideCell(const Cell* cells, int first, int end) {
+  return std::any_of(cells + first, cells + end, [](const Cell& cell) { return cell.part != CellPart::Whole; });
+}
 
 std::size_t RowOffset(int row, int cols) { return static_cast<std::size_t>((row - 1) * cols); }
 
@@ -237,7 +244,9 @@ void Renderer::RepaintWhole() {
   drawn_ = true;
 }
 
-bool Renderer::Ascii(std::uint8_t code) const { return code >= 32 && code < 127; }
+bool Renderer::Ascii(const Cell& cell) const {
+  return cell.code >= 32 && cell.code < 127 && cell.character == 0 && cell.part == CellPart::Whole;
+}
 
 void Renderer::Render(const ScreenState& screen, std::string& out) {
   TakeSize(screen);
@@ -313,7 +322,7 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
   // Erase in the most common blank colour, so only the other cells are sent.
   std::array<int, 256> blanks{};
   for (const Cell& cell : screen.cells)
-    if (cell.code == ' ' || cell.code == 0) ++blanks[cell.attr];
+    if (cell.IsBlank()) ++blanks[cell.attr];
   const auto common = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
   SetAttr(common, out);
   out += "\x1b[H\x1b[2J";
@@ -332,8 +341,12 @@ void Renderer::FullPaint(const ScreenState& screen, std::string& out) {
 // saves a byte now and costs a colour change on the next typed key.
 void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::string& out) {
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
+  // Terminals differ in what a shift does to a wide character's halves.
+  const auto offset = RowOffset(row, cols_);
   const bool mayShift = !unknown && options_.insertDelete && options_.backgroundErase && AsWideAsScreen() &&
-                        span.last - span.first + 1 >= kMinShiftSpan;
+                        span.last - span.first + 1 >= kMinShiftSpan &&
+                        !HasWideCell(&screen.cells[offset], span.first, cols_) &&
+                        !HasWideCell(&shown_[offset], span.first, cols_);
   const int shift = mayShift ? BestShift(screen, row, span) : 0;
   if (shift == 0) {
     DrawCells(screen, row, span, out);
@@ -343,7 +356,7 @@ void Renderer::DrawRow(const ScreenState& screen, int row, Span span, std::strin
   // span.first on and the cursor's state hold (a copy of the whole renderer
   // would cost more than the row). Either way ends with those cells as the
   // model has them, so only the cursor's state of the shift is kept.
-  const auto tail = shown_.begin() + static_cast<std::ptrdiff_t>(RowOffset(row, cols_)) + span.first;
+  const auto tail = shown_.begin() + static_cast<std::ptrdiff_t>(offset) + span.first;
   std::vector<Cell>& tailBefore = rowScratch_;  // as wide as a row: assign only copies
   tailBefore.assign(tail, tail + (cols_ - span.first));
   const CursorState before = SavedCursor();
@@ -378,9 +391,13 @@ void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::str
   const Cell* shown = &shown_[offset];
   const bool unknown = rowUnknown_[static_cast<std::size_t>(row - 1)];
   for (int col = span.first + 1; col <= span.last + 1; ++col) {
+    if (!unknown && want[col - 1] == shown[col - 1]) continue;
+    if (onlyAttr >= 0 && want[col - 1].attr != onlyAttr) continue;
+    // A wide character is drawn from its left half, in the same colours.
+    if (want[col - 1].part == CellPart::WideRight && options_.utf8 && col > 1 &&
+        want[col - 2].part == CellPart::WideLeft)
+      --col;
     const Cell& cell = want[col - 1];
-    if (!unknown && cell == shown[col - 1]) continue;
-    if (onlyAttr >= 0 && cell.attr != onlyAttr) continue;
     MoveTo(row, col, screen, out, true);
     SetAttr(cell.attr, out);
     col += PutRun(screen, row, col, out) - 1;
@@ -389,9 +406,9 @@ void Renderer::DrawCells(const ScreenState& screen, int row, Span span, std::str
 }
 
 std::size_t Renderer::CursorReturn(const ScreenState& screen) const {
-  if (!screen.cursorVisible) return 0;
   const int col = std::min(screen.cursorCol, cols_);
-  const std::size_t move = row_ == screen.cursorRow && col_ == col ? 0 : BestMove(screen.cursorRow, col, screen).size;
+  const std::size_t move = !PlacesCursor(screen) || (row_ == screen.cursorRow && col_ == col) ? 0 : BestMove(screen.cursorRow, col, screen).size;
+  if (!screen.cursorVisible) return move;
   const std::uint8_t attr = screen.At(screen.cursorRow, col).attr;
   if (attr_ == attr) return move;
   std::string sgr;
@@ -414,24 +431,41 @@ int Renderer::RunLength(const ScreenState& screen, int row, int col) const {
   return run;
 }
 
+bool Renderer::Wide(const Cell& cell) const { return cell.part == CellPart::WideLeft && options_.utf8; }
+
+// Copies the cells drawn into shown_. Drawing over half of a wide character
+// the terminal showed changed its other half too: that half is unknown now.
+void Renderer::TakeCells(const ScreenState& screen, int row, int col, int cells) {
+  const auto offset = RowOffset(row, cols_);
+  Cell* shown = &shown_[offset];
+  const int first = col - 1, last = col + cells - 2;
+  if (options_.utf8) {
+    if (first > 0 && shown[first].part == CellPart::WideRight) shown[first - 1] = kUnknownCell;
+    if (last + 1 < cols_ && shown[last].part == CellPart::WideLeft) shown[last + 1] = kUnknownCell;
+  }
+  std::copy_n(&screen.cells[offset + static_cast<std::size_t>(first)], cells, shown + first);
+}
+
 // Draws the run starting at col in the cheapest of three ways: the glyphs
 // one by one, the glyph and REP, or (for blanks) ECH, which leaves the
 // cursor where it is. Returns how many cells it drew.
 int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& out) {
   const Cell& cell = screen.At(row, col);
   const int run = RunLength(screen, row, col);
-  const std::string_view glyph = Glyph(cell.code);
+  const std::string_view glyph = Glyph(cell);
   const std::size_t literal = glyph.size() * static_cast<std::size_t>(run);
   const bool endsBeforeLastColumn = col + run - 1 == cols_ - 1;
-  // Some terminals (tmux) repeat only a one-byte glyph: ASCII or the DEC set's.
-  const bool mayRepeat = options_.repeat && (glyph.size() == 1 || options_.repeatNonAscii);
+  // Some terminals (tmux) repeat only a one-byte glyph: ASCII or the DEC set's;
+  // a character of several code points is never repeated (REP repeats one).
+  const bool mayRepeat = options_.repeat && (glyph.size() == 1 || options_.repeatNonAscii) &&
+                         cell.character < kFirstClusterId;
   const int repeats = mayRepeat ? Repeats(run, endsBeforeLastColumn) : 0;
   const std::size_t repeat = repeats < 1 ? 0 : CsiSize(repeats) + (endsBeforeLastColumn ? glyph.size() : 0);
   const bool repeated = repeats >= 1 && glyph.size() + repeat < literal;
   const std::size_t drawn = repeated ? glyph.size() + repeat : literal;
-  const auto offset = RowOffset(row, cols_) + static_cast<std::size_t>(col - 1);
-  std::copy_n(&screen.cells[offset], run, &shown_[offset]);
-  if (Blank(cell) && options_.backgroundErase && options_.eraseChars && !carried_) {
+  const int cells = run + (Wide(cell) ? 1 : 0);
+  TakeCells(screen, row, col, cells);
+  if (cell.IsBlank() && options_.backgroundErase && options_.eraseChars && !carried_) {
     // ECH leaves the cursor behind: a cell to draw further on costs a move.
     const std::size_t erase = CsiSize(run);
     if (erase < drawn && (erase + CsiSize(run) < drawn || !DiffersAfter(screen, row, col + run))) {
@@ -439,7 +473,7 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
       return run;
     }
   }
-  if (options_.decGraphics) SelectCharset(Graphic(cell.code), out);
+  if (options_.decGraphics) SelectCharset(Graphic(cell), out);
   if (repeated) {
     out += glyph;
     AppendCsi(out, repeats, 'b');
@@ -447,8 +481,8 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   } else {
     for (int i = 0; i < run; ++i) out += glyph;
   }
-  AdvanceCursor(run);
-  return run;
+  AdvanceCursor(cells);
+  return cells;
 }
 
 bool Renderer::DiffersAfter(const ScreenState& screen, int row, int col) const {
@@ -459,9 +493,22 @@ bool Renderer::DiffersAfter(const ScreenState& screen, int row, int col) const {
   return false;
 }
 
-bool Renderer::Graphic(std::uint8_t code) const { return options_.decGraphics && options_.utf8 && code == kShade; }
+bool Renderer::Graphic(const Cell& cell) const {
+  return options_.decGraphics && options_.utf8 && cell.code == kShade && cell.character == 0;
+}
 
-std::string_view Renderer::Glyph(std::uint8_t code) const { return (*glyphs_)[code]; }
+// A character outside the code page is its UTF-8 where the terminal takes
+// UTF-8, else a stand-in of the same width; a wide one's right half is drawn
+// with its left half, and on its own (beside the stand-in, or left without
+// its left half) as a blank.
+std::string_view Renderer::Glyph(const Cell& cell) const {
+  if (cell.character == 0 && cell.part == CellPart::Whole) return (*glyphs_)[cell.code];
+  if (cell.part == CellPart::WideRight) return " ";
+  if (!options_.utf8) return "?";
+  glyphScratch_.clear();
+  AppendShownCharacter(cell.character, glyphScratch_);
+  return glyphScratch_;
+}
 
 // Only the shading glyph is drawn from the DEC set; every other glyph,
 // multi-byte ones too, goes out with ASCII selected, as some terminals read
@@ -508,7 +555,7 @@ int Renderer::BestShift(const ScreenState& screen, int row, Span span) const {
       if (differs && !drawing) bytes += kMoveGuess;
       if (differs && want[col].attr != attr) bytes += kColourGuess;
       if (differs) {
-        bytes += Glyph(want[col].code).size();
+        bytes += Glyph(want[col]).size();
         attr = want[col].attr;
       }
       drawing = differs;
@@ -599,7 +646,7 @@ bool Renderer::RewritesShown(const ScreenState& screen, int row, int k) const {
   if (k > 3 || (options_.decGraphics && graphics_ != 0)) return false;
   const auto from = RowOffset(row, cols_) + static_cast<std::size_t>(col_ - 1);
   for (std::size_t i = from; i < from + static_cast<std::size_t>(k); ++i)
-    if (shown_[i] != screen.cells[i] || shown_[i].attr != attr_ || !Ascii(shown_[i].code)) return false;
+    if (shown_[i] != screen.cells[i] || shown_[i].attr != attr_ || !Ascii(shown_[i])) return false;
   return true;
 }
 
@@ -700,13 +747,18 @@ void Renderer::AppendSgr(std::uint8_t attr, std::string& out) const {
   out += 'm';
 }
 
+// A hidden cursor is moved to its cell too, once the program has drawn:
+// screen readers and braille displays follow the terminal's cursor whether
+// it shows or not.
+bool Renderer::PlacesCursor(const ScreenState& screen) const { return screen.cursorVisible || drawn_ || row_ != 0; }
+
 void Renderer::RenderCursor(const ScreenState& screen, std::string& out) {
+  if (PlacesCursor(screen)) MoveTo(screen.cursorRow, std::min(screen.cursorCol, cols_), screen, out);
   if (!screen.cursorVisible) {
     if (visible_ != 0 && options_.cursorVisibility) out += "\x1b[?25l";
     visible_ = 0;
     return;
   }
-  MoveTo(screen.cursorRow, std::min(screen.cursorCol, cols_), screen, out);
   // A cursor covering half the cell or more shows as a steady block, a thinner
   // one as a steady underline.
   const int height = screen.cursorLast - screen.cursorFirst + 1;

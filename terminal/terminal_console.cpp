@@ -20,6 +20,7 @@
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/terminal/key_decoder.hpp>
 #include <fieldedit/terminal/renderer.hpp>
+#include "session_recorder.hpp"
 #include "signals.hpp"
 
 namespace fieldedit {
@@ -78,7 +79,8 @@ struct TerminalConsole::Impl {
         decoder(opts.utf8, std::chrono::milliseconds(opts.escapeWaitMs)),
         renderer(RenderOptions{opts.utf8, opts.trueColour, opts.backgroundErase, opts.linuxConsole, opts.colours,
                                opts.eraseChars, SetsCursorShapes(opts), opts.cursorVisibility, opts.lineColumnMoves,
-                               opts.repeat, opts.decGraphics, opts.insertDelete, opts.repeatNonAscii}) {}
+                               opts.repeat, opts.decGraphics, opts.insertDelete, opts.repeatNonAscii}),
+        recorder(opts.recordFile.empty() ? nullptr : std::make_unique<SessionRecorder>(opts.recordFile)) {}
 
   void EnsureSetUp();
   void OpenWakePipe();
@@ -104,6 +106,8 @@ struct TerminalConsole::Impl {
   bool InputPending() const;
   void TakeInput();
   void DrainWakes();
+  void Send(std::string_view bytes);
+  void StartRecording();
 
   int inputFd, outputFd;
   TerminalOptions options;
@@ -132,7 +136,19 @@ struct TerminalConsole::Impl {
   bool framePending = false;
   int wakePipe[2] = {-1, -1};
   std::string out;
+  // Null unless the session is recorded: the only cost then is this test.
+  std::unique_ptr<SessionRecorder> recorder;
 };
+
+void TerminalConsole::Impl::Send(std::string_view bytes) {
+  WriteAll(outputFd, bytes);
+  if (recorder) recorder->Output(bytes);
+}
+
+void TerminalConsole::Impl::StartRecording() {
+  const char* term = std::getenv("TERM");
+  if (recorder) recorder->Start(terminalSize.value_or(ScreenSize{}), term ? term : "");
+}
 
 void TerminalConsole::Impl::EnsureSetUp() {
   if (setUp) return;
@@ -159,6 +175,7 @@ void TerminalConsole::Impl::EnsureSetUp() {
   setUp = true;
   EnterOurMode();
   ReadTerminalSize();
+  StartRecording();
 }
 
 void TerminalConsole::Impl::OpenWakePipe() {
@@ -194,7 +211,7 @@ void TerminalConsole::Impl::EnterOurMode() {
   std::string modes = (options.alternateScreen ? "\x1b[?1049h" : "") + options.keypadOn;
   if (options.metaSendsEscape) modes += "\x1b[?1036s\x1b[?1036h";
   if (options.kittyKeyboard) modes += "\x1b[>1u";
-  WriteAll(outputFd, modes);
+  Send(modes);
   signalShared.active = 1;
 }
 
@@ -232,6 +249,10 @@ void TerminalConsole::Impl::Restore() {
   // screen it is may be gone already, and an explicit Flush draws at once.
   framePending = false;
   setUp = false;
+  if (recorder && signalShared.active) {
+    recorder->Output(std::string_view(signalShared.restore, signalShared.restoreLength));
+    recorder->Flush();
+  }
   RestoreFromSignal();
   PutBackHandlers();
   signalShared.wakeFd = -1;
@@ -248,7 +269,7 @@ void TerminalConsole::Impl::ShowNotice(ScreenSize terminal, ScreenSize screen) {
   const std::string name = options.programName.empty() ? ProcessName() : options.programName;
   notice += "Terminal too small: " + SizeText(terminal) + ".\r\n" + name + " needs at least " + SizeText(screen) +
             ".\r\nEnlarge the window, or press Ctrl C to quit.\r\n";
-  WriteAll(outputFd, notice);
+  Send(notice);
 }
 
 // Returns whether the size changed.
@@ -259,6 +280,7 @@ bool TerminalConsole::Impl::ReadTerminalSize() {
       known ? std::optional<ScreenSize>(ScreenSize{size.ws_col, size.ws_row}) : std::nullopt;
   const bool changed = now != terminalSize;
   terminalSize = now;
+  if (changed && now && recorder && setUp) recorder->Resize(*now);
   return changed;
 }
 
@@ -320,7 +342,7 @@ void TerminalConsole::Impl::Draw() {
   out.clear();
   renderer.SetTerminalWidth(terminalSize ? terminalSize->cols : 0);
   renderer.Render(*lastScreen, out);
-  if (!out.empty()) WriteAll(outputFd, out);
+  if (!out.empty()) Send(out);
   if (LeavesScreenAbove() != restoreUnderScreen || lastScreen->Height() != restoreRows) UpdateRestoreBytes();
 }
 
@@ -402,6 +424,7 @@ void TerminalConsole::Impl::TakeInput() {
   const ssize_t n = read(inputFd, buffer, sizeof buffer);
   if (n > 0) {
     const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    if (recorder) recorder->Input(bytes);
     if (tooSmall && bytes.find('\x03') != std::string_view::npos)
       throw TerminalSessionEnded(130, "interrupted while waiting for a terminal of " + SizeText(ScreenShown()));
     // Typed at the notice, not at the screen it hides: dropped.
@@ -449,7 +472,7 @@ void TerminalConsole::PresentBeforeKeyWait(const ScreenState& screen) {
 void TerminalConsole::Bell() {
   impl_->EnsureSetUp();
   if (impl_->framePending) impl_->Draw();
-  WriteAll(impl_->outputFd, "\a");
+  impl_->Send("\a");
 }
 
 std::optional<ScreenSize> TerminalConsole::ViewSize() {
@@ -473,6 +496,8 @@ KeyReport TerminalConsole::ReadKey(bool wait) {
     if (auto report = t.NextKey()) return *report;
     const int timeout = t.PollTimeout(wait);
     if (timeout != 0 && t.framePending) t.Draw();
+    // The user sees the screen now: the recording holds it, whatever follows.
+    if (timeout < 0 && t.recorder) t.recorder->Flush();
     const bool input = t.AwaitInput(timeout);
     if (!wait && !input) return t.NextKey().value_or(KeyReport());
   }

@@ -268,6 +268,7 @@ TerminalOptions OptionsFromEnvironment(const EntryFinder& find) {
   options.kittyKeyboard = !multiplexed && (term == "xterm-kitty" || !EnvOr("KITTY_WINDOW_ID").empty() ||
                                            program == "WezTerm" || program == "ghostty" || term == "xterm-ghostty" ||
                                            term == "foot");
+  options.recordFile = EnvOr("FIELDEDIT_RECORD");
   return options;
 }
 

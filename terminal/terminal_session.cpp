@@ -95,13 +95,15 @@ int RunOnTerminal(const std::string& name, const TerminalProgram& program, RunOp
     TerminalOptions terminalOptions = TerminalOptions::FromEnvironment();
     terminalOptions.alternateScreen = options.alternateScreen;
     terminalOptions.programName = name;
+    if (RunTheme(options) == ColourTheme::Monochrome) terminalOptions.colours = 0;
+    if (!options.recordFile.empty()) terminalOptions.recordFile = options.recordFile;
     session.emplace(inputFd, outputFd, terminalOptions, options.size);
   } catch (const UnsupportedTerminal& unsupported) {
     return TellStopped(name, unsupported.what(), 2);
   } catch (const std::system_error& failed) {
     return TellStopped(name, failed.what(), 1);
   }
-  return session->Run(name, program);
+  return session->Run(name, WithTheme(program, RunTheme(options)));
 }
 
 }  // namespace fieldedit

@@ -14,6 +14,7 @@
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/error_stop.hpp>
 #include <fieldedit/terminal/terminal_session.hpp>
+#include "focus_scenes.hpp"
 #include "probe_scenes.hpp"
 
 using namespace fieldedit;
@@ -76,6 +77,11 @@ int Run(Console& console, const std::string& mode) {
     console.Locate(4, 5);
     console.Write("continued");
     console.WaitKey();
+    return 0;
+  }
+  if (mode == "focus") {
+    testing::ClearForScenes(console);
+    for (const testing::FocusScene& scene : testing::FocusScenes()) scene.run(console);
     return 0;
   }
   if (mode == "error") {

@@ -358,7 +358,7 @@ constexpr const char* kWriteFailed = "fieldedit-demo: cannot write to standard o
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DemoArguments,
-    ::testing::Values(ArgumentCase{"--help", kBoth, 0, "Usage: fieldedit-demo [--help] [--version]\n"},
+    ::testing::Values(ArgumentCase{"--help", kBoth, 0, "Usage: fieldedit-demo [--help] [--version] [--record FILE]\n"},
                       ArgumentCase{"-h", kBoth, 0, "Usage: fieldedit-demo"},
                       ArgumentCase{"--version", kBoth, 0, kVersion},
                       ArgumentCase{"--help --version", kBoth, 0, "Usage: fieldedit-demo"},
@@ -368,6 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"--help --frobnicate", kErrorOnly, 2, kUnknownFrob},
                       ArgumentCase{"--version --frobnicate --bogus", kErrorOnly, 2, kUnknownFrob},
                       ArgumentCase{"''", kErrorOnly, 2, "fieldedit-demo: unexpected argument ''"},
+                      ArgumentCase{"--record", kErrorOnly, 2, "fieldedit-demo: --record needs a file name"},
                       ArgumentCase{"--help", kFullOutput, 1, kWriteFailed},
                       ArgumentCase{"--version", kFullOutput, 1, kWriteFailed},
                       ArgumentCase{"", kBoth, 2, "fieldedit-demo: standard input and output must be a terminal"}));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadForm{"ColumnZero", [](Form& f) { f.fields[0].col = 0; }, "fields[0]: column outside 1..80"},
         BadForm{"PastColumn80", [](Form& f) { f.fields[1].col = 75; }, "fields[1]: field runs past column 80"},
         BadForm{"LengthZero", [](Form& f) { f.fields[0].length = 0; }, "fields[0]: length below 1"},
+        BadForm{"ColumnOfTheLargestInt",
+                [](Form& f) {
+                  f.labels.push_back({f.fields[0].row, 1, "L", std::nullopt});
+                  f.fields[0].col = std::numeric_limits<int>::max();
+                },
+                "fields[0]: column outside 1..80"},
+        BadForm{"LengthOfTheLargestInt",
+                [](Form& f) {
+                  f.labels.push_back({f.fields[0].row, 1, "L", std::nullopt});
+                  f.fields[0].length = std::numeric_limits<int>::max();
+                },
+                "fields[0]: field runs past column 80"},
+        BadForm{"PlacedColumnOfTheLargestInt",
+                [](Form& f) {
+                  f.placement = Placement::Centred();
+                  f.fields[0].col = std::numeric_limits<int>::max();
+                },
+                "fields[0]: column outside 1..80"},
         BadForm{"MaskNotPrintable", [](Form& f) { f.fields[1].mask = '\t'; },
                 "fields[1]: mask is not a printable character other than space"},
         BadForm{"MaskSpace", [](Form& f) { f.fields[0].mask = ' '; },

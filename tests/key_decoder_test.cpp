@@ -349,11 +349,11 @@ TEST(KeyDecoder, EscapeWaitStartsAgainAfterTheCallerWasBusy) {
 
 // In a UTF-8 stream 0x80..0xBF only continue a character: a stray one is
 // dropped, never read as an eight-bit CSI or SS3. A character code page 437
-// lacks is told as such, so a form can beep. Overlong forms, surrogates and
+// lacks goes on as its UTF-8, a C1 control as no glyph. Overlong forms, surrogates and
 // code points past U+10FFFF are refused, each byte that cannot start a
 // character dropped, so what follows them is read afresh: every case is
 // followed by a '!', which must arrive.
-TEST(KeyDecoder, Utf8GivesCodePage437OrTellsTheCodePageLacksIt) {
+TEST(KeyDecoder, Utf8GivesCodePage437OrTheCharacterItself) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -362,8 +362,8 @@ TEST(KeyDecoder, Utf8GivesCodePage437OrTellsTheCodePageLacksIt) {
   const std::vector<Case> cases = {
       {"two bytes", "\xc3\xa9", {CharKey(130)}},        // é
       {"three bytes", "\xe2\x96\x92", {CharKey(177)}},  // ▒
-      {"no code page 437 glyph", "\xe2\x82\xac", {ExtendedKey(scan::kLacksGlyph)}},  // €: a form can beep
-      {"the last three-byte form before the surrogates", "\xed\x9f\xbf", {ExtendedKey(scan::kLacksGlyph)}},
+      {"no code page 437 glyph", "\xe2\x82\xac", {"\xe2\x82\xac"}},  // €: a form types it
+      {"the last three-byte form before the surrogates", "\xed\x9f\xbf", {"\xed\x9f\xbf"}},
       {"stray continuation byte", "\x80", {}},
       {"broken sequence", "\xc3", {}},
       {"stray 8-bit CSI", "\x9bH", {CharKey('H')}},
@@ -378,15 +378,15 @@ TEST(KeyDecoder, Utf8GivesCodePage437OrTellsTheCodePageLacksIt) {
       {"no lead byte above F4", "\xf5\x80\x80\x80", {}},
       {"refused lead, then a whole character", "\xe0\x83\xc3\xa9", {CharKey(130)}},
       // Each edge of the well-formed ranges, from both sides.
-      {"the first two-byte form", "\xc2\x80", {ExtendedKey(scan::kLacksGlyph)}},
+      {"the first two-byte form, a C1 control", "\xc2\x80", {ExtendedKey(scan::kLacksGlyph)}},
       {"the last overlong two-byte form", "\xc1\xbf", {}},
-      {"the first three-byte form", "\xe0\xa0\x80", {ExtendedKey(scan::kLacksGlyph)}},
+      {"the first three-byte form", "\xe0\xa0\x80", {"\xe0\xa0\x80"}},
       {"the last overlong three-byte form", "\xe0\x9f\xbf", {}},
       {"the last surrogate", "\xed\xbf\xbf", {}},
-      {"the first three-byte form after the surrogates", "\xee\x80\x80", {ExtendedKey(scan::kLacksGlyph)}},
-      {"the first four-byte form", "\xf0\x90\x80\x80", {ExtendedKey(scan::kLacksGlyph)}},
+      {"the first three-byte form after the surrogates", "\xee\x80\x80", {"\xee\x80\x80"}},
+      {"the first four-byte form", "\xf0\x90\x80\x80", {"\xf0\x90\x80\x80"}},
       {"the last overlong four-byte form", "\xf0\x8f\xbf\xbf", {}},
-      {"U+10FFFF", "\xf4\x8f\xbf\xbf", {ExtendedKey(scan::kLacksGlyph)}},
+      {"U+10FFFF", "\xf4\x8f\xbf\xbf", {"\xf4\x8f\xbf\xbf"}},
   };
   for (const auto& c : cases) {
     std::vector<KeyReport> want = c.want;
@@ -403,7 +403,7 @@ TEST(KeyDecoder, Utf8GivesCodePage437OrTellsTheCodePageLacksIt) {
 TEST(KeyDecoder, Latin1WhenNotUtf8) {
   KeyDecoder decoder(false);
   decoder.Feed("\xe9\xa4");  // é, and ¤, which code page 437 lacks
-  EXPECT_EQ(Hex(DecodeAll(decoder)), Hex({CharKey(130), ExtendedKey(scan::kLacksGlyph)}));
+  EXPECT_EQ(Hex(DecodeAll(decoder)), Hex({CharKey(130), "\xc2\xa4"}));
 }
 
 TEST(KeyDecoder, PasteOfThousandsOfBytesKeepsEveryKeyInOrder) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,51 @@ TEST(Menu, WithoutTagsShowsTheTextsJumpsByThemAndStillAnswersWithTheTag) {
   EXPECT_EQ(result.tags, std::vector<std::string>{"label"});
 }
 
+// The (hidden) cursor follows the highlight, on the item's first character,
+// for screen readers.
+TEST(Menu, TheCursorStandsOnTheHighlightedItem) {
+  MemoryConsole mem;
+  std::vector<std::pair<int, int>> cursor;
+  mem.SetKeyWaitHook([&] {
+    const ScreenState& screen = mem.GetConsole().Screen();
+    cursor.emplace_back(screen.cursorRow, screen.cursorCol);
+  });
+  mem.PushKeys({Key::Extended(scan::kDown).Report(), Key::Extended(scan::kEnd).Report(), CharKey('a'),
+                CharKey(kEnter)});
+  RunList(mem.GetConsole(), Orders());
+  EXPECT_EQ(cursor, (std::vector<std::pair<int, int>>{{11, 30}, {12, 30}, {14, 30}, {11, 30}}));
+}
+
+// Foot rows under the list for the caller's buttons, drawn by its paint hook
+// where the window is; its key hook takes keys first and can end the list.
+TEST(Menu, FootRowsAndHooksLeaveRoomAndTakeKeysFirst) {
+  MemoryConsole mem;
+  ListWindow list = Orders();
+  list.footRows = 2;
+  std::vector<int> footAt;
+  list.paintHook = [&](const Window& placed) {
+    footAt.push_back(placed.bottom - 1);
+    mem.GetConsole().Locate(placed.bottom - 1, placed.left + 2);
+    mem.GetConsole().Write("<Ok>");
+  };
+  int tabs = 0;
+  list.keyHook = [&](const Key& key) {
+    if (key.IsChar(9)) return ++tabs == 1 ? ListKeyAnswer::Taken : ListKeyAnswer::Cancel;
+    return ListKeyAnswer::Default;
+  };
+  std::string foot;
+  mem.SetKeyWaitHook([&] {
+    if (foot.empty()) foot = mem.RowText(15);
+  });
+  mem.PushKeys({CharKey(9), Key::Extended(scan::kDown).Report(), CharKey(9)});
+  const ListResult result = RunList(mem.GetConsole(), list);
+  EXPECT_EQ(footAt, std::vector<int>{15});
+  EXPECT_EQ(foot, std::string(27, ' ') + "║ <Ok>                   ║" + std::string(27, ' '));
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.current, 1);
+  EXPECT_EQ(mem.BeepCount(), 0);
+}
+
 TEST(RadioList, SpaceMovesTheOneMarkAndTheDefaultItemIsHighlighted) {
   MemoryConsole mem;
   ListWindow list{.kind = ListKind::Radio,
@@ -334,8 +380,8 @@ INSTANTIATE_TEST_SUITE_P(
                   l.items[3].marked = true;
                 },
                 "list: more than one item marked in a radio list"},
-        BadList{"a tag the code page lacks", [](ListWindow& l) { l.items[2].tag = "€"; },
-                "items[2]: tag holds \"€\" (U+20AC), which code page 437 lacks"},
+        BadList{"a tag that is not UTF-8", [](ListWindow& l) { l.items[2].tag = "\xE2\x82"; },
+                "items[2]: tag is not UTF-8 (byte 0xE2 at offset 0)"},
         BadList{"rows below 0", [](ListWindow& l) { l.listRows = -1; }, "list: listRows below 0"},
         BadList{"a cell off the screen to open near", [](ListWindow& l) { l.nearRow = 26, l.nearCol = 1; },
                 "list: nearRow, nearCol not a cell of the screen"},
@@ -349,6 +395,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadList{"a rectangle off the screen",
                 [](ListWindow& l) {
                   l.top = 20, l.bottom = 27, l.left = 10, l.right = 40;
+                },
+                "window: a cell off the screen (rows 1..25, columns 1..80)"},
+        BadList{"a rectangle from the least int",
+                [](ListWindow& l) {
+                  l.top = l.left = std::numeric_limits<int>::min();
                 },
                 "window: a cell off the screen (rows 1..25, columns 1..80)"}),
     CaseTestName());

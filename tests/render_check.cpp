@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "render_check.hpp"
 
+#include <fieldedit/console/characters.hpp>
+
 #include <vterm.h>
 
 #include <array>
@@ -38,20 +40,8 @@ int PcColour(const VTermColor& colour, bool foreground) {
   return idx < 16 ? kPcOfAnsi[idx & 7] + (idx >= 8 ? 8 : 0) : -2;
 }
 
-std::string Utf8(std::uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
+// libvterm marks a wide character's right cell with (uint32_t)-1.
+std::string Utf8(std::uint32_t cp) { return cp <= 0x10FFFF ? EncodeUtf8(cp) : "(right half)"; }
 
 // The bytes of a frame with ESC shown as \e, for a failure's message.
 std::string Printable(const std::string& bytes) {
@@ -75,15 +65,28 @@ std::uint8_t PickCode(Reader& in) {
   return pick < 200 ? kCommon[static_cast<std::size_t>(pick) % sizeof kCommon] : static_cast<std::uint8_t>(in.Next());
 }
 
+// Characters of other scripts, one or two columns wide, with marks, and an emoji.
+std::string PickCharacters(Reader& in) {
+  static constexpr const char* kPieces[] = {"Д", "ж", "Ł", "ö", "山", "田", "한", "Ｌ", "e\u0301", "a\u0308", "€", "–",
+                                            "ш", "Ω", "ｶ", "👍"};
+  std::string text;
+  for (int n = in.Below(8) + 1; n > 0; --n)
+    text += in.Below(3) == 0 ? std::string(1, static_cast<char>(PickCode(in) & 0x7F)) : kPieces[in.Below(16)];
+  return text;
+}
+
 class Check {
  public:
   // The terminal may be larger than the screen, as a window round a fixed
   // console is. With resizes, the operations also change the screen's size
-  // and the terminal's with it, as a terminal window's is changed.
-  Check(const RenderOptions& options, ScreenSize screen, ScreenSize terminal, bool resizes = false)
+  // and the terminal's with it, as a terminal window's is changed. With
+  // characters, texts of other scripts are written too.
+  Check(const RenderOptions& options, ScreenSize screen, ScreenSize terminal, bool resizes = false,
+        bool characters = false)
       : options_(options),
         terminal_(terminal),
         resizes_(resizes),
+        characters_(characters),
         mem_(ConsoleSize::FollowView()),
         renderer_(options),
         vt_(vterm_new(terminal.rows, terminal.cols), vterm_free) {
@@ -133,6 +136,11 @@ class Check {
             std::string(static_cast<std::size_t>(in.Below(Cols() - col + 1) + 1), static_cast<char>(PickCode(in))));
         break;
       case 2: {
+        if (characters_ && in.Below(2)) {
+          con().Locate(row, col);
+          con().WriteCharacters(PickCharacters(in));
+          break;
+        }
         std::string text(static_cast<std::size_t>(in.Below(std::min(12, Cols() - col + 1)) + 1), ' ');
         for (char& ch : text) ch = static_cast<char>(PickCode(in));
         con().Locate(row, col);
@@ -220,13 +228,28 @@ class Check {
     return "";
   }
 
+  // A character outside the code page as the terminal should show it; a
+  // wide one's right half as libvterm marks it, (uint32_t)-1.
+  std::string ExpectedCharacter(const Cell& want) const {
+    if (want.part == CellPart::WideRight) return options_.utf8 ? Utf8(0xFFFFFFFF) : " ";
+    if (!options_.utf8) return "?";
+    std::string text;
+    AppendShownCharacter(want.character, text);
+    return text;
+  }
+
   std::string CompareCell(const Cell& want, int row, int col) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
-    const std::string text = cell.chars[0] ? Utf8(cell.chars[0]) : " ";
+    std::string text = cell.chars[0] ? "" : " ";
+    for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k]; ++k) text += Utf8(cell.chars[k]);
     const std::string where = std::to_string(row) + "," + std::to_string(col);
-    if (text != Expected(want.code)) return "text at " + where + ": " + text + " for code " + std::to_string(want.code);
-    if (options_.colours == 0) return "";
+    const bool character = want.character != 0 || want.part == CellPart::WideRight;
+    if (text != (character ? ExpectedCharacter(want) : Expected(want.code)))
+      return "text at " + where + ": " + text + " for code " + std::to_string(want.code) + ", character " +
+             std::to_string(want.character);
+    // libvterm keeps a wide character's colours in its left cell only.
+    if (options_.colours == 0 || want.part == CellPart::WideRight) return "";
     int fg = PcColour(cell.fg, true);
     if (cell.attrs.bold && fg >= 0 && fg < 8) fg += 8;
     const bool blank = text == " ";
@@ -239,6 +262,7 @@ class Check {
   RenderOptions options_;
   ScreenSize terminal_;
   bool resizes_;
+  bool characters_;
   MemoryConsole mem_;
   Renderer renderer_;
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
@@ -283,6 +307,10 @@ const std::vector<CapabilitySet>& CapabilitySets() {
 
 std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations, ScreenSize terminal) {
   return Check(options, {}, terminal).Run(operations);
+}
+
+std::string RenderCharactersThroughVterm(const RenderOptions& options, std::string_view operations) {
+  return Check(options, {}, {kCols, kRows}, false, true).Run(operations);
 }
 
 RenderOptions RandomRenderOptions(std::uint32_t bits) {

@@ -29,6 +29,10 @@ const std::vector<CapabilitySet>& CapabilitySets();
 std::string RenderThroughVterm(const RenderOptions& options, std::string_view operations,
                                ScreenSize terminal = {kCols, kRows});
 
+// The same, the operations writing characters of other scripts too (one and
+// two columns wide, with combining marks), at the model's size.
+std::string RenderCharactersThroughVterm(const RenderOptions& options, std::string_view operations);
+
 // Options of every combination: a bit each for the switches (in the order
 // RenderOptions declares them), then two for 0, 8, 16 or 256 colours.
 RenderOptions RandomRenderOptions(std::uint32_t bits);

@@ -36,6 +36,18 @@ TEST_P(RenderedThroughVterm, ShowsTheModelCellForCellAndCursorForCursor) {
   }
 }
 
+// Cyrillic, CJK, fullwidth letters, combining marks and an emoji among the code page's
+// glyphs: libvterm shows each character, a wide one in two cells.
+TEST_P(RenderedThroughVterm, ShowsCharactersOfEveryScript) {
+  if (GetParam().terminal != ScreenSize{kCols, kRows}) GTEST_SKIP() << "checked at the model's size";
+  std::mt19937 random(20270102);
+  for (int run = 0; run < 60; ++run) {
+    std::string operations(400, '\0');
+    for (char& byte : operations) byte = static_cast<char>(random() & 255);
+    ASSERT_EQ(RenderCharactersThroughVterm(GetParam().set.options, operations), "") << "run " << run;
+  }
+}
+
 // The model's size, one column wider (where a glyph in the screen's last
 // column leaves the cursor in the terminal's last one) and a window both
 // wider and taller.

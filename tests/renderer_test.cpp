@@ -47,6 +47,17 @@ TEST_F(RendererTest, NothingIsDrawnBeforeTheFirstClear) {
   EXPECT_EQ(Step(), "\x1b[5;5H\x1b[0;37;40mx");
 }
 
+// Screen readers follow the terminal's cursor: a hidden one is moved to its
+// cell at the end of the frame too, and costs nothing once it stands there.
+TEST_F(RendererTest, AHiddenCursorIsMovedToItsCell) {
+  Paint();
+  con().HideCursor();
+  EXPECT_EQ(Step(), "\x1b[?25l");
+  con().Locate(10, 20);
+  EXPECT_EQ(Step(), "\x1b[10;20H");
+  EXPECT_EQ(Step(), "");
+}
+
 TEST_F(RendererTest, FirstClearErasesInTheCommonColourAndDrawsTheRest) {
   // Blank rows 1..20 white on blue outnumber rows 21..25 black on grey, and the
   // current colours at the flush are neither.
@@ -61,10 +72,11 @@ TEST_F(RendererTest, FirstClearErasesInTheCommonColourAndDrawsTheRest) {
   con().Locate(22, 5);
   con().Write("hello");
   con().SetColours(15, 4);
-  // The erase in white on blue, then only rows 21..25 in black on grey.
+  // The erase in white on blue, then only rows 21..25 in black on grey; the
+  // hidden cursor goes back after "hello", where the model has it.
   EXPECT_EQ(Step(),
             "\x1b[0;37;44m\x1b[H\x1b[2J"
-            "\x1b[21H\x1b[30;47m\x1b[80X\n    hello\x1b[71X\r\n\x1b[80X\n\x1b[80X\n\x1b[80X\x1b[?25l");
+            "\x1b[21H\x1b[30;47m\x1b[80X\n    hello\x1b[71X\r\n\x1b[80X\n\x1b[80X\n\x1b[80X\x1b[22;10H\x1b[?25l");
 
   con().SetColours(0, 7);
   con().ClearScreen();
@@ -512,7 +524,8 @@ TEST(NoBceRenderer, TheFirstPaintRepeatsEachRowItDrawsWhole) {
   // Each row fills its last column, and the line wrap carries on to the next.
   std::string rows = " \x1b[79b-\x1b[39b \x1b[39b";
   for (int row = 3; row <= kRows; ++row) rows += " \x1b[79b";
-  EXPECT_EQ(out, "\x1b[0;30;47m\x1b[H\x1b[2J" + rows + "\x1b[?25l");
+  // The hidden cursor back after the dashes.
+  EXPECT_EQ(out, "\x1b[0;30;47m\x1b[H\x1b[2J" + rows + "\x1b[2;41H\x1b[?25l");
 }
 
 // Edits in a field with more of the row after it (the demo's second field,

@@ -141,19 +141,21 @@ void TypeUtf8(MemoryConsole& mem, const std::string& bytes) {
   while (const auto report = decoder.Next(true)) mem.PushKey(*report);
 }
 
-TEST(Utf8Form, TypedCharactersOfTheCodePageArriveAndOthersBeep) {
+TEST(Utf8Form, TypedCharactersOfEveryScriptArrive) {
   MemoryConsole mem;
-  TypeUtf8(mem, "Müller€straße\r");
-  const FormResult result = RunForm(mem.GetConsole(), OneField());
-  EXPECT_EQ(result.texts[0], "Müllerstraße");
-  EXPECT_EQ(mem.BeepCount(), 1);  // the euro sign
+  TypeUtf8(mem, "Müller€straße Łukasz 山田\r");
+  Form form = OneField();
+  form.fields[0].length = 30;
+  const FormResult result = RunForm(mem.GetConsole(), form);
+  EXPECT_EQ(result.texts[0], "Müller€straße Łukasz 山田");
+  EXPECT_EQ(mem.BeepCount(), 0);
 }
 
 TEST(Utf8Form, MemoryConsoleTypesUtf8AsTheKeyboardDoes) {
   MemoryConsole mem;
-  mem.PushText("Jörg\r");
-  EXPECT_EQ(RunForm(mem.GetConsole(), OneField()).texts[0], "Jörg");
-  EXPECT_THROW(mem.PushText("5 €"), DescriptionError);
+  mem.PushText("Jörg Dvořák\r");
+  EXPECT_EQ(RunForm(mem.GetConsole(), OneField()).texts[0], "Jörg Dvořák");
+  EXPECT_THROW(mem.PushText("5 \xE2\x82"), DescriptionError);
 }
 
 TEST(Utf8Form, DigitFieldsRefuseLettersOfTheCodePageWithABeep) {
@@ -190,23 +192,9 @@ TEST(Utf8Form, ValidatorSeesAndSaysUtf8) {
   std::string message;
   mem.SetKeyWaitHook([&] { message = mem.RowText(20); });
   mem.PushKeys({CharKey(13), CharKey(13)});
-  // The quotation marks are not in the code page: the message is refused by name.
-  try {
-    RunForm(mem.GetConsole(), form);
-    FAIL() << "a message the code page cannot show was shown";
-  } catch (const DescriptionError& error) {
-    EXPECT_STREQ(error.what(), "fields[0]: the validator's message holds \"„\" (U+201E), which code page 437 lacks");
-  }
-  seen.clear();
-  form.fields[0].validate = [&](const std::string& text) -> std::optional<std::string> {
-    seen.push_back(text);
-    if (seen.size() == 1) return "«" + text + "» ist gesperrt";
-    return std::nullopt;
-  };
-  mem.PushKeys({CharKey(13), CharKey(13)});
   EXPECT_EQ(RunForm(mem.GetConsole(), form).texts[0], "Straße");
   EXPECT_EQ(seen, (std::vector<std::string>{"Straße", "Straße"}));
-  EXPECT_EQ(message, "«Straße» ist gesperrt" + std::string(kCols - 21, ' '));
+  EXPECT_EQ(message, "„Straße“ ist gesperrt" + std::string(kCols - 21, ' '));
 }
 
 struct BadText {
@@ -236,22 +224,22 @@ Window WindowOf(std::vector<std::string> lines) {
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, Utf8Refusal,
     ::testing::Values(
-        BadText{"field text", [](Console& c) { RunForm(c, OneField("5 €")); },
-                "fields[0]: text holds \"€\" (U+20AC), which code page 437 lacks"},
-        BadText{"window line", [](Console& c) { ShowWindow(c, WindowOf({"ok", "Grüße ✓"})); },
-                "window: line 1 holds \"✓\" (U+2713), which code page 437 lacks"},
-        BadText{"question", [](Console& c) { AskYesNo(c, "Löschen → ja?"); },
-                "question: text holds \"→\" (U+2192), which code page 437 lacks"},
-        BadText{"label", [](Console& c) { RunForm(c, With(&Form::labels, {{10, 1, "5 €", std::nullopt}})); },
-                "labels[0]: text holds \"€\" (U+20AC), which code page 437 lacks"},
-        BadText{"title", [](Console& c) { RunForm(c, With(&Form::title, std::string("5 €"))); },
-                "form: title holds \"€\" (U+20AC), which code page 437 lacks"},
-        BadText{"help", [](Console& c) { RunForm(c, WithField(&Field::help, std::string("5 €"))); },
-                "fields[0]: help holds \"€\" (U+20AC), which code page 437 lacks"},
-        BadText{"choice", [](Console& c) { RunForm(c, WithField(&Field::choices, {"5 $", "5 €"})); },
-                "fields[0]: choice 1 holds \"€\" (U+20AC), which code page 437 lacks"},
-        BadText{"pattern", [](Console& c) { RunForm(c, WithField(&Field::pattern, std::string("€ 999999999999"))); },
-                "fields[0]: pattern holds \"€\" (U+20AC), which code page 437 lacks"}),
+        BadText{"field text", [](Console& c) { RunForm(c, OneField("5 \xE2\x82")); },
+                "fields[0]: text is not UTF-8 (byte 0xE2 at offset 2)"},
+        BadText{"window line", [](Console& c) { ShowWindow(c, WindowOf({"ok", "Grüße \xE2\x9C"})); },
+                "window: line 1 is not UTF-8 (byte 0xE2 at offset 8)"},
+        BadText{"question", [](Console& c) { AskYesNo(c, "Löschen \xE2\x86 ja?"); },
+                "question: text is not UTF-8 (byte 0xE2 at offset 9)"},
+        BadText{"label", [](Console& c) { RunForm(c, With(&Form::labels, {{10, 1, "5 \xE2\x82", std::nullopt}})); },
+                "labels[0]: text is not UTF-8 (byte 0xE2 at offset 2)"},
+        BadText{"title", [](Console& c) { RunForm(c, With(&Form::title, std::string("5 \xE2\x82"))); },
+                "form: title is not UTF-8 (byte 0xE2 at offset 2)"},
+        BadText{"help", [](Console& c) { RunForm(c, WithField(&Field::help, std::string("5 \xE2\x82"))); },
+                "fields[0]: help is not UTF-8 (byte 0xE2 at offset 2)"},
+        BadText{"choice", [](Console& c) { RunForm(c, WithField(&Field::choices, {"5 $", "5 \xE2\x82"})); },
+                "fields[0]: choice 1 is not UTF-8 (byte 0xE2 at offset 2)"},
+        BadText{"pattern", [](Console& c) { RunForm(c, WithField(&Field::pattern, std::string("\xE2\x82 999999999999"))); },
+                "fields[0]: pattern is not UTF-8 (byte 0xE2 at offset 0)"}),
     CaseTestName());
 
 // The form's texts the callbacks give back, refused when the form runs.
@@ -277,33 +265,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadCallback{"validator in the form",
                     [](Form& f) {
                       f.fields[0].validateInForm = [](const std::string&, FormView&) -> std::optional<std::string> {
-                        return "5 €";
+                        return "5 \xE2\x82";
                       };
                     },
-                    "fields[0]: the validator's message holds \"€\" (U+20AC), which code page 437 lacks"},
+                    "fields[0]: the validator's message is not UTF-8 (byte 0xE2 at offset 2)"},
         BadCallback{"form validator",
                     [](Form& f) {
                       f.validate = [](const std::vector<std::string>&) -> std::optional<Refusal> {
-                        return Refusal{0, "5 €"};
+                        return Refusal{0, "5 \xE2\x82"};
                       };
                     },
-                    "form: the validator's message holds \"€\" (U+20AC), which code page 437 lacks"},
+                    "form: the validator's message is not UTF-8 (byte 0xE2 at offset 2)"},
         BadCallback{"SetText from a validator",
                     [](Form& f) {
                       f.fields[0].validateInForm = [](const std::string&, FormView& view) -> std::optional<std::string> {
-                        view.SetText(0, "5 €");
+                        view.SetText(0, "5 \xE2\x82");
                         return std::nullopt;
                       };
                     },
-                    "fields[0]: SetText: text holds \"€\" (U+20AC), which code page 437 lacks"},
+                    "fields[0]: SetText: text is not UTF-8 (byte 0xE2 at offset 2)"},
         BadCallback{"SetText from a key action",
                     [](Form& f) {
                       f.keyAction = [](const Key&, FormControl& control) -> std::optional<Key> {
-                        control.SetText(0, "5 €");
+                        control.SetText(0, "5 \xE2\x82");
                         return std::nullopt;
                       };
                     },
-                    "fields[0]: SetText: text holds \"€\" (U+20AC), which code page 437 lacks"}),
+                    "fields[0]: SetText: text is not UTF-8 (byte 0xE2 at offset 2)"}),
     CaseTestName());
 
 TEST(Utf8Window, LinesShowAsGlyphsCutByCharactersNotBytes) {

@@ -232,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"shift A", K::Key('A', 0x1E, L'A', SHIFT_PRESSED), {CharKey('A')}},
         KeyCase{"altgr Q types @", K::Key('Q', 0x10, L'@', RIGHT_ALT_PRESSED | kLeftCtrl), {CharKey('@')}},
         KeyCase{"e acute in code page 437", K::Key(0, 0, L'\u00e9', 0), {CharKey(130)}},
-        KeyCase{"a character code page 437 lacks", K::Key(0, 0, L'\u20ac', 0), {ExtendedKey(scan::kLacksGlyph)}},
-        KeyCase{"a character past U+FFFF is told once", K::Key(0, 0, L'\xdc00', 0), {}},
+        KeyCase{"a character code page 437 lacks", K::Key(0, 0, L'\u20ac', 0), {"\xe2\x82\xac"}},
+        KeyCase{"a lone second half of a character past U+FFFF", K::Key(0, 0, L'\xdc00', 0), {}},
         KeyCase{"shift alone", K::Key(VK_SHIFT, 0x2A, 0, SHIFT_PRESSED), {}},
         KeyCase{"a held key repeats", K::Key('X', 0x2D, L'x', 0, 3), {CharKey('x'), CharKey('x'), CharKey('x')}}),
     CaseTestName());
@@ -246,6 +246,17 @@ TEST_F(WindowsConsoleTest, AltAndKeypadDigitsTypeTheirCharacterWhenAltIsReleased
   release.bKeyDown = FALSE;
   user_.Send(release);
   EXPECT_EQ(console.InKey(), CharKey(130));
+}
+
+// A character past U+FFFF comes as two UTF-16 halves, one event each: one key.
+TEST_F(WindowsConsoleTest, ACharacterPastUffffInTwoHalvesIsOneKey) {
+  WindowsConsole backend;
+  Console console(backend);
+  user_.Send(K::Key(0, 0, L'\xd83d', 0));
+  user_.Send(K::Key(0, 0, L'\xde00', 0));
+  user_.Send(K::Key(0, 0, L'\u5c71', 0));
+  EXPECT_EQ(console.NextKeyReport(), "\xf0\x9f\x98\x80");  // U+1F600
+  EXPECT_EQ(console.NextKeyReport(), "\xe5\xb1\xb1");      // 山
 }
 
 // Wine's console in a terminal raises a Ctrl C event for the terminal's Ctrl

@@ -109,6 +109,10 @@ function MakeTerminal() {
     macOptionIsMeta: true,
   });
   made.open(screenFrame);
+  // Wide characters two cells wide, as the library counts them (Unicode 11
+  // and later widths, not xterm.js's default of Unicode 6).
+  made.loadAddon(new Unicode11Addon.Unicode11Addon());
+  made.unicode.activeVersion = "11";
   made.onData((data) => {
     typed.push(data);
     page.waiting = false;

@@ -12,6 +12,7 @@
 #include <exception>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fieldedit/console/cp437.hpp>
@@ -170,21 +171,32 @@ int CombinationCode(WORD virtualKey) {
   }
 }
 
-// A character past U+FFFF comes as two UTF-16 halves: the first tells it is
-// one the code page lacks, the second is no key of its own.
-std::optional<KeyReport> CharacterOf(wchar_t character) {
-  if (character == 0 || (character >= 0xDC00 && character <= 0xDFFF)) return std::nullopt;
+// A character of the code page is its code; any other goes on as its UTF-8.
+// One past U+FFFF comes as two UTF-16 halves in two events: the first is
+// kept until the second completes it (a half alone is no key).
+std::optional<KeyReport> CharacterOf(wchar_t character, char32_t& highHalf) {
+  const char32_t unit = static_cast<char32_t>(character);
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    highHalf = unit;
+    return std::nullopt;
+  }
+  const char32_t high = std::exchange(highHalf, 0);
+  if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    if (high == 0) return std::nullopt;
+    return EncodeUtf8(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+  }
+  if (character == 0) return std::nullopt;
   if (character < 128) return CharKey(character);
-  if (const std::uint8_t code = UnicodeToCp437High(static_cast<char32_t>(character))) return CharKey(code);
-  return ExtendedKey(scan::kLacksGlyph);
+  if (const std::uint8_t code = UnicodeToCp437High(unit)) return CharKey(code);
+  if (unit < 0xA0) return ExtendedKey(scan::kLacksGlyph);  // a C1 control
+  return EncodeUtf8(unit);
 }
 
-// The report of one key event; none for a key release or a modifier alone;
-// scan::kLacksGlyph for a character code page 437 does not have. A character typed as Alt and keypad
-// digits comes with the release of Alt.
-std::optional<KeyReport> KeyReportOf(const KEY_EVENT_RECORD& key) {
+// The report of one key event; none for a key release or a modifier alone.
+// A character typed as Alt and keypad digits comes with the release of Alt.
+std::optional<KeyReport> KeyReportOf(const KEY_EVENT_RECORD& key, char32_t& highHalf) {
   const wchar_t character = key.uChar.UnicodeChar;
-  if (!key.bKeyDown) return key.wVirtualKeyCode == VK_MENU ? CharacterOf(character) : std::nullopt;
+  if (!key.bKeyDown) return key.wVirtualKeyCode == VK_MENU ? CharacterOf(character, highHalf) : std::nullopt;
   const int modifiers = ModifiersOf(key.dwControlKeyState);
   // A keypad key with Num Lock on types its digit; without, it is named.
   if (character == 0) {
@@ -197,7 +209,7 @@ std::optional<KeyReport> KeyReportOf(const KEY_EVENT_RECORD& key) {
   if ((combination || withoutCharacter) && code != 0) {
     if (const auto report = CharacterKeyReport(code, modifiers)) return report;
   }
-  return CharacterOf(character);
+  return CharacterOf(character, highHalf);
 }
 
 // A cursor of first..last scan lines, as the part of an eight-line cell the
@@ -207,10 +219,22 @@ DWORD CursorSize(int first, int last) {
   return static_cast<DWORD>(std::clamp((std::min(last, 7) - std::min(first, 7) + 1) * 100 / 8, 1, 100));
 }
 
+// A cell holds one UTF-16 unit: a character outside the code page shows as
+// itself when it is one, else as U+FFFD; a wide one takes its two cells as the
+// console's leading and trailing halves.
 CHAR_INFO CharInfoOf(const Cell& cell) {
   CHAR_INFO info{};
-  info.Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.code));
   info.Attributes = cell.attr;
+  if (cell.character == 0) {
+    info.Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.code));
+    return info;
+  }
+  if (cell.part == CellPart::WideRight) {
+    info.Attributes |= COMMON_LVB_TRAILING_BYTE;
+    return info;
+  }
+  if (cell.part == CellPart::WideLeft) info.Attributes |= COMMON_LVB_LEADING_BYTE;
+  info.Char.UnicodeChar = static_cast<WCHAR>(cell.character < 0x10000 ? cell.character : 0xFFFD);
   return info;
 }
 
@@ -352,7 +376,7 @@ void WindowsConsole::TakeEvent() {
   if (!ReadConsoleInputW(input_, &record, 1, &read)) Fail("cannot read the console's keyboard");
   if (read == 0) return;
   if (record.EventType == KEY_EVENT) {
-    if (const auto report = KeyReportOf(record.Event.KeyEvent))
+    if (const auto report = KeyReportOf(record.Event.KeyEvent, highHalf_))
       pending_.insert(pending_.end(), std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1), *report);
   } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && lastScreen_) {
     FindOrigin();

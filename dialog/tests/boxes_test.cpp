@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The boxes run on a MemoryConsole with scripted keys: the button or Esc that
 // closes each, the values, and what the screen shows.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,8 +28,8 @@ using fieldedit::testing::PrintTo;
 const KeyReport kEnter = "\r", kEsc = "\x1b", kTab = "\t", kSpace = " ";
 const KeyReport kDown = Key::Extended(scan::kDown).Report();
 
-Request Parsed(const std::vector<std::string>& args) {
-  return std::get<fieldedit::dialog::Parsed>(ParseArguments(args, Flavour::Whiptail)).request;
+Request Parsed(const std::vector<std::string>& args, Flavour flavour = Flavour::Whiptail) {
+  return std::get<fieldedit::dialog::Parsed>(ParseArguments(args, flavour)).request;
 }
 
 struct BoxCase {
@@ -33,6 +38,7 @@ struct BoxCase {
   std::vector<KeyReport> keys;
   Button button;
   std::vector<std::string> values;
+  Flavour flavour = Flavour::Whiptail;
 };
 
 class BoxTable : public ::testing::TestWithParam<BoxCase> {};
@@ -42,7 +48,7 @@ TEST_P(BoxTable, EndsWithTheButtonAndValues) {
   MemoryConsole mem;
   mem.SetFallbackKey(kEsc);
   for (const KeyReport& key : c.keys) mem.PushKey(key);
-  const Outcome outcome = RunBox(mem.GetConsole(), Parsed(c.args), [] { return std::nullopt; });
+  const Outcome outcome = RunBox(mem.GetConsole(), Parsed(c.args, c.flavour), [] { return std::nullopt; });
   EXPECT_EQ(outcome.button, c.button);
   EXPECT_EQ(outcome.values, c.values);
   EXPECT_EQ(mem.PendingKeys(), 0u);
@@ -52,6 +58,8 @@ const std::vector<std::string> kMenu = {"--menu", "Pick", "15", "40", "3", "a", 
 const std::vector<std::string> kCheck = {"--checklist", "Pick", "15", "40",  "3", "a", "Apple",
                                          "on",          "b",    "B",  "off", "c", "C", "on"};
 const std::vector<std::string> kInput = {"--inputbox", "Name?", "10", "40", "ad"};
+const KeyReport kLeft = Key::Extended(scan::kLeft).Report(), kRight = Key::Extended(scan::kRight).Report();
+constexpr Flavour kAsDialog = Flavour::Dialog;
 
 std::vector<std::string> Before(std::vector<std::string> options, const std::vector<std::string>& box) {
   options.insert(options.end(), box.begin(), box.end());
@@ -84,6 +92,52 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"menu default item", Before({"--default-item", "c"}, kMenu), {kEnter}, Button::Ok, {"c"}},
         BoxCase{"menu letter", kMenu, {"b", kEnter}, Button::Ok, {"b"}},
         BoxCase{"menu esc", kMenu, {kEsc}, Button::Escape, {}},
+        // The buttons under a list, as whiptail and dialog move between them
+        // (each row checked with the real programs).
+        BoxCase{"menu tab enter is ok", kMenu, {kDown, kTab, kEnter}, Button::Ok, {"b"}},
+        BoxCase{"menu cancel button", kMenu, {kDown, kTab, kTab, kEnter}, Button::Cancel, {}},
+        BoxCase{"menu cancel by right", kMenu, {kTab, kRight, kEnter}, Button::Cancel, {}},
+        BoxCase{"menu tab past the buttons back to the list", kMenu, {kTab, kTab, kTab, kDown, kEnter}, Button::Ok,
+                {"b"}},
+        BoxCase{"menu esc from the buttons", kMenu, {kTab, kEsc}, Button::Escape, {}},
+        BoxCase{"menu cancel by its label's letter",
+                Before({"--cancel-button", "Finish"}, kMenu),
+                {kTab, "f"},
+                Button::Cancel,
+                {}},
+        BoxCase{"menu nocancel: tab leaves the one button",
+                Before({"--nocancel"}, kMenu),
+                {kTab, kTab, kDown, kEnter},
+                Button::Ok,
+                {"b"}},
+        BoxCase{"checklist cancel", kCheck, {kSpace, kTab, kTab, kEnter}, Button::Cancel, {}},
+        BoxCase{"radiolist ok button",
+                {"--radiolist", "R", "12", "30", "2", "a", "A", "on", "b", "B", "off"},
+                {kDown, kSpace, kTab, kEnter},
+                Button::Ok,
+                {"b"}},
+        BoxCase{"dialog menu: tab chooses cancel, the list still moves",
+                kMenu,
+                {kTab, kTab, kTab, kDown, kEnter},
+                Button::Cancel,
+                {},
+                kAsDialog},
+        BoxCase{"dialog menu: help button", Before({"--help-button"}, kMenu), {kDown, kTab, kTab, kEnter},
+                Button::Help, {"b"}, kAsDialog},
+        BoxCase{"dialog menu: item help by left from ok",
+                {"--item-help", "--help-button", "--menu", "m", "10", "30", "2", "a", "A", "ha", "b", "B", "hb"},
+                {kDown, kLeft, kEnter},
+                Button::Help,
+                {"hb"},
+                kAsDialog},
+        BoxCase{"dialog checklist: extra button",
+                {"--extra-button", "--checklist", "m", "10", "30", "2", "a", "A", "on", "b", "B", "off"},
+                {kTab, kEnter},
+                Button::Extra,
+                {"a"},
+                kAsDialog},
+        BoxCase{"dialog menu: nook, enter is still ok", Before({"--nook"}, kMenu), {kEnter}, Button::Ok, {"a"},
+                kAsDialog},
         BoxCase{"checklist toggles", kCheck, {kSpace, kDown, kSpace, kEnter}, Button::Ok, {"b", "c"}},
         BoxCase{"radiolist marks one",
                 {"--radiolist", "R", "12", "30", "2", "a", "A", "on", "b", "B", "off"},
@@ -136,7 +190,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--form", "F", "12", "40", "1", "N:", "1", "1", "", "1", "4", "5", "0"},
                 {kEsc},
                 Button::Escape,
-                {}}),
+                {}},
+        // Numbers at the ends of int's range are as far off as any past the screen.
+        BoxCase{"form field of the largest length",
+                {"--form", "f", "15", "60", "5", "L", "1", "1", "v", "1", "5", "2147483647", "2147483647"},
+                {"x", kEnter},
+                Button::Ok,
+                {"x"}},
+        BoxCase{"form field at the largest column stands at the box's edge",
+                {"--form", "f", "15", "60", "5", "L", "1", "1", "v", "1", "2147483647", "5", "0"},
+                {"x", kEnter},
+                Button::Ok,
+                {"x"}},
+        BoxCase{"form label at the largest column is not shown",
+                {"--form", "f", "15", "60", "5", "L", "1", "2147483647", "v", "1", "5", "5", "0"},
+                {"x", kEnter},
+                Button::Ok,
+                {"x"}}),
     fieldedit::testing::CaseTestName());
 
 TEST(Boxes, MessageBoxShowsTitleTextAndButtonOverTheBackdrop) {
@@ -229,6 +299,18 @@ TEST(Boxes, APatternedInputKeepsItsLiterals) {
   EXPECT_EQ(outcome.values, std::vector<std::string>{"24/12/2026"});
 }
 
+TEST(Boxes, APatternedInputKeepsItsStartingText) {
+  MemoryConsole mem;
+  mem.SetFallbackKey(kEsc);
+  mem.PushKey(kEnter);
+  const Outcome outcome =
+      RunBox(mem.GetConsole(),
+             Parsed({"--field-check", "1", "pattern:99/99/9999", "bad", "--inputbox", "date", "10", "40", "12/05/2024"}),
+             [] { return std::nullopt; });
+  EXPECT_EQ(outcome.button, Button::Ok);
+  EXPECT_EQ(outcome.values, std::vector<std::string>{"12/05/2024"});
+}
+
 TEST(Boxes, GaugeFollowsItsInput) {
   MemoryConsole mem;
   std::vector<std::string> lines = {"10", "XXX", "60", "Copying two", "XXX", "not a number", "80"};
@@ -244,6 +326,52 @@ TEST(Boxes, GaugeFollowsItsInput) {
   EXPECT_NE(shown[5].find("60%"), std::string::npos);
   EXPECT_NE(shown[5].find("Copying two"), std::string::npos);
   EXPECT_NE(shown.back().find("80%"), std::string::npos);
+}
+
+// A pipe whose writer sends the text, then closes it.
+struct FedPipe {
+  int fds[2] = {-1, -1};
+  std::thread writer;
+  explicit FedPipe(std::string text) {
+    if (pipe(fds) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    writer = std::thread([this, text = std::move(text)] {
+      for (std::size_t done = 0; done < text.size();) {
+        const ssize_t put = write(fds[1], text.data() + done, text.size() - done);
+        if (put <= 0) break;
+        done += static_cast<std::size_t>(put);
+      }
+      close(fds[1]);
+    });
+  }
+  ~FedPipe() {
+    writer.join();
+    close(fds[0]);
+  }
+};
+
+std::vector<std::string> AllLines(const LineSource& source) {
+  std::vector<std::string> lines;
+  while (const std::optional<std::string> line = source()) lines.push_back(*line);
+  return lines;
+}
+
+TEST(GaugeInput, ALineIsKeptToItsBoundAndTheRestOfItDropped) {
+  FedPipe input("10\n" + std::string(10 << 20, 'x') + "\nXXX\n\n42\ntail");
+  EXPECT_EQ(AllLines(DescriptorLines(input.fds[0])),
+            (std::vector<std::string>{"10", std::string(kLongestGaugeLine, 'x'), "XXX", "", "42", "tail"}));
+}
+
+TEST(GaugeInput, ANonBlockingDescriptorIsWaitedFor) {
+  FedPipe input("50\n60\n");
+  fcntl(input.fds[0], F_SETFL, fcntl(input.fds[0], F_GETFL) | O_NONBLOCK);
+  EXPECT_EQ(AllLines(DescriptorLines(input.fds[0])), (std::vector<std::string>{"50", "60"}));
+}
+
+TEST(GaugeInput, AFailedReadIsNoEndOfInput) {
+  const int directory = open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(directory, 0);
+  EXPECT_THROW(DescriptorLines(directory)(), std::system_error);
+  close(directory);
 }
 
 TEST(Boxes, PlacedCentredOrTopLeftAndCutToTheScreen) {
@@ -318,8 +446,10 @@ BoxPicture NoteAt(int top, int left) {
 BoxPicture FruitAt(int top, int left) {
   return {top,
           left,
-          {"╔══ Fruit ══╗", "║ Pick one  ║", "║           ║", "║ a  Apple  ║", "║ b  Banana ║", "╚═══════════╝"},
-          {"wwwwwwwwwwwww", "wwwwwwwwwwwww", "wwwwwwwwwwwww", "whhhhhhhhhhhw", "wwwwwwwwwwwww", "wwwwwwwwwwwww"}};
+          {"╔════ Fruit ═════╗", "║ Pick one       ║", "║                ║", "║ a  Apple       ║", "║ b  Banana      ║",
+           "║                ║", "║ <Ok> <Cancel>  ║", "╚════════════════╝"},
+          {std::string(18, 'w'), std::string(18, 'w'), std::string(18, 'w'), "w" + std::string(16, 'h') + "w",
+           std::string(18, 'w'), std::string(18, 'w'), std::string(18, 'w'), std::string(18, 'w')}};
 }
 
 struct ScreenCase {
@@ -350,8 +480,8 @@ TEST_P(BoxScreens, CentredOnTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(Sizes, BoxScreens,
                          ::testing::Values(ScreenCase{"msgbox 80x24", {80, 24}, kNote, " Back", NoteAt(10, 33)},
                                            ScreenCase{"msgbox 132x43", {132, 43}, kNote, " Back", NoteAt(20, 59)},
-                                           ScreenCase{"menu 80x24", {80, 24}, kFruit, "", FruitAt(10, 34)},
-                                           ScreenCase{"menu 132x43", {132, 43}, kFruit, "", FruitAt(19, 60)}),
+                                           ScreenCase{"menu 80x24", {80, 24}, kFruit, "", FruitAt(9, 32)},
+                                           ScreenCase{"menu 132x43", {132, 43}, kFruit, "", FruitAt(18, 58)}),
                          fieldedit::testing::CaseTestName());
 
 // A resize while the box is open: the backdrop and the box drawn again,
@@ -363,7 +493,7 @@ TEST(Boxes, AResizeWhileAMenuIsOpenCentresItAgain) {
   bool seen = false;
   mem.SetKeyWaitHook([&] {
     if (mem.PendingKeys() != 2 || std::exchange(seen, true)) return;
-    ExpectScreen(mem, "", FruitAt(19, 60));
+    ExpectScreen(mem, "", FruitAt(18, 58));
   });
   const Outcome outcome = RunBox(mem.GetConsole(), Parsed(kFruit), [] { return std::nullopt; });
   EXPECT_TRUE(seen);
@@ -414,5 +544,93 @@ TEST(Boxes, TextWrapsAtSpacesAndKeepsLineEnds) {
   EXPECT_EQ(WrapText("one two three\nfour", 8), (std::vector<std::string>{"one two", "three", "four"}));
   EXPECT_EQ(WrapText("abcdefghij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
 }
+
+}  // namespace
+
+namespace {
+
+// The focused button as the screen shows it: the highlighted cells of the
+// row of buttons (the lowest row showing "<"), and whether the cursor stands
+// on them when it should (dialog's lists keep it on the item).
+std::string FocusedButton(MemoryConsole& mem, bool cursorOnButton) {
+  const Console& console = mem.GetConsole();
+  int row = console.Height();
+  while (row > 1 && mem.RowText(row).find('<') == std::string::npos) --row;
+  std::string shown;
+  for (int col = 1; col <= console.Width(); ++col)
+    if (console.CellAttr(row, col) == 0x4F) shown += static_cast<char>(console.CellChar(row, col));
+  const ScreenState& screen = console.Screen();
+  const bool cursorOnIt = screen.cursorRow == row && console.CellAttr(row, screen.cursorCol) == 0x4F &&
+                          console.CellChar(row, screen.cursorCol) != ' ' && console.CellChar(row, screen.cursorCol) != '<';
+  return shown + (shown.empty() || cursorOnIt || !cursorOnButton ? "" : " (cursor elsewhere)");
+}
+
+struct ButtonRowCase {
+  const char* name;
+  std::vector<std::string> args;
+  Flavour flavour;
+  std::vector<std::pair<KeyReport, std::string>> steps;  // a key and the button focused after it
+  Button ended;  // by the last key
+  bool cursorOnButton = true;
+};
+
+class ButtonRow : public ::testing::TestWithParam<ButtonRowCase> {};
+
+// After every key of the row, exactly the focused button is highlighted and
+// holds the cursor; moving back from the first button goes round to the last.
+TEST_P(ButtonRow, HighlightsTheFocusedButtonAfterEveryKey) {
+  const ButtonRowCase& c = GetParam();
+  MemoryConsole mem;
+  mem.SetFallbackKey(kEsc);
+  std::vector<std::string> seen;
+  mem.SetKeyWaitHook([&] {
+    if (seen.size() <= c.steps.size()) seen.push_back(FocusedButton(mem, c.cursorOnButton));
+  });
+  std::vector<std::string> want;
+  for (const auto& [key, focused] : c.steps) {
+    mem.PushKey(key);
+    want.push_back(focused);
+  }
+  mem.PushKey(kEnter);
+  const Outcome outcome = RunBox(mem.GetConsole(), Parsed(c.args, c.flavour), [] { return std::nullopt; });
+  seen.erase(seen.begin());  // before the first key
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(outcome.button, c.ended);
+}
+
+const std::vector<std::string> kYesNo = {"--yesno", "Sure?", "8", "30"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ButtonRow,
+    ::testing::Values(
+        ButtonRowCase{"yes/no",
+                      kYesNo,
+                      Flavour::Whiptail,
+                      {{kLeft, "<No>"},
+                       {kLeft, "<Yes>"},
+                       {kRight, "<No>"},
+                       {kRight, "<Yes>"},
+                       {kTab, "<No>"},
+                       {Key::Extended(scan::kUp).Report(), "<Yes>"},
+                       {kDown, "<No>"}},
+                      Button::Cancel},
+        ButtonRowCase{"input box",
+                      kInput,
+                      Flavour::Whiptail,
+                      {{kTab, "<Ok>"}, {kLeft, "<Cancel>"}, {kLeft, "<Ok>"}, {kRight, "<Cancel>"}},
+                      Button::Cancel},
+        ButtonRowCase{"whiptail menu",
+                      kMenu,
+                      Flavour::Whiptail,
+                      {{kTab, "<Ok>"}, {kLeft, "<Cancel>"}, {kRight, "<Ok>"}, {kTab, "<Cancel>"}},
+                      Button::Cancel},
+        ButtonRowCase{"dialog menu",
+                      kMenu,
+                      Flavour::Dialog,
+                      {{kLeft, "<Cancel>"}, {kLeft, "<  OK  >"}, {kTab, "<Cancel>"}, {kRight, "<  OK  >"},
+                       {kRight, "<Cancel>"}},
+                      Button::Cancel,
+                      false}),
+    fieldedit::testing::CaseTestName());
 
 }  // namespace

@@ -31,7 +31,8 @@ std::string Summary(const Request& r) {
   if (r.defaultNo) out += " defaultno";
   if (!r.defaultItem.empty()) out += " default '" + r.defaultItem + "'";
   if (r.yesLabel != "Yes" || r.noLabel != "No") out += " yes/no '" + r.yesLabel + "'/'" + r.noLabel + "'";
-  if (r.okLabel != "Ok" || r.cancelLabel != "Cancel") out += " ok/cancel '" + r.okLabel + "'/'" + r.cancelLabel + "'";
+  const std::string ok = r.flavour == Flavour::Dialog ? "OK" : "Ok";
+  if (r.okLabel != ok || r.cancelLabel != "Cancel") out += " ok/cancel '" + r.okLabel + "'/'" + r.cancelLabel + "'";
   if (r.noCancel) out += " nocancel";
   if (r.noItem) out += " noitem";
   if (r.noTags) out += " notags";
@@ -49,7 +50,9 @@ std::string Parse(const Args& args, Flavour flavour = Flavour::Whiptail) {
   if (const auto* error = std::get_if<ParseError>(&parsed)) return "error: " + error->message;
   const Parsed& ok = std::get<Parsed>(parsed);
   if (ok.action != Action::RunBox) return "action " + std::to_string(static_cast<int>(ok.action));
-  return Summary(ok.request);
+  std::string out = Summary(ok.request);
+  for (const Request& box : ok.chained) out += " | " + Summary(box) + (box.afterOk ? " after ok" : "");
+  return out;
 }
 
 struct ParseCase {
@@ -124,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--form", "F", "0", "0", "0", "Id:", "1", "1", "7", "1", "5", "-4", "0"},
                   kDialog,
                   "box 9 'F' 0x0 {Id:@1,1 '7'@1,5 len 4 ro}"},
+        ParseCase{"form: the least int as a length is read-only, as far as any past the screen",
+                  {"--form", "F", "0", "0", "0", "Id:", "1", "1", "7", "1", "5", "-2147483648", "2147483647"},
+                  kDialog,
+                  "box 9 'F' 0x0 {Id:@1,1 '7'@1,5 len 1000000 ro}"},
         ParseCase{"passwordform hides every field",
                   {"--passwordform", "F", "0", "0", "0", "Pw:", "1", "1", "", "1", "5", "8", "0"},
                   kDialog,
@@ -159,10 +166,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"version", {"--version"}, kWhiptail, "action 1"},
         ParseCase{"print-version", {"--print-version"}, kDialog, "action 2"},
         ParseCase{"help", {"--help"}, kWhiptail, "action 3"},
-        ParseCase{"a lone dash-dash is no option",
+        ParseCase{"whiptail: dash-dash ends the options",
                   {"--", "--msgbox", "m", "5", "5"},
                   kWhiptail,
-                  "error: unknown or unsupported option --"},
+                  "error: no box given (--msgbox, --yesno, --inputbox, --menu, ...); see --help"},
+        ParseCase{"whiptail: after dash-dash even a dashed text",
+                  {"--msgbox", "--", "--x", "5", "5"},
+                  kWhiptail,
+                  "box 0 '--x' 5x5"},
+        ParseCase{"dialog: dash-dash makes a box name a stray word",
+                  {"--", "--msgbox", "m", "5", "5"},
+                  kDialog,
+                  "error: unexpected argument \"--msgbox\" (a box's arguments follow the box)"},
         ParseCase{"unknown option",
                   {"--colors", "--msgbox", "m", "5", "5"},
                   kWhiptail,
@@ -192,10 +207,73 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--msgbox", "m", "5", "5", "--yesno", "y", "5", "5"},
                   kWhiptail,
                   "error: only one box at a time: --yesno after another box"},
-        ParseCase{"stray argument",
+        ParseCase{"whiptail: a word before the box is its text",
                   {"hello", "--msgbox", "m", "5", "5"},
                   kWhiptail,
+                  "error: --msgbox's height must be a whole number, not \"m\""},
+        ParseCase{"dialog: stray argument",
+                  {"hello", "--msgbox", "m", "5", "5"},
+                  kDialog,
                   "error: unexpected argument \"hello\" (a box's arguments follow the box)"},
+        ParseCase{"debconf's long question",
+                  {"--backtitle", "Package configuration", "--output-fd", "10", "--nocancel", "--msgbox", "TEXT",
+                   "--scrolltext", "21", "75"},
+                  kWhiptail,
+                  "box 0 'TEXT' 21x75 back 'Package configuration' nocancel fd 10"},
+        ParseCase{"whiptail: an option between a text and its size",
+                  {"--yesno", "Use defaults?", "--no-button", "Advanced", "10", "58"},
+                  kWhiptail,
+                  "box 1 'Use defaults?' 10x58 yes/no 'Yes'/'Advanced'"},
+        ParseCase{"whiptail: options between the size and the items",
+                  {"--menu", "Setup Options", "18", "80", "11", "--cancel-button", "Finish", "--ok-button", "Select",
+                   "a", "A", "b", "B"},
+                  kWhiptail,
+                  "box 5 'Setup Options' 18x80 list 11 [a|A] [b|B] ok/cancel 'Select'/'Finish'"},
+        ParseCase{"whiptail: words after a message box's size are left alone",
+                  {"--msgbox", "text", "20", "60", "1"},
+                  kWhiptail,
+                  "box 0 'text' 20x60"},
+        ParseCase{"whiptail: words after a starting text are left alone",
+                  {"--inputbox", "Name", "8", "40", "ada", "more"},
+                  kWhiptail,
+                  "box 3 'Name' 8x40 init 'ada'"},
+        ParseCase{"dialog: words after a message box's size are refused",
+                  {"--msgbox", "text", "20", "60", "1"},
+                  kDialog,
+                  "error: --msgbox takes 3 arguments at most, and \"1\" is one more"},
+        ParseCase{"whiptail: an option's value after an equals sign",
+                  {"--title=T", "--msgbox", "m", "5", "5"},
+                  kWhiptail,
+                  "box 0 'm' 5x5 title 'T'"},
+        ParseCase{"whiptail: a flag takes no value",
+                  {"--clear=1", "--msgbox", "m", "5", "5"},
+                  kWhiptail,
+                  "error: --clear takes no value"},
+        ParseCase{"whiptail: help wins over the box", {"--msgbox", "m", "5", "5", "-h"}, kWhiptail, "action 3"},
+        ParseCase{"whiptail: version anywhere", {"--msgbox", "m", "--version", "5", "5"}, kWhiptail, "action 1"},
+        ParseCase{"dialog: help anywhere", {"--msgbox", "m", "5", "5", "--help"}, kDialog, "action 3"},
+        ParseCase{"dialog: the result descriptor anywhere",
+                  {"--msgbox", "m", "5", "5", "--stdout"},
+                  kDialog,
+                  "box 0 'm' 5x5 fd 1"},
+        ParseCase{"dialog: boxes chained with and-widget, each with its own options",
+                  {"--output-fd", "3", "--title", "One", "--msgbox", "m", "5", "5", "--and-widget", "--title", "Two",
+                   "--yesno", "y", "6", "6"},
+                  kDialog,
+                  "box 0 'm' 5x5 title 'One' fd 3 | box 1 'y' 6x6 title 'Two' fd 3"},
+        ParseCase{"dialog: a box after the next one's options runs after an OK",
+                  {"--menu", "M", "0", "0", "0", "a", "A", "--default-item", "b", "--menu", "N", "0", "0", "0", "b",
+                   "B"},
+                  kDialog,
+                  "box 5 'M' 0x0 [a|A] | box 5 'N' 0x0 [b|B] default 'b' after ok"},
+        ParseCase{"dialog: options after the last box",
+                  {"--msgbox", "m", "5", "5", "--title", "T"},
+                  kDialog,
+                  "error: the options after the last box have no box to go with"},
+        ParseCase{"whiptail: no chained boxes",
+                  {"--msgbox", "m", "5", "5", "--and-widget", "--msgbox", "n", "5", "5"},
+                  kWhiptail,
+                  "error: unknown or unsupported option --and-widget"},
         ParseCase{"option without its text",
                   {"--msgbox", "m", "5", "5", "--title"},
                   kWhiptail,
@@ -238,13 +316,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "class 0 required regex '^[a-z]+ [a-z]+$'"},
                       RulesCase{"unknown rule", "requried", "error: unknown rule \"requried\""},
                       RulesCase{"range upside down", "range:5..1", "error: unknown rule \"range:5..1\""},
-                      RulesCase{"bad regex", "regex:[a-", "error: not a regular expression: [a-"},
-                      RulesCase{"a back-reference and a count of sane size", "regex:(a{2,3})\\1",
-                                "class 0 regex '(a{2,3})\\1'"},
+                      RulesCase{"bad regex", "regex:[a-", "error: not a regular expression: [a- (missing ]: [a-)"},
+                      RulesCase{"a back-reference, which needs backtracking", "regex:(a{2,3})\\1",
+                                "error: not a regular expression: (a{2,3})\\1 (invalid escape sequence: \\1)"},
+                      RulesCase{"a look-ahead, which needs backtracking", "regex:a(?=b)",
+                                "error: not a regular expression: a(?=b) (invalid perl operator: (?=)"},
+                      // Read as Perl reads them (an octal escape, a brace that opens no count), in linear time.
                       RulesCase{"a back-reference number no expression has", "regex:(a)\\77777777777777777777",
-                                "error: not a regular expression: (a)\\77777777777777777777"},
+                                "class 0 regex '(a)\\77777777777777777777'"},
                       RulesCase{"a repeat count no expression needs", "regex:a{99999999999999999999}",
-                                "error: not a regular expression: a{99999999999999999999}"}),
+                                "class 0 regex 'a{99999999999999999999}'"},
+                      RulesCase{"a control escape before a huge number", "regex:\\c\\\\2277777777777777777777777777",
+                                "error: not a regular expression: \\c\\\\2277777777777777777777777777 (invalid escape "
+                                "sequence: \\c)"},
+                      RulesCase{"a repeat count of sane size", "regex:(ab){2,3}c", "class 0 regex '(ab){2,3}c'"}),
     fieldedit::testing::CaseTestName());
 
 struct RefuseCase {
@@ -270,7 +355,19 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefuseTextTable,
                                            RefuseCase{"regex not a part", "regex:[a-z]+", "abc1", true},
                                            RefuseCase{"range inside", "range:1..120", "120", false},
                                            RefuseCase{"range above", "range:1..120", "121", true},
-                                           RefuseCase{"range not a number", "range:1..120", "1 2", true}),
+                                           RefuseCase{"range not a number", "range:1..120", "1 2", true},
+                                           // Nested repeats a backtracking engine tries in exponentially many
+                                           // ways before it fails; on a text of 100,000 it never ends.
+                                           RefuseCase{"nested repeats and a digit", "regex:^([A-Za-z]+ ?)*$",
+                                                      std::string(28, 'x') + "1", true},
+                                           RefuseCase{"nested repeats on a long text", "regex:^([A-Za-z]+ ?)*$",
+                                                      std::string(100000, 'x') + "1", true},
+                                           RefuseCase{"nested repeats that match a long text",
+                                                      "regex:^([A-Za-z]+ ?)*$", std::string(100000, 'x'), false},
+                                           RefuseCase{"a repeat of a repeat", "regex:(a+)+$",
+                                                      std::string(31, 'a') + "!", true},
+                                           RefuseCase{"a repeat of a repeat on a long text", "regex:(a+)+$",
+                                                      std::string(100000, 'a') + "!", true}),
                          fieldedit::testing::CaseTestName());
 
 TEST(FieldCheckOption, NumbersTheFieldFromOneAndRefusesBadRules) {

@@ -16,3 +16,4 @@
 #include <fieldedit/console/table.hpp>
 #include <fieldedit/console/text.hpp>
 #include <fieldedit/console/types.hpp>
+#include <fieldedit/console/wrap.hpp>

@@ -28,9 +28,9 @@ namespace fieldedit {
 
 inline int RunOnConsole(const std::string& name, const ConsoleProgram& program, RunOptions options = {}) {
 #ifdef _WIN32
-  return RunOnWindowsConsole(name, program, options.size);
+  return RunOnWindowsConsole(name, WithTheme(program, RunTheme(options)), options.size);
 #elif defined(__EMSCRIPTEN__)
-  return RunInBrowser(name, program, options.size);
+  return RunInBrowser(name, WithTheme(program, RunTheme(options)), options.size);
 #else
   return RunOnTerminal(name, program, options);
 #endif

@@ -36,7 +36,7 @@ for deb in "$work"/build/*.deb; do
   [[ $folders == "$package" ]] || { echo "$package: documents in $(echo $folders)" >&2; exit 1; }
 done
 dev=$(ls "$work"/build/libfieldedit-dev_*.deb)
-dpkg-deb -f "$dev" Depends | grep -Eq '^libstdc\+\+-[0-9]+-dev \| libstdc\+\+-dev$' || {
+dpkg-deb -f "$dev" Depends | grep -Eq '^libstdc\+\+-[0-9]+-dev \| libstdc\+\+-dev, libutf8proc-dev$' || {
   echo "libfieldedit-dev: Depends '$(dpkg-deb -f "$dev" Depends)'" >&2
   exit 1
 }

@@ -11,22 +11,58 @@
 // real terminal, MemoryConsole in tests. Nothing above the console knows which.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <utility>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include <fieldedit/console/characters.hpp>
 #include <fieldedit/console/export.hpp>
+#include <fieldedit/console/theme.hpp>
 #include <fieldedit/console/types.hpp>
 
 FIELDEDIT_API_BEGIN
 
 namespace fieldedit {
 
+// Which part of a character a cell shows: a whole one, or the left or right
+// half of a wide one (two columns), whose halves no write separates: writing
+// over either half blanks the other.
+enum class CellPart : std::uint16_t { Whole, WideLeft, WideRight };
+
+// One column of the screen: a character and its attribute. A character of
+// code page 437 is its code (what the specified routines write and read);
+// any other is named by `character` (characters.hpp), with code 0. The right
+// half of a wide character holds code 0 and no character. Eight bytes, no
+// padding, so rows compare as memory; copying one never allocates.
 struct Cell {
   std::uint8_t code = ' ';
   std::uint8_t attr = 0x07;
-  friend bool operator==(const Cell&, const Cell&) = default;
+  CellPart part = CellPart::Whole;
+  CharacterId character = 0;  // 0: the code page's glyph of code
+  bool IsBlank() const { return (code == ' ' || code == 0) && character == 0 && part == CellPart::Whole; }
+  // As one 64-bit word (the copies compile to none): a renderer compares
+  // every cell of a changed row.
+  friend bool operator==(const Cell& a, const Cell& b) {
+    std::uint64_t left = 0, right = 0;
+    std::memcpy(&left, &a, sizeof left);
+    std::memcpy(&right, &b, sizeof right);
+    return left == right;
+  }
 };
+static_assert(sizeof(Cell) == 8 && std::has_unique_object_representations_v<Cell>);
+
+// The cell that shows one character (NextCharacter's span of UTF-8) in attr,
+// the left half when it is wide: a character of code page 437 as its code,
+// so a text shows the same cells whichever way it was written.
+Cell CellOfCharacter(std::string_view character, std::uint8_t attr);
+// What a cell shows, as UTF-8, appended to out: its glyph or character;
+// nothing for the right half of a wide character, which its left half shows.
+void AppendCellText(const Cell& cell, std::string& out);
 
 // Everything a backend needs to show the screen. The cells are row after
 // row, Width() to a row.
@@ -112,7 +148,9 @@ class ScreenLayer {
   ~ScreenLayer() = default;
 };
 
-// A key report: empty (no key), one character, or NUL followed by a PC scan code.
+// A key report: empty (no key), one character (a code page 437 code), NUL
+// followed by a PC scan code, or the UTF-8 of characters the code page lacks
+// (two bytes or more; several characters when pasted at once).
 using KeyReport = Text;
 
 // Only the Console calls a backend: the model is the one way to the screen
@@ -160,6 +198,10 @@ class Console {
   // before and laid out again after it.
   void SetResizeHandler(std::function<void(ScreenSize)> handler) { resizeHandler_ = std::move(handler); }
   void AddLayer(ScreenLayer& layer) { layers_.push_back(&layer); }
+  // The theme forms, list windows, windows and questions on this console
+  // draw in (the PC theme unless set).
+  void SetTheme(ColourTheme theme) { theme_ = theme; }
+  ColourTheme CurrentTheme() const { return theme_; }
   void RemoveLayer(ScreenLayer& layer);
 
   // Row 1..Height(), column 1..Width(); visibility and shape kept; ends a wait past the last column.
@@ -179,6 +221,21 @@ class Console {
   // Writes every character as its glyph, control codes included, with the same
   // cursor rules as Write.
   void WriteGlyphs(const Text& text);
+  // Writes a UTF-8 text's characters (control characters as their code page
+  // glyphs) with the same cursor rules in columns: a wide character takes two
+  // cells, and one that would stand half past the row's end goes to the next.
+  void WriteCharacters(std::string_view utf8);
+  // Writes one character (NextCharacter's span) as WriteCharacters does.
+  void WriteCharacter(std::string_view character);
+  // The whole cell; cursor kept.
+  Cell CellAt(int row, int col) const;
+  // Writes the character, or the half of one, that a saved cell holds, in the
+  // current colours, leaving the cursor after it as a glyph does: putting
+  // back a saved stretch of a row gives back its wide characters exactly.
+  void PutCellCharacter(const Cell& cell);
+  // The columns first..last of a row, widened by the other half of a wide
+  // character that either end cuts: what to save to give the cells back.
+  std::pair<int, int> WholeCharacters(int row, int first, int last) const;
   // The character (0 reads as 32) and the attribute byte of a cell; cursor kept.
   int CellChar(int row, int col) const;
   int CellAttr(int row, int col) const;
@@ -204,6 +261,8 @@ class Console {
   void WriteText(const Text& text, Controls controls);
   void PutChar(std::uint8_t code, Controls controls);
   void PutGlyph(std::uint8_t code);
+  void Place(const Cell& cell);
+  void KeepWhole(int row, int col);
   void LineEnd();
   void Tab();
   void MoveBy(int rows, int cols);
@@ -216,6 +275,7 @@ class Console {
   ScreenState screen_;
   std::function<void(ScreenSize)> resizeHandler_;
   std::vector<ScreenLayer*> layers_;
+  ColourTheme theme_ = ColourTheme::Pc;
 };
 
 // Keeps a layer on the console for its own lifetime.

@@ -19,10 +19,14 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 std::string_view Cp437Utf8(std::uint8_t code);
 // A printable ASCII character that stands for the glyph.
 char Cp437Ascii(std::uint8_t code);
-// The UTF-8 bytes of a code point (up to U+FFFF).
+// The UTF-8 bytes of a code point.
 std::string EncodeUtf8(char32_t codePoint);
 // The code whose glyph is the code point, for codes 128..255; 0 when none is.
 std::uint8_t UnicodeToCp437High(char32_t codePoint);
+// The code a screen cell holds for a code point: ASCII and the C0 controls
+// are themselves, any other character the code page has is the code of its
+// glyph; -1 when the code page lacks it.
+int Cp437CodeOf(char32_t codePoint);
 
 // The conversion: ASCII (0..127) is itself both ways, codes 128..255 are the
 // characters of their glyphs (the code page as iconv names it CP437).

@@ -2,6 +2,7 @@
 #pragma once
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <fieldedit/console/console.hpp>
@@ -34,7 +35,21 @@ struct RunOptions {
   // terminal (/dev/tty) takes the screen and the keys, so that the program
   // runs in x=$(program) or with its output in a file.
   bool useProcessTerminal = true;
+  // The theme of the value interface; unset, monochrome when NO_COLOR is set
+  // (not empty), else the PC theme. On a terminal the monochrome theme also
+  // draws without colour sequences, as on a terminal that has no colours.
+  std::optional<ColourTheme> theme{};
+  // On a terminal, records the session to this file as asciicast v2, which
+  // asciinema plays and fieldedit-replay replays; empty: the file
+  // FIELDEDIT_RECORD names, if any. A file that cannot be created stops the
+  // program at its start, with a message and status 1.
+  std::string recordFile{};
 };
+
+// The theme a run with these options takes.
+ColourTheme RunTheme(const RunOptions& options);
+// The program, run on a console set to the theme first.
+ConsoleProgram WithTheme(const ConsoleProgram& program, ColourTheme theme);
 
 // Runs the program on the console and shows the screen as it left it. A
 // refused operation gives the error report and its status, and its message

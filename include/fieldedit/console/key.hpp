@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Key: one key report as a value. A character key carries its code (0..255),
-// an extended key its PC scan code (the names in scan::); the empty report is
-// the key None. Report() gives back the 1-2 byte form the console reads.
+// an extended key its PC scan code (the names in scan::), a characters key
+// the UTF-8 of characters code page 437 lacks (one typed, or several pasted
+// or committed by an input method at once); the empty report is the key
+// None. Report() gives back the form the console reads.
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
+#include <string>
 
 FIELDEDIT_API_BEGIN
 
@@ -12,21 +15,28 @@ namespace fieldedit {
 
 class Key {
  public:
-  enum class Kind { None, Character, Extended };
+  enum class Kind { None, Character, Extended, Characters };
 
   Key() = default;
   // A code outside 0..255 throws DescriptionError: it is no key, and wrapping
   // it would make it another one.
   static Key Char(int code);
   static Key Extended(int scanCode);
-  // One byte is a character; NUL followed by a byte is an extended key.
+  // Bytes that are not UTF-8, or that start with NUL, throw DescriptionError.
+  static Key Characters(const std::string& utf8);
+  // One byte is a character; NUL followed by a byte is an extended key; a
+  // longer report is UTF-8 characters.
   static Key FromReport(const KeyReport& report);
 
   Kind GetKind() const { return kind_; }
   bool IsNone() const { return kind_ == Kind::None; }
   bool IsChar() const { return kind_ == Kind::Character; }
   bool IsExtended() const { return kind_ == Kind::Extended; }
-  // The character code for a character key, the scan code for an extended one.
+  bool IsCharacters() const { return kind_ == Kind::Characters; }
+  // The UTF-8 of a characters key; empty for any other.
+  std::string Typed() const;
+  // The character code for a character key, the scan code for an extended
+  // one (for a characters key, a number standing for them).
   int Code() const { return code_; }
   bool IsChar(int code) const { return IsChar() && code_ == code; }
   bool IsExtended(int scanCode) const { return IsExtended() && code_ == scanCode; }
@@ -40,7 +50,8 @@ class Key {
  private:
   Key(Kind kind, int code) : kind_(kind), code_(code) {}
   Kind kind_ = Kind::None;
-  int code_ = 0;
+  int code_ = 0;  // a characters key: their id (characters.hpp), so a key copies as a number
+
 };
 
 // Waits on the console for the next key.

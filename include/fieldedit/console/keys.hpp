@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <string_view>
+#include <vector>
 // PC key reports: a character key reports its code; an extended key reports
 // NUL followed by its PC scan code.
 #include <optional>
@@ -49,6 +51,12 @@ inline constexpr int kLacksGlyph = 255;
 }  // namespace scan
 
 inline bool IsResizeReport(const KeyReport& report) { return report == ExtendedKey(scan::kResize); }
+
+// The reports a keyboard gives for typing a UTF-8 text, a code point at a
+// time: ASCII and a character of code page 437's codes 128..255 as its code,
+// any other as its UTF-8 (☺ too: code 1 is Ctrl A). Bytes
+// that are not UTF-8 throw DescriptionError naming the "typed text".
+std::vector<KeyReport> TypedReports(std::string_view utf8);
 
 // The scan code of Alt with a letter a..z (either case), 0 when not a letter.
 int AltLetterScan(char letter);

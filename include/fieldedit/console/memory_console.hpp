@@ -27,10 +27,9 @@ class MemoryConsole : public ConsoleBackend {
 
   void PushKey(const KeyReport& report);
   void PushKeys(std::initializer_list<KeyReport> reports);
-  // One report per character of the text, as a keyboard types it: the text
-  // is UTF-8 and each character its code page 437 code (é is 130). A
-  // character the code page lacks throws DescriptionError; push
-  // ExtendedKey(scan::kLacksGlyph) to type one.
+  // One report per code point of the text, as a keyboard types it: the text
+  // is UTF-8, a character of code page 437 its code (é is 130), any other its
+  // UTF-8 (TypedReports). Bytes that are not UTF-8 throw DescriptionError.
   void PushText(const std::string& utf8);
   void SetFallbackKey(const KeyReport& report) { fallback_ = report; }
   // Called each time a routine asks for a key, before it gets one: the place

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <fieldedit/console/export.hpp>
 #include <optional>
+#include <string_view>
 
 FIELDEDIT_API_BEGIN
 
@@ -26,6 +27,16 @@ struct Utf8Lead {
 // The form a byte of 0x80 and up leads; none for a continuation byte and for
 // C0, C1 and F5..FF, which start nothing.
 std::optional<Utf8Lead> Utf8LeadOf(unsigned char lead);
+
+// One character decoded from the front of a UTF-8 text: its code point and
+// length in bytes; none for bytes that are not UTF-8 (a stray continuation
+// byte, a cut sequence, an overlong form, a surrogate, past U+10FFFF) and for
+// the empty text.
+struct Utf8Decoded {
+  char32_t codePoint;
+  std::size_t length;
+};
+std::optional<Utf8Decoded> DecodeUtf8(std::string_view text);
 
 }  // namespace fieldedit
 

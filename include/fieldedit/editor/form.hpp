@@ -133,7 +133,7 @@ struct Field {
   int col = 1;  // first column; the field covers col .. col + length - 1, within the width
   int length = 1;
   CharClass charClass = CharClass::Any;
-  std::function<bool(char)> accepts{};   // when set, decides instead of charClass (given the code page 437 code)
+  std::function<bool(char)> accepts{};   // when set, decides instead of charClass (given the code page 437 code; a character the code page lacks is refused)
   std::string text{};                    // the starting text (UTF-8), of any length: cut or padded to the field
   bool escLocked = false;                // Esc is refused (with a beep) in this field
   std::optional<Colours> colours{};      // while not edited; the form's fieldColours when unset
@@ -148,8 +148,8 @@ struct Field {
   std::vector<std::string> choices{};
   // Marked positions take input: 9 a digit, A a letter, X any character (a
   // space blanks any of them). Every other character is a literal, shown and
-  // passed over by the cursor (UTF-8, a character of code page 437). As long
-  // as the field, in characters.
+  // passed over by the cursor (UTF-8, characters one column wide). As wide
+  // as the field, in columns; a wide character is never typed into it.
   std::string pattern{};
   bool literalsInText = true;          // a patterned field's texts hold its literals
   std::optional<NumberRange> range{};  // typed: digits, and the minus sign and full stop the range needs
@@ -228,8 +228,8 @@ struct FormResult {
 // that overlap, or lie on the message area or the help line; labels or a
 // title off the screen or on a field; help longer than the help line;
 // choices, patterns and ranges that cannot be edited; a startField the cursor
-// cannot enter. Every text is UTF-8 with characters of code page 437 only,
-// and its width is its characters.
+// cannot enter. Every text is UTF-8 (bytes that are not throw, naming the
+// text), of any script; widths and lengths are in columns.
 void CheckForm(const Form& form, ScreenSize screen = {});
 
 // Edits a copy of the form on the console (hooks may change the caller's)

@@ -15,6 +15,7 @@
 //   EXPECT_EQ(keys.Missed(), std::vector<std::string>{});
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ class ScriptedKeys {
   // code page 437 lacks throws DescriptionError.
   ScriptedKeys& Type(const std::string& utf8);
   ScriptedKeys& Press(const Key& key);
+  // The view changes to this size when the routine reads that far, as a
+  // terminal window resized by the user does (the console, if it follows
+  // the view, lays itself out again and the key wait reports the resize).
+  ScriptedKeys& Resize(ScreenSize size);
   // A point: the screen shows the text (UTF-8).
   ScriptedKeys& WhenShown(const std::string& text, std::function<void()> check);
   // A point: the cursor stands in field `field` of the form.
@@ -72,6 +77,7 @@ class ScriptedKeys {
     std::string name;                           // a point's name
     std::function<bool(const Console&)> holds;  // a point's condition
     std::function<void()> check;
+    std::optional<ScreenSize> resize{};  // for a resize step (key is the resize report)
   };
   void OnKeyWait();
 

@@ -9,13 +9,17 @@
 // to the first and last item; a character jumps to the next item whose tag
 // starts with it (either case); Space marks the highlighted item (a radio
 // list: that one only; a check list: toggles it); Enter accepts; Esc cancels.
-// Keys with no meaning beep.
+// Keys with no meaning beep. The cursor (hidden) stands on the highlighted
+// item, where screen readers look for it.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/export.hpp>
+#include <fieldedit/console/key.hpp>
 #include <fieldedit/console/types.hpp>
+#include <fieldedit/screen/window.hpp>
 
 FIELDEDIT_API_BEGIN
 
@@ -25,6 +29,14 @@ enum class ListKind {
   Menu,   // pick one: Enter takes the highlighted item
   Radio,  // pick one of many: "(*)" marks the one chosen
   Check,  // pick several: "[X]" marks each chosen
+};
+
+// What a list's key hook makes of a key.
+enum class ListKeyAnswer {
+  Default,  // the list takes the key as it would without the hook
+  Taken,    // the hook took it; the list shows its highlight again
+  Accept,   // the list ends as on Enter
+  Cancel,   // the list ends as on Esc
 };
 
 struct ListItem {
@@ -56,6 +68,17 @@ struct ListWindow {
   Colours highlightColours{15, 1}; // the highlighted item
   bool escCancels = true;          // false: Esc beeps like a key with no meaning
   bool showTags = true;            // false: only the texts show, and a typed character jumps by them
+  // Rows kept blank under the list, inside the frame, for the caller to draw
+  // in (a row of buttons); a window sized to fit grows by them.
+  int footRows = 0;
+  int footWidth = 0;  // columns inside the frame the foot rows need (a window sized to fit is that wide at least)
+  // Called after the window is painted (at the start and after each resize)
+  // with its rectangle where it is now, to draw the foot rows.
+  std::function<void(const Window& placed)> paintHook{};
+  // Called with each key before the list takes it (a resize is no key). The
+  // hook may read keys itself (buttons that take the focus) and beeps at a
+  // key it refuses.
+  std::function<ListKeyAnswer(const Key& key)> keyHook{};
 };
 
 struct ListResult {

@@ -65,6 +65,7 @@ class KeyDecoder {
   static Step Unfinished(std::string_view bytes, bool endOfBurst);
   Step ParseEightBitIntroducer(std::string_view bytes, bool endOfBurst) const;
   Step ParseUtf8(std::string_view bytes, bool endOfBurst) const;
+  static KeyReport CharacterReport(char32_t codePoint);
   static Step SkipControlSequence(std::string_view bytes);
   static Step IntroducerAlone(std::string_view bytes);
   Step ParseString(std::string_view bytes, bool endOfBurst) const;

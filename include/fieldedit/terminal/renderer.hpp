@@ -93,8 +93,11 @@ class Renderer {
   void AppendSgr(std::uint8_t attr, std::string& out) const;
   int PutRun(const ScreenState& screen, int row, int col, std::string& out);
   int RunLength(const ScreenState& screen, int row, int col) const;
-  std::string_view Glyph(std::uint8_t code) const;
-  bool Graphic(std::uint8_t code) const;
+  // The bytes of a cell, valid until the next call.
+  std::string_view Glyph(const Cell& cell) const;
+  bool Graphic(const Cell& cell) const;
+  bool Wide(const Cell& cell) const;
+  void TakeCells(const ScreenState& screen, int row, int col, int cells);
   bool DiffersAfter(const ScreenState& screen, int row, int col) const;
   void SelectCharset(bool graphics, std::string& out);
   void AdvanceCursor(int cells);
@@ -107,8 +110,9 @@ class Renderer {
   void PaintCheaperOrder(const ScreenState& screen, std::string& out);
   void DrawByColour(const ScreenState& screen, std::string& out);
   std::size_t CursorReturn(const ScreenState& screen) const;
+  bool PlacesCursor(const ScreenState& screen) const;
   void RenderCursor(const ScreenState& screen, std::string& out);
-  bool Ascii(std::uint8_t code) const;
+  bool Ascii(const Cell& cell) const;
   // The terminal's right margin is the screen's last column.
   bool AsWideAsScreen() const { return !terminalCols_ || *terminalCols_ == cols_; }
 
@@ -141,6 +145,7 @@ class Renderer {
   int visible_ = -1;       // cursor visibility shown; -1 unknown
   int shape_ = -1;         // DECSCUSR shape shown; -1 unknown
   int graphics_ = 0;       // G0 is the DEC graphics set: 1, ASCII: 0, unknown: -1
+  mutable std::string glyphScratch_;  // the bytes of a character outside the code page
 };
 
 }  // namespace fieldedit

@@ -76,12 +76,17 @@ struct TerminalOptions {
   // (terminfo's Se). Empty when nobody knows it: then the shape is never
   // set, so the user's cursor stays as the program found it.
   std::string cursorShapeReset = "\x1b[0 q";
+  // Records the session to this file as asciicast v2 (asciinema's format):
+  // the bytes sent and read, byte for byte, and each new size. Empty: none.
+  // The file is created by the constructor, which throws std::system_error
+  // naming it when it cannot be, before the terminal is touched.
+  std::string recordFile;
 
   // From TERM and its terminfo entry, COLORTERM, the locale variables
   // (LC_ALL, LC_CTYPE, LANG), the variables kitty-protocol terminals set,
   // and those by which a terminal or a multiplexer (TMUX, STY) is known.
   // Throws UnsupportedTerminal when TERM names a terminal that cannot show
-  // the screen.
+  // the screen. FIELDEDIT_RECORD names the file to record the session to.
   static TerminalOptions FromEnvironment();
 };
 

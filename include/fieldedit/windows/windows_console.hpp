@@ -61,6 +61,7 @@ class WindowsConsole : public ConsoleBackend {
   bool repaint_ = false;  // the buffer changed under us: show every cell again
   const ScreenState* lastScreen_ = nullptr;
   std::deque<KeyReport> pending_;
+  char32_t highHalf_ = 0;  // the first UTF-16 half of a character past U+FFFF, until its second comes
 };
 
 }  // namespace fieldedit
