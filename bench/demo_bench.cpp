@@ -10,6 +10,10 @@
 //                                   under valgrind
 //   demo_bench --type-ahead [path...]  100,000 keys sent at once to each program:
 //                                   keys per second and bytes written
+//   demo_bench --hot-code FILE [path]  runs the demo's script under callgrind and
+//                                   writes the linker script that places the
+//                                   functions it ran first (demo/hot_code.ld),
+//                                   from a demo linked without that order
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,9 +142,10 @@ T Median(std::vector<T> v) {
 
 // Runs the demo under callgrind with the given keys and returns its total
 // instruction count, or -1.
-long long CallgrindRun(const std::string& demo, const std::vector<std::string>& keys, const std::string& outFile) {
+long long CallgrindRun(const std::string& demo, const std::vector<std::string>& keys, const std::string& outFile,
+                       const std::string& option = "--demangle=yes") {
   PtyTerminal pty;
-  pty.Start({"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + outFile, demo});
+  pty.Start({"/usr/bin/valgrind", "--tool=callgrind", option, "--callgrind-out-file=" + outFile, demo});
   if (!pty.WaitForText(23, "Ctrl F6 to centre text", 60000)) return -1;
   pty.Settle(300);
   for (const auto& key : keys) {
@@ -187,6 +192,94 @@ int CallgrindPerKey(const std::string& demo) {
   std::printf("per field change: %lld instructions (target <= 3400: %s; libform 34,900)\n", perField,
               perField <= 3400 ? "met" : "MISSED");
   return perKey <= 3000 && perField <= 3400 ? 0 : 1;
+}
+
+// The functions of the demo's own file that a run of the script executed,
+// by their symbol names, from callgrind's output (whose "ob=" and "fn="
+// lines, and the "cob=" and "cfn=" lines of calls, name each object and
+// function once, then by number).
+std::vector<std::string> ExecutedFunctions(const std::string& outFile, const std::string& demo) {
+  std::ifstream in(outFile);
+  std::map<std::string, std::string> objects, functions;
+  std::vector<std::string> executed;
+  std::string line, object;
+  auto named = [](std::map<std::string, std::string>& names, const std::string& value) {
+    const std::size_t close = value.find(')');
+    if (value.empty() || value[0] != '(' || close == std::string::npos) return value;
+    const std::string id = value.substr(0, close + 1);
+    if (close + 2 <= value.size()) names[id] = value.substr(close + 2);
+    return names[id];
+  };
+  const std::string demoName = std::filesystem::canonical(demo).string();
+  while (std::getline(in, line)) {
+    // Called objects and functions are named where first called, too.
+    if (line.rfind("cob=", 0) == 0) named(objects, line.substr(4));
+    if (line.rfind("cfn=", 0) == 0) named(functions, line.substr(4));
+    if (line.rfind("ob=", 0) == 0) object = named(objects, line.substr(3));
+    if (line.rfind("fn=", 0) != 0) continue;
+    // A recursive call is named with a level after a quote ("f'2"); a
+    // name that is no symbol ("0x...", "(below main)") has no section.
+    std::string function = named(functions, line.substr(3));
+    function = function.substr(0, function.find('\''));
+    const bool symbol = !function.empty() && function.rfind("0x", 0) != 0 &&
+                        function.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.$") ==
+                            std::string::npos;
+    if (object == demoName && symbol && std::find(executed.begin(), executed.end(), function) == executed.end())
+      executed.push_back(function);
+  }
+  return executed;
+}
+
+// A complete-object constructor or destructor (C1, D1) is an alias of the
+// base-object one (C2, D2), in whose section both are: the name of that
+// section, or none.
+std::string BaseObjectVariant(std::string name) {
+  bool changed = false;
+  for (const char* from : {"C1E", "C1I", "D1E"}) {
+    for (std::size_t at = name.find(from); at != std::string::npos; at = name.find(from, at + 3)) {
+      name[at + 1] = '2';
+      changed = true;
+    }
+  }
+  return changed ? name : std::string();
+}
+
+// A linker script that puts the functions the script runs ahead of the rest
+// of the program's code, in the order they first ran: a program's code is
+// resident in whole fault-around windows, so code that never runs (error
+// reports, the windows not opened, the C++ runtime's unwinder and
+// demangler) should share none with code that does. A function's part for
+// the unlikely paths stays with the rest; a name that no longer exists
+// matches nothing.
+int WriteHotCode(const std::string& file, const std::string& demo) {
+  const std::string out =
+      (std::filesystem::temp_directory_path() / ("fieldedit-hot-" + std::to_string(getpid()))).string();
+  std::vector<std::string> keys;
+  for (const Step& step : Script()) keys.push_back(step.bytes);
+  const long long total = CallgrindRun(demo, keys, out, "--demangle=no");
+  const std::vector<std::string> functions = ExecutedFunctions(out, demo);
+  std::remove(out.c_str());
+  if (total < 0 || functions.empty()) {
+    std::fprintf(stderr, "demo_bench: the run under valgrind did not finish (is valgrind installed?), or named no\n"
+                 "function of the demo (it must be linked without the order: FIELDEDIT_HOT_CODE_ORDER=OFF)\n");
+    return 1;
+  }
+  std::ofstream script(file);
+  script << "/* SPDX-License-Identifier: MIT */\n"
+            "/* The functions a run of the demonstration executes, placed first; written by\n"
+            "   demo_bench --hot-code from a run under callgrind. */\n"
+            "SECTIONS\n{\n  .text.hotpath :\n  {\n    *libc_nonshared.a:*(.text .text.*)\n";
+  for (const std::string& name : functions) {
+    const std::size_t cold = name.rfind(".cold");
+    if (cold != std::string::npos && cold + 5 == name.size())
+      script << "    *(.text.unlikely." << name.substr(0, cold) << ")\n";
+    else
+      for (const std::string& section : {name, BaseObjectVariant(name)})
+        if (!section.empty()) script << "    *(.text." << section << " .text.startup." << section << ")\n";
+  }
+  script << "  }\n}\nINSERT BEFORE .text;\n";
+  std::printf("%s: %zu functions\n", file.c_str(), functions.size());
+  return script ? 0 : 1;
 }
 
 // 100,000 keys in the second field, sent in one go: eight letters and Home
@@ -497,6 +590,25 @@ DemoRun::DemoRun(const std::string& demo, const std::vector<std::string>& env, f
   wholeRunBytes = pty.Output().size();
 }
 
+// Peak resident memory of one run of the script, in kB. Where the loader
+// puts the libraries moves which of their pages share a fault-around
+// window, and so the figure, by up to a tenth from run to run.
+long long PeakRssRun(const std::string& demo) {
+  PtyTerminal pty;
+  pty.Start({demo}, {"XTERM_VERSION=XTerm(379)"});
+  pty.Settle(150);
+  long long peak = StatusField(pty.Pid(), "VmHWM");
+  const auto steps = Script();
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+    pty.Send(steps[i].bytes);
+    pty.Settle(30);
+    peak = std::max(peak, StatusField(pty.Pid(), "VmHWM"));
+  }
+  pty.Send(steps.back().bytes);
+  pty.WaitExit();
+  return peak;
+}
+
 bool ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 // The byte figures of the run as xterm beside those of a run where the
@@ -524,6 +636,7 @@ void PrintBesideUnidentified(DemoRun& xterm, DemoRun& unidentified) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--callgrind")
     return CallgrindPerKey(argc > 2 ? argv[2] : FIELDEDIT_DEMO_PATH);
+  if (argc > 2 && std::string(argv[1]) == "--hot-code") return WriteHotCode(argv[2], argc > 3 ? argv[3] : FIELDEDIT_DEMO_PATH);
   if (argc > 1 && std::string(argv[1]) == "--type-ahead") {
     int status = argc > 2 ? 0 : TypeAheadRun(FIELDEDIT_DEMO_PATH);
     for (int i = 2; i < argc; ++i) status |= TypeAheadRun(argv[i]);
@@ -579,7 +692,11 @@ int main(int argc, char** argv) {
               run.firstWindowFloor.bytes, closeFloor.bytes, SecondsAt9600(closeFloor.bytes));
   std::printf("idle 3 s in the editor: %.1f us CPU, %lld context switches, %zu bytes\n", run.idleCpuUs, run.idleSwitches,
               run.idleBytes);
-  std::printf("peak RSS (VmHWM): %lld kB\n", run.peakRss);
+  std::vector<long long> peaks = {run.peakRss};
+  for (int i = 0; i < 8; ++i) peaks.push_back(PeakRssRun(demo));
+  const long long peakRss = Median(peaks);
+  std::printf("peak RSS (VmHWM): median %lld kB of %zu runs (%lld to %lld kB)\n", peakRss, peaks.size(),
+              *std::min_element(peaks.begin(), peaks.end()), *std::max_element(peaks.begin(), peaks.end()));
   std::printf("exit status: %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   PrintBesideUnidentified(run, unidentified);
   // The demo's fixed screen in a larger window: no line wrap to rely on.
@@ -620,7 +737,7 @@ int main(int argc, char** argv) {
       {"startup: <= 1.1 x changed cells", startupBytes <= startupCells * 11 / 10},
       {"each window: <= 1.1 x changed cells", ratioOf("window") <= 1.1},
       {"idle: no CPU, no wake-ups", run.idleSwitches == 0 && run.idleCpuUs == 0},
-      {"peak RSS <= 1.8 MB", run.peakRss <= 1800},
+      {"peak RSS <= 1.8 MB (median)", peakRss <= 1800},
       {"startup: <= 850 bytes", startupBytes <= 850},
       {"a window closed over the shade: <= 300 bytes", closeBytes <= 300},
       {"Del or insert at column 80: <= 8 bytes", delBytes <= 8 && insBytes <= 8},

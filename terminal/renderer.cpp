@@ -78,7 +78,8 @@ const std::array<char, 256>& AsciiGlyphs() {
 using GlyphTable = std::array<std::string_view, 256>;
 
 // The bytes of every code, made once: UTF-8, UTF-8 with the shade from the
-// DEC set (its "a"), or the ASCII stand-ins.
+// DEC set (its "a"), or the ASCII stand-ins. Only the table a terminal uses
+// is made: each is 4 kB of memory written.
 const GlyphTable& Glyphs(const RenderOptions& options) {
   static const auto make = [](bool utf8, bool decShade) {
     GlyphTable table{};
@@ -89,9 +90,16 @@ const GlyphTable& Glyphs(const RenderOptions& options) {
     if (decShade) table[kShade] = "a";
     return table;
   };
-  static const GlyphTable utf8 = make(true, false), utf8DecShade = make(true, true), ascii = make(false, false);
-  if (!options.utf8) return ascii;
-  return options.decGraphics ? utf8DecShade : utf8;
+  if (!options.utf8) {
+    static const GlyphTable ascii = make(false, false);
+    return ascii;
+  }
+  if (options.decGraphics) {
+    static const GlyphTable utf8DecShade = make(true, true);
+    return utf8DecShade;
+  }
+  static const GlyphTable utf8 = make(true, false);
+  return utf8;
 }
 
 // How many glyphs REP repeats for a run after its first glyph. libvterm
