@@ -4,10 +4,21 @@
 #include <cstdio>
 
 #include <fieldedit/console/keys.hpp>
+#include <fieldedit/console/plain_lines.hpp>
 
 namespace fieldedit {
 
+namespace {
+
+int ReportOnLines(LineChannel& lines, const ConsoleError& error) {
+  lines.Ask(std::string(error.what()) + "\n\nPress Enter to return to system\n", false);
+  return kErrorStopStatus;
+}
+
+}  // namespace
+
 int ReportErrorStop(Console& console, const ConsoleError& error) {
+  if (LineChannel* lines = console.Lines()) return ReportOnLines(*lines, error);
   if (console.Screen().cursorCol != 1) console.WriteLine("");
   console.WriteLine(error.what());
   console.WriteLine("");

@@ -78,7 +78,9 @@ int main(int argc, char** argv) {
   fieldedit::RunOptions options;
   if (const int status = CheckArguments(argc, argv, &options.recordFile); status >= 0) return status;
   // The demonstration's screen stays when it ends, on the main screen, and it
-  // runs only with a terminal as its standard input and output.
+  // runs only with a terminal as its standard input and output. Its screens
+  // are fixed as drawn: it has no plain-line mode.
+  options.plainLines = fieldedit::PlainLineMode::Never;
   options.alternateScreen = false;
   options.useProcessTerminal = false;
   // Its screens' colours are its own: NO_COLOR does not take them away.

@@ -11,9 +11,11 @@
 #include <fieldedit/console/key.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/placement.hpp>
+#include <fieldedit/console/plain_lines.hpp>
 #include <fieldedit/console/text.hpp>
 #include <fieldedit/console/wrap.hpp>
 #include <fieldedit/editor/form.hpp>
+#include <fieldedit/screen/line_questions.hpp>
 #include <fieldedit/screen/list_window.hpp>
 #include <fieldedit/screen/window.hpp>
 
@@ -33,6 +35,34 @@ constexpr int kEnter = 13, kEsc = 27, kTab = 9, kSpace = 32;
 // comes back byte for byte; bytes that are not (a Latin-1 locale's) show,
 // and come back, as U+FFFD each, rather than stopping the box.
 std::string Legible(const std::string& text) { return ReplacingInvalidUtf8(text); }
+
+void WriteLines(LineChannel& lines, const std::vector<std::string>& text) {
+  for (const std::string& line : text) lines.Write(line + "\n");
+}
+
+// The boxes of buttons alone, in the plain-line mode; the others write
+// their title and text here and run as on the screen, where the forms and
+// lists they show ask in lines themselves. The end of input is Esc.
+std::optional<Outcome> RunBoxOnLines(LineChannel& lines, const Request& request) {
+  if (request.box == BoxKind::Menu || request.box == BoxKind::CheckList || request.box == BoxKind::RadioList)
+    return std::nullopt;  // the list writes its own title and text
+  if (!request.title.empty()) lines.Write(request.title + "\n");
+  WriteLines(lines, WrapText(ScriptText(request.text, request), kLargestScreen.cols));
+  switch (request.box) {
+    case BoxKind::MsgBox:
+      return Outcome{lines.Ask("Press Enter for " + request.okLabel + ": ", false) ? Button::Ok : Button::Escape, {}};
+    case BoxKind::YesNo: {
+      const std::string question = request.yesLabel + " or " + request.noLabel + "?";
+      switch (AskLinesYesNo(lines, question, !request.defaultNo)) {
+        case YesNoAnswer::Yes: return Outcome{Button::Ok, {}};
+        case YesNoAnswer::No: return Outcome{Button::Cancel, {}};
+        case YesNoAnswer::Ended: return Outcome{Button::Escape, {}};
+      }
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
 
 void Put(Console& console, int row, int col, const std::string& text, Colours colours, int width) {
   console.SetColours(colours.fg, colours.bg);
@@ -167,7 +197,32 @@ enum class ButtonPress { Chosen, Escape, Leave };
 // row when `canLeave`), Enter or Space presses the focused one, a button's
 // first letter presses it, Esc escapes. The box may move on a resize (its
 // painter sets `box`): the buttons are drawn where it is now.
+// In the plain-line mode: Enter presses the focused button, a button's
+// label or first letter presses it, the end of input escapes.
+ButtonPress ChooseButtonOnLines(LineChannel& lines, Buttons& buttons) {
+  const auto folded = [](std::string text) {
+    for (char& ch : text) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return text;
+  };
+  std::string named;
+  for (const std::string& label : buttons.labels) named += (named.empty() ? "" : ", ") + label;
+  for (;;) {
+    const std::optional<std::string> line = lines.Ask(
+        "Enter for " + buttons.labels[static_cast<std::size_t>(buttons.focus)] + ", or one of " + named + ": ", false);
+    if (!line) return ButtonPress::Escape;
+    if (line->empty()) return ButtonPress::Chosen;
+    for (std::size_t i = 0; i < buttons.labels.size(); ++i) {
+      const std::string label = folded(buttons.labels[i]);
+      if (folded(*line) == label || (line->size() == 1 && !label.empty() && folded(*line)[0] == label[0])) {
+        buttons.focus = static_cast<int>(i);
+        return ButtonPress::Chosen;
+      }
+    }
+  }
+}
+
 ButtonPress ChooseButton(Console& console, const BoxRect& box, Buttons& buttons, bool canLeave) {
+  if (LineChannel* lines = console.Lines()) return ChooseButtonOnLines(*lines, buttons);
   const int count = static_cast<int>(buttons.labels.size());
   for (;;) {
     DrawButtons(console, box, buttons, true);
@@ -509,7 +564,18 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
   const BoxRect box = TextBoxRect(request, 2, console.Size());
   std::vector<std::string> lines = BoxText(request, InnerWidth(box));
   int percent = request.percent;
-  DrawGauge(console, box, request.title, lines, percent);
+  // In the plain-line mode a gauge tells its text when it changes (the
+  // box's own text is told already) and each new percentage on a line.
+  std::vector<std::string> toldLines = lines;
+  int toldPercent = -1;
+  const auto show = [&] {
+    LineChannel* channel = console.Lines();
+    if (!channel) return DrawGauge(console, box, request.title, lines, percent);
+    if (lines != toldLines) WriteLines(*channel, toldLines = lines);
+    if (percent != toldPercent) channel->Write(std::to_string(std::clamp(percent, 0, 100)) + "%\n");
+    toldPercent = percent;
+  };
+  show();
   bool inBlock = false, blockPercent = false;
   std::string blockText;
   while (const std::optional<std::string> line = input()) {
@@ -533,7 +599,7 @@ Outcome RunGauge(Console& console, const Request& request, const LineSource& inp
       blockPercent = inBlock;
       if (inBlock) continue;
     }
-    DrawGauge(console, box, request.title, lines, percent);
+    show();
   }
   return {};
 }
@@ -610,6 +676,9 @@ Outcome RunFormBox(Console& console, const Request& request, RepaintOnResize& re
   if (!firstEditable) {
     std::vector<std::string> texts;
     for (const FormEntry& entry : request.fields) texts.push_back(entry.text);
+    if (LineChannel* lines = console.Lines())
+      for (const FormEntry& entry : request.fields)
+        lines->Write(entry.label + " " + (entry.hidden ? std::string(entry.text.size(), '*') : entry.text) + "\n");
     return {Pressed(ChooseButton(console, box, buttons, false), buttons), texts};
   }
   form.startField = *firstEditable;
@@ -627,10 +696,13 @@ BoxRect PlaceBox(ScreenSize screen, int height, int width, int neededHeight, int
 }
 
 Outcome RunBox(Console& console, const Request& request, const LineSource& gaugeInput) {
+  if (LineChannel* lines = console.Lines())
+    if (const std::optional<Outcome> outcome = RunBoxOnLines(*lines, request)) return *outcome;
   RepaintOnResize repaint(console, request);
   PaintBackdrop(console, request);
   switch (request.box) {
-    case BoxKind::MsgBox: return RunButtonsBox(console, request, RowOf(request, {{request.okLabel, Button::Ok}}), repaint);
+    case BoxKind::MsgBox:
+      return RunButtonsBox(console, request, RowOf(request, {{request.okLabel, Button::Ok}}), repaint);
     case BoxKind::YesNo:
       return RunButtonsBox(console, request,
                            RowOf(request, {{request.yesLabel, Button::Ok}, {request.noLabel, Button::Cancel}},

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include <fieldedit/console/plain_lines.hpp>
+#include <fieldedit/terminal/fd_lines.hpp>
 #include <fieldedit/terminal/terminal_session.hpp>
 
 #include "boxes.hpp"
@@ -52,8 +54,8 @@ int Refuse(const std::string& message) {
 int Deliver(int fd, const std::string& text, int status) {
   const int failed = WriteWhole(fd, text);
   if (failed == 0) return status;
-  const std::string message = "the output could not be written to descriptor " + std::to_string(fd) + ": " +
-                              std::strerror(failed);
+  const std::string message =
+      "the output could not be written to descriptor " + std::to_string(fd) + ": " + std::strerror(failed);
   if (fd == STDERR_FILENO) return ExitStatus(Button::Error, Variable);
   return Refuse(message);
 }
@@ -77,7 +79,8 @@ struct Terminal {
 Terminal OpenTerminal(const std::vector<const Request*>& boxes) {
   const Request& request = *boxes.front();
   Terminal terminal;
-  const bool gauge = std::any_of(boxes.begin(), boxes.end(), [](const Request* box) { return box->box == BoxKind::Gauge; });
+  const bool gauge =
+      std::any_of(boxes.begin(), boxes.end(), [](const Request* box) { return box->box == BoxKind::Gauge; });
   const bool inputFree = !gauge && isatty(STDIN_FILENO);
   const bool outputFree = request.outputFd != STDOUT_FILENO && isatty(STDOUT_FILENO);
   if (!inputFree || !outputFree) terminal.tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -99,47 +102,94 @@ std::vector<BoxRun> RunChain(Console& console, const std::vector<const Request*>
   std::vector<BoxRun> runs;
   const LineSource gaugeInput = DescriptorLines(STDIN_FILENO);  // one reader: a chain's gauges share the input
   for (const Request* box : boxes) {
-    if (!runs.empty() && (runs.back().outcome.button == Button::Escape ||
-                          (box->afterOk && runs.back().outcome.button != Button::Ok)))
+    if (!runs.empty() &&
+        (runs.back().outcome.button == Button::Escape || (box->afterOk && runs.back().outcome.button != Button::Ok)))
       break;
     runs.push_back({box, RunBox(console, *box, gaugeInput)});
   }
   return runs;
 }
 
+// How a chain's run ended: its boxes' outcomes, or why it stopped.
+struct ChainEnd {
+  std::vector<BoxRun> runs;
+  std::string refusal;  // a box or option the command lacks
+  std::string failure;  // the gauge's input: no answer to give
+};
+
+// The chain as the console's program; the boxes must outlive it.
+ConsoleProgram ChainProgram(const std::vector<const Request*>& boxes, ChainEnd& end) {
+  return [&boxes, &end](Console& console) {
+    try {
+      end.runs = RunChain(console, boxes);
+    } catch (const Unsupported& unsupported) {
+      end.refusal = unsupported.what();
+    } catch (const std::system_error& failed) {
+      end.failure = failed.what();
+    }
+    return 0;
+  };
+}
+
+// How the run ended, told as the screen mode tells it: a refusal on
+// standard error, else the result on the descriptor asked for.
+int Finish(const Request& request, int status, const ChainEnd& end) {
+  if (!end.refusal.empty()) return Refuse("unsupported: " + end.refusal);
+  if (!end.failure.empty()) return Refuse(end.failure);
+  if (status != 0 || end.runs.empty()) return ExitStatus(Button::Error, Variable);
+  return Deliver(request.outputFd, ResultText(end.runs), ExitStatus(end.runs.back().outcome.button, Variable));
+}
+
+// Answers come from standard input (a gauge's percentages too); prompts go
+// to standard output unless it carries the result, then to the terminal,
+// else to standard error. The console is as large as a console can be, so
+// that no box is too large for it and no text is wrapped for a screen.
+int RunRequestsOnLines(const Parsed& parsed, const std::string& reason) {
+  const Request& request = parsed.request;
+  if (const std::optional<int> refused = RefuseUnwritable(request.outputFd)) return *refused;
+  int tty = -1, output = STDOUT_FILENO;
+  if (request.outputFd == STDOUT_FILENO) {
+    tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    output = tty >= 0 ? tty : STDERR_FILENO;
+  }
+  const std::vector<const Request*> boxes = BoxesOf(parsed);
+  ChainEnd end;
+  int status = 0;
+  {
+    FdLines lines(STDIN_FILENO, output);
+    status = RunOnLines(kName, ChainProgram(boxes, end), lines, reason, ConsoleSize::Fixed(kLargestScreen));
+  }
+  if (tty >= 0) close(tty);
+  return Finish(request, status, end);
+}
+
+bool AsksForLines(const Parsed& parsed) {
+  return parsed.request.accessible ||
+         std::any_of(parsed.chained.begin(), parsed.chained.end(), [](const Request& box) { return box.accessible; });
+}
+
 int RunRequests(const Parsed& parsed) {
+  if (AsksForLines(parsed)) return RunRequestsOnLines(parsed, "--accessible");
+  if (const std::optional<std::string> reason = PlainLinesWanted(Variable)) return RunRequestsOnLines(parsed, *reason);
   const Request& request = parsed.request;
   const std::vector<const Request*> boxes = BoxesOf(parsed);
   const Terminal terminal = OpenTerminal(boxes);
   if (const std::optional<int> refused = RefuseUnwritable(request.outputFd)) return *refused;
   if (terminal.input < 0 || terminal.output < 0 || !TerminalConsole::AreTerminals(terminal.input, terminal.output))
     return Refuse("no terminal to show the box on (standard output or /dev/tty)");
-  std::vector<BoxRun> runs;
-  std::string refusal, failure;
+  ChainEnd end;
   int status = 0;
   try {
     TerminalOptions options = TerminalOptions::FromEnvironment();
     if (request.theme == Theme::Terminal) options.colours = 0;
     if (!request.recordFile.empty()) options.recordFile = request.recordFile;
     TerminalSession session(terminal.input, terminal.output, options, ConsoleSize::FollowView());
-    status = session.Run(kName, [&](Console& console) {
-      try {
-        runs = RunChain(console, boxes);
-      } catch (const Unsupported& unsupported) {
-        refusal = unsupported.what();
-      } catch (const std::system_error& failed) {  // the gauge's input: no answer to give
-        failure = failed.what();
-      }
-      return 0;
-    });
+    status = session.Run(kName, ChainProgram(boxes, end));
   } catch (const std::exception& failed) {
     return Refuse(failed.what());
   }
   if (terminal.tty >= 0) close(terminal.tty);
-  if (!refusal.empty()) return Refuse("unsupported: " + refusal);
-  if (!failure.empty()) return Refuse(failure);
-  if (status != 0 || runs.empty()) return ExitStatus(Button::Error, Variable);
-  return Deliver(request.outputFd, ResultText(runs), ExitStatus(runs.back().outcome.button, Variable));
+  return Finish(request, status, end);
 }
 
 }  // namespace

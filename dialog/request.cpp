@@ -43,6 +43,7 @@ const std::map<std::string_view, BoxShape>& Boxes() {
 
 const std::map<std::string_view, bool Request::*>& Flags() {
   static const std::map<std::string_view, bool Request::*> flags = {
+      {"--accessible", &Request::accessible},
       {"--clear", &Request::clear},
       {"--defaultno", &Request::defaultNo},
       {"--nocancel", &Request::noCancel},

@@ -118,6 +118,7 @@ struct Request {
   bool crWrap = false;      // dialog: a line end in a text is one on the screen (whiptail: always)
   bool noCollapse = false;  // dialog: tabs and runs of spaces kept (whiptail: always)
   bool json = false;
+  bool accessible = false;  // the plain-line mode: prompts and answers as lines
   int sleepSeconds = 0;
   std::vector<FieldCheck> checks{};
   Theme theme = Theme::Pc;

@@ -32,6 +32,7 @@ std::string UsageText() {
          "\n"
          "Beyond whiptail and dialog:\n"
          "  --json                      the result as one JSON object\n"
+         "  --accessible                plain lines for screen readers (also ACCESSIBLE=1)\n"
          "  --theme pc|terminal         the PC's colours or the terminal's own\n"
          "  --field-check n rules msg   field n (from 1) takes only what the rules allow:\n"
          "                              required, digits, decimal, pattern:99/99/9999,\n"

@@ -17,6 +17,7 @@
 #include "columns.hpp"
 #include "field_kinds.hpp"
 #include "field_rules.hpp"
+#include "form_lines.hpp"
 
 namespace fieldedit {
 namespace {
@@ -87,7 +88,7 @@ class CoveredSpan {
 // which is what the caller's validators and key action see and give.
 // On a console that follows its view the session is a layer: a resize takes
 // what it drew off and lays it out again.
-class EditSession final : private FormControl, public ScreenLayer {
+class EditSession final : private FormControl, public ScreenLayer, public LineForm {
  public:
   EditSession(Console& console, const Form& form, std::vector<Text*> texts, Encoding encoding)
       : console_(console),
@@ -113,6 +114,15 @@ class EditSession final : private FormControl, public ScreenLayer {
   void Lift() override;
   void Place() override;
   ScreenSize Needs() const override { return FormArea(description_); }
+
+  // The plain-line mode's way in (form_lines.hpp).
+  void Start() override { StartCall(); }
+  std::string Caption(int field) const override;
+  std::string AnswerText(int field) const override { return FieldText(field); }
+  std::optional<std::string> Answer(int field, const std::string& text) override;
+  std::optional<std::string> Check(int field) override;
+  std::optional<Refusal> EndRefusal() override;
+  FormResult End(Ending ending, int field) override;
 
  private:
   // The running form as hooks and validators see it.
@@ -241,9 +251,9 @@ class EditSession final : private FormControl, public ScreenLayer {
   const std::vector<Field>& fields_;
   const std::vector<Text*> texts_;
   const int fieldCount_;
-  std::vector<Columns> columns_;           // per field: the text as edited
-  std::vector<Columns> patterns_;          // per field: its pattern
-  std::vector<std::vector<int>> marked_;   // per field: a pattern's marked cells
+  std::vector<Columns> columns_;               // per field: the text as edited
+  std::vector<Columns> patterns_;              // per field: its pattern
+  std::vector<std::vector<int>> marked_;       // per field: a pattern's marked cells
   std::vector<std::vector<Columns>> choices_;  // per field: its choices
   CoveredSpan messageArea_;
   CoveredSpan helpLine_;
@@ -342,8 +352,7 @@ void EditSession::CoverDrawn() {
   };
   for (const Field& field : fields_)
     if (field.access != Access::Hidden) cover({field.row, field.col, field.col + field.length - 1});
-  for (const Label& label : form_.labels)
-    cover({label.row, label.col, label.col + TextWidth(label.text) - 1});
+  for (const Label& label : form_.labels) cover({label.row, label.col, label.col + TextWidth(label.text) - 1});
   if (!form_.title.empty()) cover(TitleSpan(description_, console_.Size()));
 }
 
@@ -476,8 +485,9 @@ bool EditSession::Takes(const Columns& character) const {
   const Field& field = Current();
   if (field.access == Access::ReadOnly) return false;
   const char32_t unit = character.front();
-  if (!field.pattern.empty() && (character.size() > 1 || !FitsMark(patterns_[Index(current_)][Index(CellOf(current_, pos_) - 1)],
-                                                                    UnitText(unit, encoding_))))
+  if (!field.pattern.empty() &&
+      (character.size() > 1 ||
+       !FitsMark(patterns_[Index(current_)][Index(CellOf(current_, pos_) - 1)], UnitText(unit, encoding_))))
     return false;
   if (field.accepts) return AcceptsTakes(field, unit, encoding_);
   if (field.range) return unit < 0x80 && RangeTakes(*field.range, static_cast<char>(unit));
@@ -506,7 +516,8 @@ bool EditSession::TypeCharacter(const Columns& character) {
   if (p + width - 1 > Length()) return false;
   if (insertMode_ == 0 && width == 1 && !WideAt(text, p)) {
     text[Index(p - 1)] = character.front();
-    if (encoding_ == Encoding::CodePage) (*texts_[Index(current_)])[Index(p - 1)] = static_cast<char>(character.front());
+    if (encoding_ == Encoding::CodePage)
+      (*texts_[Index(current_)])[Index(p - 1)] = static_cast<char>(character.front());
     WriteColumns(console_, Masked(current_, character), encoding_);
     return true;
   }
@@ -953,6 +964,95 @@ FormResult EditSession::Result(Ending ending) const {
   return result;
 }
 
+// The answer goes in as typing would put it: each character where the
+// field takes it, the text no wider than the field.
+std::optional<std::string> EditSession::Answer(int field, const std::string& text) {
+  current_ = field;
+  try {
+    CheckUtf8(text, "fields", field, "the answer");
+  } catch (const DescriptionError&) {
+    return "The answer is not UTF-8 text.";
+  }
+  if (!Current().choices.empty()) {
+    try {
+      SetText(field, text);
+    } catch (const DescriptionError&) {
+      return "Not one of the choices.";
+    }
+    return Check(field);
+  }
+  const Columns typed = ToColumns(text, encoding_);
+  // A pattern's marked characters, typed with or without its literals.
+  const std::optional<Columns> marks =
+      Current().pattern.empty() ? std::optional(typed) : MarksOfText(patterns_[Index(field)], typed, encoding_);
+  if (!marks || std::cmp_greater(marks->size(), Length()))
+    return "At most " + std::to_string(Length()) + " characters.";
+  const Columns& entry = *marks;
+  for (pos_ = 1; std::cmp_less_equal(pos_, entry.size()); ++pos_) {
+    const char32_t unit = entry[Index(pos_ - 1)];
+    if (unit == U' ' || unit == kRightHalf) continue;
+    Columns character(1, unit);
+    if (WideAt(entry, pos_)) character += kRightHalf;
+    if (!Takes(character)) return "The field does not take \"" + UnitText(unit, encoding_) + "\" there.";
+  }
+  pos_ = 1;
+  SetText(field, text);
+  return Check(field);
+}
+
+std::string EditSession::Caption(int field) const {
+  const Field& place = fields_[Index(field)];
+  // The text nearest the field: a frame's lines and shades (code page
+  // 437's 176..223) part it from what lies beyond them.
+  const auto shown = [this](int row, int first, int last) {
+    std::string cells;
+    for (int col = std::max(first, 1); col <= std::min(last, console_.Width()); ++col) {
+      const Cell cell = console_.CellAt(row, col);
+      if (cell.part == CellPart::WideRight) continue;
+      if (cell.character != 0)
+        AppendShownCharacter(cell.character, cells);
+      else if (cell.code >= 176 && cell.code <= 223)
+        cells.clear();
+      else
+        cells += FromCp437(Text(1, static_cast<char>(cell.code == 0 ? ' ' : cell.code)));
+    }
+    const std::size_t start = cells.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : cells.substr(start, cells.find_last_not_of(' ') - start + 1);
+  };
+  int first = 1;
+  for (const Field& other : fields_)
+    if (other.row == place.row && other.col < place.col) first = std::max(first, other.col + other.length);
+  const std::string before = shown(place.row, first, place.col - 1);
+  if (!before.empty() || place.row == 1) return before;
+  // A label over the field may be wider than it: up to a gap of two spaces.
+  const std::string over = shown(place.row - 1, place.col, console_.Width());
+  return over.substr(0, over.find("  "));
+}
+
+std::optional<std::string> EditSession::Check(int field) {
+  current_ = field;
+  return RefusalOf(field);
+}
+
+std::optional<Refusal> EditSession::EndRefusal() {
+  for (int i = 0; i < fieldCount_; ++i)
+    if (CursorMayEnter(fields_[Index(i)]))
+      if (const std::optional<Text> refusal = RefusalOf(i)) return Refusal{i, *refusal};
+  if (!form_.validate) return std::nullopt;
+  std::optional<Refusal> refusal = form_.validate(Texts());
+  if (refusal) CheckFieldNumber(refusal->field);
+  return refusal;
+}
+
+FormResult EditSession::End(Ending ending, int field) {
+  current_ = field;
+  if (ending == Ending::Normal)
+    NormalEnd();
+  else
+    EscEnd();
+  return Result(ending);
+}
+
 // FieldEditor's own refusals, in its terms: its tables must hold every entry.
 void CheckTables(const Table<Int>& fieldRow, const Table<Int>& fieldCol, Int fieldCount, const Table<Int>& escLock,
                  const Table<Text>& item, const Table<Int>& fieldLen, const Table<Int>& fieldKind) {
@@ -1008,7 +1108,8 @@ FormResult RunForm(Console& console, const Form& form) {
   std::vector<Text> texts(form.fields.size());
   std::vector<Text*> places;
   for (Text& text : texts) places.push_back(&text);
-  return EditSession(console, copy, std::move(places), Encoding::Utf8).Run();
+  EditSession session(console, copy, std::move(places), Encoding::Utf8);
+  return console.Lines() ? RunFormOnLines(*console.Lines(), form, session) : session.Run();
 }
 
 }  // namespace fieldedit

@@ -13,6 +13,7 @@
 #include <fieldedit/console/theme.hpp>
 #include <fieldedit/screen/window.hpp>
 
+#include "lines.hpp"
 #include "window_engine.hpp"
 
 namespace fieldedit {
@@ -23,17 +24,19 @@ constexpr int kArrowUp = 24, kArrowDown = 25;  // code page 437 glyphs
 
 [[noreturn]] void Refuse(const std::string& rule) { throw DescriptionError("list", -1, rule); }
 
-bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15; }
+bool ColoursInRange(Colours colours) {
+  return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15;
+}
 
 // The list's texts in the code page, and where everything goes on the screen.
 struct Layout {
-  Window window;                 // the rectangle, framed, in the list's colours
+  Window window;  // the rectangle, framed, in the list's colours
   Text title;
-  std::vector<Text> text;        // the lines above the list
-  std::vector<Text> tags, texts; // the items
+  std::vector<Text> text;         // the lines above the list
+  std::vector<Text> tags, texts;  // the items
   int tagWidth = 0;
-  int width = 0;     // inner columns: window.left + 1 .. window.right - 1
-  int listTop = 0;   // the first row of the list
+  int width = 0;    // inner columns: window.left + 1 .. window.right - 1
+  int listTop = 0;  // the first row of the list
   int listRows = 0;
 };
 
@@ -88,7 +91,9 @@ void FitRectangle(const ListWindow& list, Layout& layout, ScreenSize screen) {
   layout.window.placement = Placement::Centred();
 }
 
-bool GivenRectangle(const ListWindow& list) { return list.top != 0 || list.bottom != 0 || list.left != 0 || list.right != 0; }
+bool GivenRectangle(const ListWindow& list) {
+  return list.top != 0 || list.bottom != 0 || list.left != 0 || list.right != 0;
+}
 
 // Where the list's rows are in its window.
 void PlaceRows(const ListWindow& list, Layout& layout) {
@@ -138,7 +143,8 @@ Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
     Refuse("current outside 0.." + std::to_string(list.items.size() - 1));
   if (list.listRows < 0) Refuse("listRows below 0");
   if (list.footRows < 0 || list.footWidth < 0) Refuse("footRows or footWidth below 0");
-  if (NearACell(list) && (list.nearRow < 1 || list.nearRow > screen.rows || list.nearCol < 1 || list.nearCol > screen.cols))
+  if (NearACell(list) &&
+      (list.nearRow < 1 || list.nearRow > screen.rows || list.nearCol < 1 || list.nearCol > screen.cols))
     Refuse("nearRow, nearCol not a cell of the screen");
   if (!ColoursInRange(list.colours) || !ColoursInRange(list.highlightColours))
     Refuse("colours outside fg 0..31, bg 0..15");
@@ -152,8 +158,7 @@ Layout CheckedLayout(const ListWindow& list, ScreenSize screen) {
   return layout;
 }
 
-
-class ListSession {
+class ListSession final : public LineList {
  public:
   ListSession(Console& console, const ListWindow& list, Layout layout)
       : console_(console),
@@ -172,6 +177,25 @@ class ListSession {
     RunWindow(
         console_, layout_.window, LineText::Utf8, [this](const Key& key) { return Handle(key); },
         [this](const Window& placed) { Paint(placed); });
+    return Result();
+  }
+
+  // The plain-line mode's way in (lines.hpp).
+  void Highlight(int item) override { current_ = item; }
+  void MarkHighlighted() override { Mark(); }
+  bool Marked(int item) const override { return marked_[static_cast<std::size_t>(item)]; }
+  std::optional<int> ItemStartingWith(const std::string& typed) const override {
+    const std::string folded = FoldedFirstCharacter(typed);
+    for (int step = 1; step <= Count(); ++step) {
+      const int i = (current_ + step) % Count();
+      const auto at = static_cast<std::size_t>(i);
+      const Text& key = layout_.tags[at].empty() ? layout_.texts[at] : layout_.tags[at];
+      if (!key.empty() && FoldedFirstCharacter(key) == folded) return i;
+    }
+    return std::nullopt;
+  }
+  ListResult Finish(bool cancelled) override {
+    cancelled_ = cancelled;
     return Result();
   }
 
@@ -244,9 +268,7 @@ class ListSession {
   }
 
   // Keeps the highlighted item among the rows shown.
-  void Scroll() {
-    first_ = std::clamp(first_, std::max(0, current_ - layout_.listRows + 1), current_);
-  }
+  void Scroll() { first_ = std::clamp(first_, std::max(0, current_ - layout_.listRows + 1), current_); }
 
   void MoveTo(int item) {
     current_ = std::clamp(item, 0, Count() - 1);
@@ -301,17 +323,10 @@ class ListSession {
   // text, for an item without one) starts with the character typed (the
   // first of several), case folded in any script.
   bool JumpTo(const std::string& typed) {
-    const std::string folded = FoldedFirstCharacter(typed);
-    for (int step = 1; step <= Count(); ++step) {
-      const int i = (current_ + step) % Count();
-      const auto at = static_cast<std::size_t>(i);
-      const Text& key = layout_.tags[at].empty() ? layout_.texts[at] : layout_.tags[at];
-      if (!key.empty() && FoldedFirstCharacter(key) == folded) {
-        MoveTo(i);
-        return false;
-      }
-    }
-    return Refused();
+    const std::optional<int> item = ItemStartingWith(typed);
+    if (!item) return Refused();
+    MoveTo(*item);
+    return false;
   }
 
   bool Cancel() {
@@ -349,7 +364,9 @@ class ListSession {
 void CheckListWindow(const ListWindow& list, ScreenSize screen) { CheckedLayout(list, screen); }
 
 ListResult RunList(Console& console, const ListWindow& list) {
-  return ListSession(console, list, CheckedLayout(list, console.Size())).Run();
+  ListSession session(console, list, CheckedLayout(list, console.Size()));
+  if (LineChannel* lines = console.Lines()) return RunListOnLines(*lines, list, session);
+  return session.Run();
 }
 
 }  // namespace fieldedit

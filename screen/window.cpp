@@ -10,9 +10,11 @@
 #include <fieldedit/console/error.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/console/text.hpp>
-#include <fieldedit/console/wrap.hpp>
 #include <fieldedit/console/theme.hpp>
+#include <fieldedit/console/wrap.hpp>
+#include <fieldedit/screen/line_questions.hpp>
 
+#include "lines.hpp"
 #include "window_engine.hpp"
 
 namespace fieldedit {
@@ -20,7 +22,9 @@ namespace {
 
 constexpr int kEsc = 27;
 
-bool ColoursInRange(Colours colours) { return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15; }
+bool ColoursInRange(Colours colours) {
+  return colours.fg >= 0 && colours.fg <= 31 && colours.bg >= 0 && colours.bg <= 15;
+}
 
 [[noreturn]] void Refuse(const std::string& rule) { throw DescriptionError("window", -1, rule); }
 
@@ -67,6 +71,7 @@ Key WaitForChoice(Console& console, const Window& window, const std::vector<Key>
   for (std::size_t i = 0; i < choices.size(); ++i)
     if (!choices[i].IsReportable())
       throw DescriptionError("window", -1, "choice " + std::to_string(i) + " is a key no keyboard reports");
+  if (LineChannel* lines = console.Lines()) return AskWindowOnLines(*lines, window.lines, choices);
   return RunWindow(
       console, Prepared(window, console.CurrentTheme()), LineText::Utf8,
       [&](const Key& key) {
@@ -104,11 +109,13 @@ void CheckWindow(const Window& description, ScreenSize screen) {
   if (std::cmp_greater(window.lines.size(), window.bottom - window.top + 1)) Refuse("more lines than rows");
   if (!ColoursInRange(window.colours) || !ColoursInRange(window.frameColours.value_or(window.colours)))
     Refuse("colours outside fg 0..31, bg 0..15");
-  for (std::size_t k = 0; k < window.lines.size(); ++k) CheckUtf8(window.lines[k], "window", -1, "line " + std::to_string(k));
+  for (std::size_t k = 0; k < window.lines.size(); ++k)
+    CheckUtf8(window.lines[k], "window", -1, "line " + std::to_string(k));
 }
 
 Key ShowWindow(Console& console, const Window& window) {
   CheckWindow(window, console.Size());
+  if (LineChannel* lines = console.Lines()) return ShowWindowOnLines(*lines, window.lines);
   return RunWindow(
       console, Prepared(window, console.CurrentTheme()), LineText::Utf8, [](const Key&) { return true; },
       PlaceCursor(console, FirstLine(window)));
@@ -132,10 +139,12 @@ bool AskYesNo(Console& console, const std::string& question, Colours colours) {
   for (const std::string& line : lines) window.lines.push_back(" " + line);
   window.colours = colours;
   window.placement = Placement::Centred();
+  if (LineChannel* channel = console.Lines())
+    return AskLinesYesNo(*channel, question, std::nullopt) == YesNoAnswer::Yes;
   // The answer's cell: after "(Y/N)", where a typed answer would show.
   const Focus answer{static_cast<int>(lines.size()), 2 + TextWidth(lines.back())};
-  const Key key = WaitForChoice(console, window,
-                                {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)}, answer);
+  const Key key = WaitForChoice(
+      console, window, {Key::Char('y'), Key::Char('Y'), Key::Char('n'), Key::Char('N'), Key::Char(kEsc)}, answer);
   return key.IsChar('y') || key.IsChar('Y');
 }
 

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <system_error>
 
 #include <fieldedit/console/error_stop.hpp>
+#include <fieldedit/console/plain_lines.hpp>
+#include <fieldedit/terminal/fd_lines.hpp>
 
 namespace fieldedit {
 namespace {
@@ -74,9 +77,39 @@ class ProcessTerminal {
   int fd_ = -1;
 };
 
+std::optional<std::string> Variable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+// Lines need no terminal: the answers come from standard input, whatever it
+// is (a pipe of answers too); the prompts go to standard output where it is a
+// terminal, else (x=$(program), a file) to the process's terminal where it
+// has one and may use it, else to standard output all the same.
+int RunPlainOnTerminal(const std::string& name, const TerminalProgram& program, const RunOptions& options,
+                       const std::string& reason) {
+  int outputFd = STDOUT_FILENO;
+  ProcessTerminal tty;
+  if (!isatty(outputFd) && options.useProcessTerminal && tty.Open()) outputFd = tty.Fd();
+  FdLines lines(STDIN_FILENO, outputFd);
+  return RunOnLines(name, program, lines, reason, options.size);
+}
+
 }  // namespace
 
 int RunOnTerminal(const std::string& name, const TerminalProgram& program, RunOptions options) {
+  // A program without the mode refuses the user's switch; TERM dumb or
+  // unset gets the screen's own refusal, which says what TERM lacks.
+  if (options.plainLines == PlainLineMode::Never) {
+    if (Variable("ACCESSIBLE") == "1")
+      return TellStopped(name,
+                         "has no plain-line mode (ACCESSIBLE=1): its screens are drawn whole; run it in a "
+                         "terminal that can show them, with ACCESSIBLE unset",
+                         2);
+  } else if (const std::optional<std::string> reason = PlainLinesReason(options.plainLines, Variable)) {
+    return RunPlainOnTerminal(name, program, options, *reason);
+  }
   int inputFd = STDIN_FILENO, outputFd = STDOUT_FILENO;
   ProcessTerminal tty;
   if (!TerminalConsole::AreTerminals(inputFd, outputFd)) {

@@ -153,6 +153,9 @@ function MakeKeyBar() {
     button.type = "button";
     button.textContent = entry.label;
     button.title = entry.title;
+    // What a screen reader says: the key's name (an arrow's in words) and what it does.
+    button.setAttribute("aria-label", entry.label === entry.title || entry.touch
+                                          ? entry.title : `${entry.label}, ${entry.title}`);
     button.dataset.key = entry.key;
     if (entry.touch) button.className = "touch";
     // Never focused: the terminal keeps the keyboard (and a phone's keyboard stays up).
@@ -213,16 +216,21 @@ function Store(name, value) {
   }
 }
 
-// A switch of the page, on by default and remembered in localStorage.
-function Switch(id) {
+// A switch of the page, on unless said otherwise, and remembered in localStorage.
+function Switch(id, fallback = "on") {
   const box = document.getElementById(id);
-  box.checked = Stored(id, "on") === "on";
+  box.checked = Stored(id, fallback) === "on";
   box.addEventListener("change", () => { Store(id, box.checked ? "on" : "off"); terminal.focus(); });
   return box;
 }
 
 const bellSound = Switch("bell-sound");
 const bellFlash = Switch("bell-flash");
+// xterm.js's screen-reader mode: the rows as text in the page, read out as
+// they change. Off unless switched on: it costs a tree of the page per row.
+const screenReader = Switch("screen-reader", "off");
+terminal.options.screenReaderMode = screenReader.checked;
+screenReader.addEventListener("change", () => { terminal.options.screenReaderMode = screenReader.checked; });
 let audio = null;
 
 // Browsers let a page make sound only after the user did something in it.

@@ -15,6 +15,7 @@
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/fieldedit.hpp>
 
+#include "box_script.hpp"
 #include "boxes.hpp"
 #include "request.hpp"
 #include "table_cases.hpp"
@@ -25,12 +26,8 @@ using namespace fieldedit;
 using namespace fieldedit::dialog;
 using fieldedit::testing::PrintTo;
 
-const KeyReport kEnter = "\r", kEsc = "\x1b", kTab = "\t", kSpace = " ";
-const KeyReport kDown = Key::Extended(scan::kDown).Report();
-
-Request Parsed(const std::vector<std::string>& args, Flavour flavour = Flavour::Whiptail) {
-  return std::get<fieldedit::dialog::Parsed>(ParseArguments(args, flavour)).request;
-}
+using namespace fieldedit::dialog::testing;
+using fieldedit::dialog::testing::Parsed;  // over the struct of that name
 
 struct BoxCase {
   const char* name;

@@ -682,6 +682,38 @@ test("a Beep sounds and flashes the frame; each can be switched off, and the pag
   await screen.Close();
 });
 
+test("the key bar's buttons are named for a screen reader; its switch turns xterm.js's mode on, remembered",
+     { timeout: kTestMs }, async () => {
+  const screen = await Screen.Open();
+  await screen.Start();
+  const names = await screen.Eval("reading the buttons' names", () =>
+    Object.fromEntries([...document.querySelectorAll("#keys button")]
+      .map((button) => [button.textContent, button.getAttribute("aria-label")])));
+  assert.equal(names["Ctrl F3"], "Ctrl F3, delete input");
+  assert.equal(names["Ctrl F10"], "Ctrl F10, quit editing");
+  assert.equal(names["\u2190"], "Left");
+  assert.equal(names["Home"], "Home");
+  assert.ok(Object.values(names).every((name) => name && name.length > 0), JSON.stringify(names));
+  const Mode = () => screen.Eval("reading the screen-reader mode", () => ({
+    checked: document.getElementById("screen-reader").checked,
+    mode: window.fieldeditTerminal.options.screenReaderMode,
+    rows: document.querySelectorAll("#screen .xterm-accessibility-tree > div").length,
+  }));
+  assert.deepEqual(await Mode(), { checked: false, mode: false, rows: 0 });
+  await Step("switching the screen reader on", () => screen.tab.click("#screen-reader"));
+  assert.equal(await FocusOnTerminal(screen), true);
+  const on = await Mode();
+  assert.equal(on.checked, true);
+  assert.equal(on.mode, true);
+  assert.ok(on.rows >= 25, `rows in the accessibility tree: ${on.rows}`);
+  await Step("reloading", () => screen.tab.reload());
+  await screen.Start();
+  assert.equal((await Mode()).mode, true);
+  await Step("switching it off again", () => screen.tab.click("#screen-reader"));
+  assert.deepEqual(await Mode(), { checked: false, mode: false, rows: 0 });
+  await screen.Close();
+});
+
 // The cursor as the page draws it: its shape, whether xterm.js blinks it, and
 // the cursor cell's style: the shape is an inset shadow ("rgb(...) 0px -2px
 // 0px 0px inset"), an underline as high as it reaches up, a block as it spreads.

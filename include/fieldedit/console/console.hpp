@@ -137,6 +137,8 @@ struct ConsoleSize {
 // its view changes size. Lift gives back the cells it covers (layers are
 // lifted top first); Place lays it out on the new size and draws it (bottom
 // first, after the program's resize handler has drawn its own screen).
+class LineChannel;
+
 class ScreenLayer {
  public:
   virtual void Lift() = 0;
@@ -256,6 +258,11 @@ class Console {
 
   const ScreenState& Screen() const { return screen_; }
 
+  // Set: the value interface's forms, lists, windows and questions run as
+  // plain lines on this channel (plain_lines.hpp), which outlives its use.
+  void SetLines(LineChannel* lines) { lines_ = lines; }
+  LineChannel* Lines() const { return lines_; }
+
  private:
   enum class Controls { Act, Show };
   void WriteText(const Text& text, Controls controls);
@@ -276,6 +283,7 @@ class Console {
   std::function<void(ScreenSize)> resizeHandler_;
   std::vector<ScreenLayer*> layers_;
   ColourTheme theme_ = ColourTheme::Pc;
+  LineChannel* lines_ = nullptr;
 };
 
 // Keeps a layer on the console for its own lifetime.

@@ -24,6 +24,13 @@ inline constexpr int kErrorStopStatus = 255;
 // What a program runs on a console; it returns the exit status.
 using ConsoleProgram = std::function<int(Console&)>;
 
+// When a run takes the plain-line mode (plain_lines.hpp) instead of the screen.
+enum class PlainLineMode {
+  WhenAsked,  // when the user sets ACCESSIBLE=1, or TERM is dumb or unset
+  Always,     // the program asks for it
+  Never,      // the program has no plain-line mode: a run the user asks it for is refused with a message
+};
+
 // How a program's run takes the real screen (RunOnConsole, RunOnTerminal).
 struct RunOptions {
   ConsoleSize size;
@@ -44,6 +51,7 @@ struct RunOptions {
   // FIELDEDIT_RECORD names, if any. A file that cannot be created stops the
   // program at its start, with a message and status 1.
   std::string recordFile{};
+  PlainLineMode plainLines = PlainLineMode::WhenAsked;
 };
 
 // The theme a run with these options takes.
