@@ -161,6 +161,7 @@ Renderer::Span Renderer::Differing(const ScreenState& screen, int row) const {
   const auto offset = RowOffset(row, cols_);
   const Cell* want = &screen.cells[offset];
   const Cell* shown = &shown_[offset];
+  if (const std::optional<Span> typed = DifferingAtCursor(want, shown, row)) return *typed;
   int first = 0;
   while (first + kChunk <= cols_ && SameChunk(want, shown, first)) first += kChunk;
   while (first < cols_ && want[first] == shown[first]) ++first;
@@ -170,6 +171,18 @@ Renderer::Span Renderer::Differing(const ScreenState& screen, int row) const {
   while (end - kChunk > first && SameChunk(want, shown, end - kChunk)) end -= kChunk;
   while (want[end - 1] == shown[end - 1]) --end;
   return {first, end - 1};
+}
+
+// A typed character changes the cell the terminal's cursor stands on (and
+// the next, when it is wide) and no other: that is tried first, with two
+// block compares in place of the scan.
+std::optional<Renderer::Span> Renderer::DifferingAtCursor(const Cell* want, const Cell* shown, int row) const {
+  const int at = col_ - 1;
+  if (row_ != row || at < 0 || at >= cols_ || want[at] == shown[at]) return std::nullopt;
+  const int last = at + 1 < cols_ && want[at + 1] != shown[at + 1] ? at + 1 : at;
+  if (std::memcmp(want, shown, sizeof(Cell) * static_cast<std::size_t>(at)) != 0 || !SameFrom(want, shown, last + 1, cols_))
+    return std::nullopt;
+  return Span{at, last};
 }
 
 Renderer::Renderer(RenderOptions options) : options_(options), glyphs_(&Glyphs(options)) {
