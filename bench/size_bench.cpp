@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the screen's size costs: bytes and instructions per key (a typed
-// character, a change of field) on consoles of 80 x 25 and 200 x 60, and a
+// character, a typed wide one, a change of field) on consoles of 80 x 25 and 200 x 60, and a
 // full paint at three sizes, whose time per cell should stay the same.
 //
 //   size_bench               bytes per key and full paints (time, bytes, time per cell)
@@ -84,13 +84,18 @@ Form TwoFields() {
   return form;
 }
 
-enum class KeyClass { Typed, FieldChange };
+enum class KeyClass { Typed, TypedWide, FieldChange };
 
+// Typing goes back to the field's start before it fills the field: 49
+// letters, or 24 wide characters of two columns each.
 std::deque<KeyReport> Keys(KeyClass keyClass, int count) {
+  static const char* const kWide[] = {"山", "水", "日", "月", "火", "木", "金", "土"};
   std::deque<KeyReport> keys;
   for (int i = 0; i < count; ++i) {
     if (keyClass == KeyClass::Typed)
       keys.push_back(i % 50 == 49 ? ExtendedKey(scan::kCtrlHome) : CharKey('a' + i % 26));
+    else if (keyClass == KeyClass::TypedWide)
+      keys.push_back(i % 25 == 24 ? ExtendedKey(scan::kCtrlHome) : KeyReport(kWide[i % 8]));
     else
       keys.push_back(ExtendedKey(i % 2 == 0 ? scan::kDown : scan::kUp));
   }
@@ -107,12 +112,13 @@ std::size_t RunKeys(KeyClass keyClass, ScreenSize size, int count) {
 }
 
 const ScreenSize kSizes[] = {{80, 25}, {200, 60}};
-const char* const kClassNames[] = {"typed character", "field change"};
+const char* const kClassNames[] = {"typed character", "typed wide character", "field change"};
+const KeyClass kClasses[] = {KeyClass::Typed, KeyClass::TypedWide, KeyClass::FieldChange};
 
 void BytesPerKey() {
   const int count = 1000;
   std::printf("bytes per key (%d keys)            80 x 25    200 x 60\n", count);
-  for (const KeyClass keyClass : {KeyClass::Typed, KeyClass::FieldChange}) {
+  for (const KeyClass keyClass : kClasses) {
     std::printf("  %-32s", kClassNames[static_cast<int>(keyClass)]);
     for (const ScreenSize size : kSizes)
       std::printf("%9.2f   ", static_cast<double>(RunKeys(keyClass, size, count)) / count);
@@ -165,7 +171,7 @@ long long Instructions(const std::string& self, KeyClass keyClass, ScreenSize si
 int InstructionsPerKey(const std::string& self) {
   const int count = 200;
   std::printf("instructions per key (callgrind)   80 x 25    200 x 60\n");
-  for (const KeyClass keyClass : {KeyClass::Typed, KeyClass::FieldChange}) {
+  for (const KeyClass keyClass : kClasses) {
     std::printf("  %-32s", kClassNames[static_cast<int>(keyClass)]);
     for (const ScreenSize size : kSizes) {
       const long long base = Instructions(self, keyClass, size, 0);

@@ -514,10 +514,14 @@ bool EditSession::TypeCharacter(const Columns& character) {
   const int p = Position();
   const int width = static_cast<int>(character.size());
   if (p + width - 1 > Length()) return false;
-  if (insertMode_ == 0 && width == 1 && !WideAt(text, p)) {
-    text[Index(p - 1)] = character.front();
-    if (encoding_ == Encoding::CodePage)
-      (*texts_[Index(current_)])[Index(p - 1)] = static_cast<char>(character.front());
+  // Where the typed character covers whole characters only, it alone is
+  // written (on every key): a wide one too, where no pattern's literal can
+  // split it.
+  const bool coversWholeCharacters = text[Index(p - 1)] != kRightHalf && !WideAt(text, p + width - 1) &&
+                                     (width == 1 || (encoding_ != Encoding::CodePage && patterns_[Index(current_)].empty()));
+  if (insertMode_ == 0 && coversWholeCharacters) {
+    std::copy(character.begin(), character.end(), text.begin() + static_cast<std::ptrdiff_t>(p - 1));
+    if (encoding_ == Encoding::CodePage) (*texts_[Index(current_)])[Index(p - 1)] = static_cast<char>(character.front());
     WriteColumns(console_, Masked(current_, character), encoding_);
     return true;
   }

@@ -169,6 +169,7 @@ Renderer::Span Renderer::Differing(const ScreenState& screen, int row) const {
   const auto offset = RowOffset(row, cols_);
   const Cell* want = &screen.cells[offset];
   const Cell* shown = &shown_[offset];
+  if (const std::optional<Span> typed = DifferingAtCursor(want, shown, row)) return *typed;
   int first = 0;
   while (first + kChunk <= cols_ && SameChunk(want, shown, first)) first += kChunk;
   while (first < cols_ && want[first] == shown[first]) ++first;
@@ -178,6 +179,18 @@ Renderer::Span Renderer::Differing(const ScreenState& screen, int row) const {
   while (end - kChunk > first && SameChunk(want, shown, end - kChunk)) end -= kChunk;
   while (want[end - 1] == shown[end - 1]) --end;
   return {first, end - 1};
+}
+
+// A typed character changes the cell the terminal's cursor stands on (and
+// the next, when it is wide) and no other: that is tried first, with two
+// block compares in place of the scan.
+std::optional<Renderer::Span> Renderer::DifferingAtCursor(const Cell* want, const Cell* shown, int row) const {
+  const int at = col_ - 1;
+  if (row_ != row || at < 0 || at >= cols_ || want[at] == shown[at]) return std::nullopt;
+  const int last = at + 1 < cols_ && want[at + 1] != shown[at + 1] ? at + 1 : at;
+  if (std::memcmp(want, shown, sizeof(Cell) * static_cast<std::size_t>(at)) != 0 || !SameFrom(want, shown, last + 1, cols_))
+    return std::nullopt;
+  return Span{at, last};
 }
 
 Renderer::Renderer(RenderOptions options) : options_(options), glyphs_(&Glyphs(options)) {
@@ -227,8 +240,11 @@ void Renderer::FindRowsToCompare(const ScreenState& screen) {
   }
   for (std::uint64_t k = seenLogged_ - 1; k < logged; ++k) {
     const int row = screen.writeLog[k % ScreenState::kWriteLogSize];
-    if (row >= 1 && row <= rows_ && RowMayDiffer(screen, row)) toCompare_.push_back(row);
+    const bool again = !toCompare_.empty() && toCompare_.back() == row;
+    if (!again && row >= 1 && row <= rows_ && RowMayDiffer(screen, row)) toCompare_.push_back(row);
   }
+  // A typed key writes one row: nothing to sort.
+  if (toCompare_.size() < 2) return;
   std::sort(toCompare_.begin(), toCompare_.end());
   toCompare_.erase(std::unique(toCompare_.begin(), toCompare_.end()), toCompare_.end());
 }
@@ -443,7 +459,9 @@ void Renderer::TakeCells(const ScreenState& screen, int row, int col, int cells)
     if (first > 0 && shown[first].part == CellPart::WideRight) shown[first - 1] = kUnknownCell;
     if (last + 1 < cols_ && shown[last].part == CellPart::WideLeft) shown[last + 1] = kUnknownCell;
   }
-  std::copy_n(&screen.cells[offset + static_cast<std::size_t>(first)], cells, shown + first);
+  // Most runs are a cell or two: a loop costs less than a call to memmove.
+  const Cell* want = &screen.cells[offset];
+  for (int at = first; at <= last; ++at) shown[at] = want[at];
 }
 
 // Draws the run starting at col in the cheapest of three ways: the glyphs
@@ -453,6 +471,14 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
   const Cell& cell = screen.At(row, col);
   const int run = RunLength(screen, row, col);
   const std::string_view glyph = Glyph(cell);
+  // One cell of a one-byte glyph (a typed character) has no shorter form.
+  if (run == 1 && glyph.size() == 1 && !Wide(cell)) {
+    TakeCells(screen, row, col, 1);
+    if (options_.decGraphics) SelectCharset(Graphic(cell), out);
+    out += glyph.front();
+    AdvanceCursor(1);
+    return 1;
+  }
   const std::size_t literal = glyph.size() * static_cast<std::size_t>(run);
   const bool endsBeforeLastColumn = col + run - 1 == cols_ - 1;
   // Some terminals (tmux) repeat only a one-byte glyph: ASCII or the DEC set's;
@@ -478,6 +504,8 @@ int Renderer::PutRun(const ScreenState& screen, int row, int col, std::string& o
     out += glyph;
     AppendCsi(out, repeats, 'b');
     if (endsBeforeLastColumn) out += glyph;
+  } else if (glyph.size() == 1) {
+    out.append(static_cast<std::size_t>(run), glyph.front());
   } else {
     for (int i = 0; i < run; ++i) out += glyph;
   }

@@ -97,6 +97,24 @@ TEST_F(RendererTest, TypedCharacterInOverwriteCostsOneByte) {
   EXPECT_LE(first.size(), 12u);
 }
 
+// A wide character typed after another, or over one, sends its UTF-8 and at
+// most one cursor move, like a narrow one.
+TEST_F(RendererTest, TypedWideCharacterSendsItsUtf8AndAtMostOneMove) {
+  Paint();
+  con().Locate(3, 44);
+  con().WriteCharacter("山");
+  con().Locate(3, 46);
+  Step();  // the first one may set the colours
+  con().WriteCharacter("田");
+  con().Locate(3, 48);
+  EXPECT_EQ(Step(), "田");
+  con().Locate(3, 44);
+  con().WriteCharacter("水");
+  con().Locate(3, 46);
+  EXPECT_EQ(Step(), "\x1b[4D水");
+  EXPECT_EQ(renderer_.Shown(), con().Screen().cells);
+}
+
 TEST_F(RendererTest, CursorMovesUseTheShortestForm) {
   Paint();
   struct Move {

@@ -91,6 +91,46 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"ADecomposedCharacterTypedInOneGo", "", 5, {"e\u0301"}, "e\u0301", 0}),
     testing::CaseTestName());
 
+// What a form's field shows at its last key wait, after the keys.
+std::string FieldShownAfter(const Form& form, const std::vector<KeyReport>& keys) {
+  MemoryConsole mem;
+  std::string shown;
+  mem.SetKeyWaitHook([&] { shown = FieldTextOnScreen(mem.GetConsole(), form, 0); });
+  for (const KeyReport& key : keys) mem.PushKey(key);
+  mem.PushKey(CharKey(13));
+  RunForm(mem.GetConsole(), form);
+  return shown;
+}
+
+// Typing over characters shows on the screen what the field then holds,
+// whichever characters it covers, in a plain and in a masked field: the
+// same as the field given that text shows.
+TEST(UnicodeForm, TypingOverCharactersShowsWhatTheFieldHolds) {
+  struct Case {
+    const char* start;
+    std::vector<KeyReport> keys;
+    const char* result;
+  };
+  const Case cases[] = {{"abc", {"山", "田"}, "山田"},
+                        {"山田x", {"水", "x"}, "水x x"},
+                        {"a山b", {"水"}, "水 b"},
+                        {"山田", {"x", "水"}, "x水"},
+                        {"ab", {ExtendedKey(scan::kRight), "山", "水", "x"}, "a山水x"}};
+  for (const Case& c : cases) {
+    for (const std::optional<char> mask : {std::optional<char>(), std::optional<char>('*')}) {
+      Form form = OneField(c.start, 8);
+      form.fields[0].mask = mask;
+      MemoryConsole mem;
+      for (const KeyReport& key : c.keys) mem.PushKey(key);
+      mem.PushKey(CharKey(13));
+      EXPECT_EQ(RunForm(mem.GetConsole(), form).texts[0], c.result) << c.start;
+      Form given = OneField(c.result, 8);
+      given.fields[0].mask = mask;
+      EXPECT_EQ(FieldShownAfter(form, c.keys), FieldShownAfter(given, {})) << c.start << (mask ? " masked" : "");
+    }
+  }
+}
+
 TEST(UnicodeForm, PatternMarksTakeLettersAndDigitsOfAnyScript) {
   MemoryConsole mem;
   Form form = OneField("", 6);

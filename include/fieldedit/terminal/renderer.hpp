@@ -104,6 +104,7 @@ class Renderer {
   int BestShift(const ScreenState& screen, int row, Span span) const;
   void ShiftTail(const ScreenState& screen, int row, int first, int shift, std::string& out);
   Span Differing(const ScreenState& screen, int row) const;
+  std::optional<Span> DifferingAtCursor(const Cell* want, const Cell* shown, int row) const;
   // Draws the cells of the span that differ; with onlyAttr those in that attribute.
   void DrawCells(const ScreenState& screen, int row, Span span, std::string& out, int onlyAttr = -1);
   void DrawChangedRows(const ScreenState& screen, std::string& out);
