@@ -21,6 +21,8 @@
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/terminal/terminal.hpp>
 
+#include "pending_output.hpp"
+
 namespace fieldedit {
 namespace {
 
@@ -39,17 +41,7 @@ struct Pty {
     close(master);
     close(slave);
   }
-  std::string Drain() const {
-    std::string out;
-    char buffer[4096];
-    pollfd fd{master, POLLIN, 0};
-    while (poll(&fd, 1, 20) > 0) {
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
+  std::string Drain() const { return fieldedit::testing::PendingOutput(master); }
   int master = -1, slave = -1;
 };
 

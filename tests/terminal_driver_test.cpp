@@ -21,6 +21,7 @@
 #include <fieldedit/console/console.hpp>
 #include <fieldedit/console/keys.hpp>
 #include <fieldedit/terminal/terminal.hpp>
+#include "pending_output.hpp"
 #include "scoped_env.hpp"
 #include "terminal_options.hpp"
 #include "terminfo_builder.hpp"
@@ -55,17 +56,7 @@ class TerminalDriver : public ::testing::Test {
     raise(SIGWINCH);
   }
   void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  std::string Drain() {
-    std::string out;
-    char buffer[4096];
-    pollfd fd{master_, POLLIN, 0};
-    while (poll(&fd, 1, 20) > 0) {
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
+  std::string Drain() { return fieldedit::testing::PendingOutput(master_); }
   int master_ = -1, slave_ = -1;
   termios before_{};
   std::unique_ptr<TerminalConsole> terminal_;
@@ -197,11 +188,7 @@ TEST(TerminalDriverRestore, SendsOnlyWhatTheTerminalUnderstands) {
     console.ClearScreen();
     console.Flush();
   }
-  std::string out;
-  char buffer[4096];
-  pollfd fd{master, POLLIN, 0};
-  for (ssize_t n; poll(&fd, 1, 20) > 0 && (n = read(master, buffer, sizeof buffer)) > 0;)
-    out.append(buffer, static_cast<std::size_t>(n));
+  const std::string out = fieldedit::testing::PendingOutput(master);
   close(master);
   close(slave);
   EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
