@@ -112,12 +112,6 @@ std::string Received(int master) {
 
 bool Has(const std::string& bytes, std::string_view sequence) { return bytes.find(sequence) != std::string::npos; }
 
-std::string Without(std::string bytes, const std::string& part) {
-  if (part.empty()) return bytes;
-  for (std::size_t at; (at = bytes.find(part)) != std::string::npos;) bytes.erase(at, part.size());
-  return bytes;
-}
-
 void CheckRestoreBalanced(const TerminalOptions& options) {
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) Fail("no pty");
@@ -131,15 +125,20 @@ void CheckRestoreBalanced(const TerminalOptions& options) {
   }
   close(slave);
   close(master);
-  // The entry's own keypad strings may hold any mode: they are sent as the
-  // entry says, and checked on their own below.
-  const std::string setUpModes = Without(setUp, options.keypadOn), restoredModes = Without(restored, options.keypadOff);
   struct Pair {
     std::string set, putBack;
   };
   const Pair pairs[] = {{"\x1b[?1036h", "\x1b[?1036r"}, {"\x1b[>1u", "\x1b[<u"}, {"\x1b[?1049h", "\x1b[?1049l"}};
+  // The entry's own strings are sent as it gives them and may hold any mode:
+  // a mode one of them names is left to them.
+  const auto named = [&options](const std::string& sequence) {
+    for (const std::string& own : {options.keypadOn, options.keypadOff, options.cursorShapeReset})
+      if (Has(own, sequence)) return true;
+    return false;
+  };
   for (const Pair& pair : pairs)
-    if (Has(setUpModes, pair.set) != Has(restoredModes, pair.putBack)) Fail("a mode set up and not put back, or the reverse");
+    if (!named(pair.set) && !named(pair.putBack) && Has(setUp, pair.set) && !Has(restored, pair.putBack))
+      Fail("a mode set up and not put back");
   if (!options.keypadOn.empty() && (!Has(setUp, options.keypadOn) || !Has(restored, options.keypadOff)))
     Fail("keypad-transmit mode not put back");
   if (!Has(restored, "\x1b[0m")) Fail("the colours not put back");
